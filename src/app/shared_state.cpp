@@ -1,0 +1,7 @@
+#include "app/shared_state.h"
+
+std::mutex& shared_state_lock()
+{
+    static std::mutex lock;
+    return lock;
+}

@@ -1,0 +1,11 @@
+// BELTA catalogue: its groups (rows and names come from them), rows, monitor list and name table.
+#pragma once
+
+#include "catalog/catalog_builder.h"
+
+#include <vector>
+
+const std::vector<GroupDef>& ZOLT_BELTA_groups();
+std::vector<ZOLT_code>& ZOLT_BELTA_rows();
+std::vector<ZOLT_display>& ZOLT_BELTA_display();
+const std::vector<ZOLT_name_entry>& ZOLT_BELTA_language();

@@ -1,0 +1,26 @@
+// CIRRO: parameter groups, rows and monitor list.
+#include "catalog/ZOLT_CIRRO.h"
+#include "catalog/model_registry.h"
+
+const std::vector<GroupDef>& ZOLT_CIRRO_groups()
+{
+    static const std::vector<GroupDef> groups = {};
+    return groups;
+}
+
+std::vector<ZOLT_code>& ZOLT_CIRRO_rows()
+{
+    static std::vector<ZOLT_code> rows = build_rows(ZOLT_CIRRO_groups());
+    return rows;
+}
+
+std::vector<ZOLT_display>& ZOLT_CIRRO_display()
+{
+    static std::vector<ZOLT_display> list = build_monitors({}, {}, {});
+    return list;
+}
+
+ZOLT_data ZOLT_data_CIRRO {
+    std::string(ZOLT_model_name_CIRRO), 0x1002, 4, 6, 7,
+    ZOLT_CIRRO_rows(), ZOLT_CIRRO_display(), ZOLT_CIRRO_language(),
+};

@@ -1,0 +1,26 @@
+// EVRO: parameter groups, rows and monitor list.
+#include "catalog/ZOLT_EVRO.h"
+#include "catalog/model_registry.h"
+
+const std::vector<GroupDef>& ZOLT_EVRO_groups()
+{
+    static const std::vector<GroupDef> groups = {};
+    return groups;
+}
+
+std::vector<ZOLT_code>& ZOLT_EVRO_rows()
+{
+    static std::vector<ZOLT_code> rows = build_rows(ZOLT_EVRO_groups());
+    return rows;
+}
+
+std::vector<ZOLT_display>& ZOLT_EVRO_display()
+{
+    static std::vector<ZOLT_display> list = build_monitors({}, {}, {});
+    return list;
+}
+
+ZOLT_data ZOLT_data_EVRO {
+    std::string(ZOLT_model_name_EVRO), 0x1002, 4, 6, 7,
+    ZOLT_EVRO_rows(), ZOLT_EVRO_display(), ZOLT_EVRO_language(),
+};

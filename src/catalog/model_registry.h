@@ -1,0 +1,36 @@
+// The five compiled-in catalogues, the active catalogue, model lookup and activation.
+#pragma once
+
+#include "catalog/ZOLT_data.h"
+
+#include <array>
+#include <string_view>
+
+inline constexpr std::string_view ZOLT_model_name_ARVO = "ARVO";
+inline constexpr std::string_view ZOLT_model_name_BELTA = "BELTA";
+inline constexpr std::string_view ZOLT_model_name_CIRRO = "CIRRO";
+inline constexpr std::string_view ZOLT_model_name_DELMA = "DELMA";
+inline constexpr std::string_view ZOLT_model_name_EVRO = "EVRO";
+
+extern ZOLT_data ZOLT_data_ARVO;
+extern ZOLT_data ZOLT_data_BELTA;
+extern ZOLT_data ZOLT_data_CIRRO;
+extern ZOLT_data ZOLT_data_DELMA;
+extern ZOLT_data ZOLT_data_EVRO;
+
+// The active catalogue; empty until the first activation. Guarded by shared_state_lock().
+extern ZOLT_data ZOLT_data_main;
+
+// The five catalogues in lookup order: ARVO, BELTA, CIRRO, DELMA, EVRO.
+std::array<ZOLT_data*, 5> all_catalogues();
+
+// The static catalogue whose model name equals name exactly, or nullptr.
+ZOLT_data* find_model(std::string_view name);
+
+// Makes the named model's catalogue the active one and fills in its names.
+// Returns false (and changes nothing) when no model has that name.
+bool activate_model(std::string_view name);
+
+// Sets each row's Name from position 1 of its name-table entry (see model_registry.cpp).
+void fill_in_names(ZOLT_data& data);
+inline void fill_in_names() { fill_in_names(ZOLT_data_main); }

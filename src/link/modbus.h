@@ -1,0 +1,85 @@
+// Serial settings, the Modbus RTU connection and its replacement.
+//
+// Everything here is plain C++ (no widgets). The window thread and the poller share
+// Modbusini and client under shared_state_lock(); take a copy of the shared_ptr under
+// the lock and use it after releasing the lock (a closed connection fails its requests).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Serial line settings and the drive's slave address, as the port dialog chose them.
+struct Modbusinis {
+    std::string Address;       // port name ("ttyUSB0", "COM3", "SIM") or an absolute device path
+    int BaudRate = 0;
+    int DataBits = 0;
+    std::string Parity;        // "N", "O" or "E"
+    int StopBits = 0;
+    uint8_t InverterAddress = 0;
+};
+extern Modbusinis Modbusini;
+
+// An error with its message text.
+struct ModbusError {
+    int code = 0;  // errno or libmodbus error number; 0 for errors of our own
+    std::string text;
+    const std::string& message() const { return text; }
+};
+
+struct ReadResult {
+    std::vector<uint16_t> values;
+    std::optional<ModbusError> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+// One Modbus RTU master connection on one serial device. Every exchange runs under the
+// connection's own mutex, so requests from several threads interleave only as whole exchanges.
+class ModbusConnection {
+public:
+    explicit ModbusConnection(Modbusinis settings);
+    ~ModbusConnection();
+    ModbusConnection(const ModbusConnection&) = delete;
+    ModbusConnection& operator=(const ModbusConnection&) = delete;
+
+    std::optional<ModbusError> open();
+    void close();
+    bool is_open() const;
+    const Modbusinis& settings() const;
+
+    ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
+    std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The current connection; none until the first apply. Guarded by shared_state_lock().
+extern std::shared_ptr<ModbusConnection> client;
+
+// The current connection, copied under the shared-state lock (nullptr before the first apply).
+std::shared_ptr<ModbusConnection> current_client();
+
+// A serial port as the system lists it.
+struct SerialPortEntry {
+    std::string port_name;
+    std::string friendly_name;
+};
+
+// The serial ports present, in the order the system lists them, followed by the
+// simulated drive (friendly name "Simulated drive", port name "SIM").
+std::vector<SerialPortEntry> comlist2();
+
+// Makes a new connection from Modbusini, stores it in client, opens it.
+std::pair<std::optional<ModbusError>, std::shared_ptr<ModbusConnection>> modbusinit();
+
+// Replaces the connection and starts polling: close the old connection, wait 3 s, open the
+// new one, start the poller or make it start over. Runs on a worker thread so the caller
+// (the window thread) never blocks; a later call supersedes one still waiting.
+// `done` (optional) is called on the worker thread when this run has finished or was superseded.
+void modbusRun(std::function<void()> done = {});

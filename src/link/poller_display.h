@@ -1,0 +1,31 @@
+// What the status poller shows, and what it asks, through the window.
+// The window implements it with queued calls to the window thread; tests with a recorder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class Lamp { STOP, RUN, F_R, ERR, COM, Connect };
+
+// The selector state of one monitor slot.
+struct MonitorChoice {
+    bool has_selector = false;         // false: the slot's selector does not exist
+    std::optional<int> position;       // chosen item index; none when nothing is chosen
+};
+
+class PollerDisplay {
+public:
+    virtual ~PollerDisplay() = default;
+    // Posted without waiting, in the order the poller makes them.
+    virtual void set_lamp(Lamp lamp, bool shown) = 0;
+    virtual void set_frequency_hz(double hz) = 0;        // canvas_Hz
+    virtual void set_speed_raw(double raw) = 0;          // canvas_Speed
+    virtual void set_monitor_text(int slot, const std::string& text) = 0;  // slot 0..5
+    // Asked of the window thread; the poller waits for the answer holding no lock.
+    virtual bool control_page_visible() = 0;
+    virtual MonitorChoice monitor_choice(int slot) = 0;
+};
+
+// The display the poller talks to; nullptr (the default) shows nothing and answers
+// "not visible" / "no selector".
+void set_poller_display(PollerDisplay* display);

@@ -1,0 +1,14 @@
+// Entry point of every test program: a QApplication on the offscreen platform, so that
+// tests of widgets, queued calls and timers run in the same process as plain tests.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
