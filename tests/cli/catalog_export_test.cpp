@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int status;
     QByteArray out, err;
 };
 
-Run zolt_cli(const QStringList& args)
+CliRun zolt_cli(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"), args);
@@ -31,14 +31,14 @@ QJsonObject row_with_code(const QJsonArray& rows, const QString& code)
 
 TEST(CatalogExport, ListsTheFiveModels)
 {
-    Run r = zolt_cli({"catalog", "--list"});
+    CliRun r = zolt_cli({"catalog", "--list"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ARVO\nBELTA\nCIRRO\nDELMA\nEVRO\n");
 }
 
 TEST(CatalogExport, UnknownModelExitsWithTwoAndSaysSo)
 {
-    Run r = zolt_cli({"catalog", "ZETA", "--json"});
+    CliRun r = zolt_cli({"catalog", "ZETA", "--json"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("unknown model 'ZETA'")) << r.err.toStdString();
@@ -46,7 +46,7 @@ TEST(CatalogExport, UnknownModelExitsWithTwoAndSaysSo)
 
 TEST(CatalogExport, ArvoAsJson)
 {
-    Run r = zolt_cli({"catalog", "ARVO", "--json"});
+    CliRun r = zolt_cli({"catalog", "ARVO", "--json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject doc = QJsonDocument::fromJson(r.out, &error).object();
