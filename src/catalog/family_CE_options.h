@@ -4,6 +4,16 @@
 
 #include "catalog/catalog_builder.h"
 
+#include <string>
+#include <utility>
+
+// The same options under another caption (the naming entry's text).
+inline OptField captioned(std::string caption, OptField f)
+{
+    f.front().Name = std::move(caption);
+    return f;
+}
+
 // Digital input terminal functions (DI1..DI10, AI used as DI).
 const OptField& ce_di_functions();
 // Digital output functions (FMR, relays, DO1, DO2).
