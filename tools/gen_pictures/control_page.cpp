@@ -78,7 +78,7 @@ void paintSpeedCard(QPainter& p)
     p.setPen(pal::inkSoft);
     p.setFont(uiFont(11));
     p.drawText(QRectF(card.left(), 378, card.width(), 26), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("Scale: speed at 50 Hz"));
+               QStringLiteral("Full scale = speed at 50 Hz"));
 }
 
 void paintMonitorCard(QPainter& p)
