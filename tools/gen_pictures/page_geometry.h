@@ -44,7 +44,7 @@ inline constexpr double knobStartDeg = 132;
 inline constexpr double knobDegPerHz = 5.5;
 
 // Speed set-point widgets (label, entry, hint label).
-inline constexpr QRectF speedControlArea{250, 186, 200, 104};
+inline constexpr QRectF speedControlArea{250, 186, 180, 104};
 
 // Monitor slots: selector (200x40) at the slot's corner, output box 30 below it.
 inline constexpr std::array<QPointF, 6> monitorSlots{
