@@ -205,7 +205,7 @@ TEST_F(ArvoRows, OptionTextsShownVerbatim)
 
 TEST(FamilyAHeaders, FirstHeaderOfArvoAndBeltaCarriesItsLeftovers)
 {
-    for (const char* model : {"ARVO"}) {
+    for (const char* model : {"ARVO", "BELTA"}) {
         SCOPED_TRACE(model);
         ASSERT_TRUE(activate_model(model));
         ASSERT_FALSE(ZOLT_data_main.ZOLT_code.empty());
@@ -214,6 +214,20 @@ TEST(FamilyAHeaders, FirstHeaderOfArvoAndBeltaCarriesItsLeftovers)
         EXPECT_EQ(first.MaxValue, 2);
         EXPECT_EQ(first.Unit, "0,2");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A calibration voltage of BELTA is a signed millivolt value: raw 0xFFFF reads -0.001.
+TEST(FamilyAHeaders, BeltaCalibrationVoltageIsSignedMillivolts)
+{
+    ASSERT_TRUE(activate_model("BELTA"));
+    const ZOLT_code* b300 = find_row("B3.00");
+    ASSERT_NE(b300, nullptr);
+    EXPECT_TRUE(b300->Signed);
+    EXPECT_EQ(b300->Types, "0.001");
 }
 
 } // namespace

@@ -105,7 +105,7 @@ const ModelExpect& arvo()
     return e;
 }
 
-[[maybe_unused]] const ModelExpect& belta()
+const ModelExpect& belta()
 {
     static const ModelExpect e {
         "BELTA",
@@ -362,7 +362,7 @@ TEST_P(FamilyACatalog, CommandSourceTwoIsTheCommunicationChannel)
     EXPECT_EQ(ZOLT_data_main.ZOLT_Frequency_source_value, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, FamilyACatalog, ::testing::Values(&arvo()),
+INSTANTIATE_TEST_SUITE_P(Models, FamilyACatalog, ::testing::Values(&arvo(), &belta()),
                          [](const auto& info) { return std::string(info.param->model); });
 
 } // namespace
