@@ -203,7 +203,7 @@ TEST_F(ArvoRows, OptionTextsShownVerbatim)
     }
 }
 
-TEST(FamilyAHeaders, FirstHeaderOfArvoAndBeltaCarriesItsLeftovers)
+TEST(FamilyARows, FirstHeaderOfArvoAndBeltaCarriesItsLeftovers)
 {
     for (const char* model : {"ARVO", "BELTA"}) {
         SCOPED_TRACE(model);
@@ -221,13 +221,26 @@ TEST(FamilyAHeaders, FirstHeaderOfArvoAndBeltaCarriesItsLeftovers)
 namespace {
 
 // A calibration voltage of BELTA is a signed millivolt value: raw 0xFFFF reads -0.001.
-TEST(FamilyAHeaders, BeltaCalibrationVoltageIsSignedMillivolts)
+TEST(FamilyARows, BeltaCalibrationVoltageIsSignedMillivolts)
 {
     ASSERT_TRUE(activate_model("BELTA"));
     const ZOLT_code* b300 = find_row("B3.00");
     ASSERT_NE(b300, nullptr);
     EXPECT_TRUE(b300->Signed);
     EXPECT_EQ(b300->Types, "0.001");
+}
+
+// P3.05 of DELMA keeps its reference to P3-07, which DELMA does not carry.
+TEST(FamilyARows, DelmaRefersToAParameterItLacks)
+{
+    ASSERT_TRUE(activate_model("DELMA"));
+    EXPECT_EQ(find_row("P3.07"), nullptr);
+    const ZOLT_code* p305 = find_row("P3.05");
+    ASSERT_NE(p305, nullptr);
+    auto ref = max_reference(p305->MaxValue);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->address, 0xF307);
+    EXPECT_EQ(ref->text, "P3-07");
 }
 
 } // namespace

@@ -134,7 +134,7 @@ const MonitorExpect& belta_monitors()
     return e;
 }
 
-[[maybe_unused]] const MonitorExpect& delma_monitors()
+const MonitorExpect& delma_monitors()
 {
     static const MonitorExpect e {
         "DELMA",
@@ -229,7 +229,7 @@ TEST_P(FamilyAMonitors, RunningFrequencyRegisterIsTheRunningFrequencyItem)
     EXPECT_EQ(at_register, std::vector<std::string> {std::string(GetParam()->running_frequency_item) + " (0.01)"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, FamilyAMonitors, ::testing::Values(&arvo_monitors(), &belta_monitors()),
+INSTANTIATE_TEST_SUITE_P(Models, FamilyAMonitors, ::testing::Values(&arvo_monitors(), &belta_monitors(), &delma_monitors()),
                          [](const auto& info) { return std::string(info.param->model); });
 
 } // namespace

@@ -176,7 +176,7 @@ const ModelExpect& belta()
     return e;
 }
 
-[[maybe_unused]] const ModelExpect& delma()
+const ModelExpect& delma()
 {
     static const ModelExpect e {
         "DELMA",
@@ -362,7 +362,7 @@ TEST_P(FamilyACatalog, CommandSourceTwoIsTheCommunicationChannel)
     EXPECT_EQ(ZOLT_data_main.ZOLT_Frequency_source_value, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, FamilyACatalog, ::testing::Values(&arvo(), &belta()),
+INSTANTIATE_TEST_SUITE_P(Models, FamilyACatalog, ::testing::Values(&arvo(), &belta(), &delma()),
                          [](const auto& info) { return std::string(info.param->model); });
 
 } // namespace
