@@ -73,9 +73,9 @@ GroupDef a_group_p0(AModel m)
         {ALL, hex ( 2, "命令源选择",            "Command source selection",                      command_sources())},
         {ALL, hex ( 3, "主频率源X选择",         "Main frequency source X selection",             frequency_sources())},
         {ALL, hex ( 4, "辅助频率源Y选择",       "Auxiliary frequency source Y selection",        frequency_sources())},
-        {ALL, hex ( 5, "叠加时辅助频率源Y范围选择", "Range of auxiliary frequency Y for X and Y operation", options({
+        {ALL, hex ( 5, "叠加时辅助频率源Y范围选择", "Reference of auxiliary frequency Y range", options({
                   {0, "Relative to maximum frequency"}, {1, "Relative to main frequency X"}}))},
-        {ALL, num ( 6, "叠加时辅助频率源Y范围", "Range of auxiliary frequency Y for X and Y operation (%)", 0, 150, "%")},
+        {ALL, num ( 6, "叠加时辅助频率源Y范围", "Range of auxiliary frequency Y for X and Y operation", 0, 150, "%")},
         {AB,  dec ( 7, "频率源叠加选择",        "Frequency source superposition mode selection", superposition_fields())},
         {D,   dec ( 7, "主辅频率叠加选择",      "Main and auxiliary frequency superposition selection", superposition_fields())},
         {ALL, num ( 8, "预置频率",              "Preset frequency",                     0,      kUpToMaxFrequency,    "Hz", "0.01")},

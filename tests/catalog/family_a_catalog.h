@@ -64,7 +64,7 @@ inline std::set<std::string> merged(std::initializer_list<std::set<std::string>>
     return out;
 }
 
-// Activates model and returns the active catalogue's parameter row with that code, or nullptr.
+// The active catalogue's parameter row with that code, or nullptr.
 inline const ZOLT_code* find_row(const std::string& code)
 {
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
