@@ -41,7 +41,7 @@ MonitorKind classify_monitor(std::string_view name)
     // Records of earlier faults: a drive that never tripped shows zeros there.
     if (has(n, "last") || has(n, "previous") || has(n, "first and second"))
         return MonitorKind::Zero;
-    const bool percent = has(n, "(%)") || has(n, "frequency(%)");
+    const bool percent = has(n, "(%)");
     if (has(n, "communication set") || has(n, "communication setting"))
         return has(n, "frequency") ? MonitorKind::SetHz : MonitorKind::SetpointRaw;
     if (has(n, "runing frequency") || has(n, "running frequency") || has(n, "operating frequency")
