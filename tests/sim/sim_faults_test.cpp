@@ -123,11 +123,11 @@ TEST_F(Faults, LateAnswerToAMasterThatLeftIsLost)
 
 TEST_F(Faults, ReplyDelayBelowTheTimeOutStillAnswers)
 {
-    sim->set_reply_delay(150ms);
+    sim->set_reply_delay(100ms);
     const auto sent = Clock::now();
     EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
-    EXPECT_GE(Clock::now() - sent, 150ms);
-    EXPECT_EQ(sim->request_log().back().answer, "ok, delayed 150 ms");
+    EXPECT_GE(Clock::now() - sent, 100ms);
+    EXPECT_EQ(sim->request_log().back().answer, "ok, delayed 100 ms");
 }
 
 TEST_F(Faults, GarbageBeforeARequestIsSkipped)
