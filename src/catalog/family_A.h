@@ -26,11 +26,11 @@ struct AParam {
 };
 
 // The parameters of list that model m carries, in list order.
-std::vector<ParamDef> pick(AModel m, std::initializer_list<AParam> list);
+std::vector<ParamDef> a_pick(AModel m, std::initializer_list<AParam> list);
 
 // A group from its byte, header names and parameters; header_max/header_unit are the
 // leftovers a few first headers carry (nothing shows them).
-GroupDef make_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params,
+GroupDef a_make_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params,
                     int32_t header_max = 0, std::string header_unit = "");
 
 // Register addresses the limits refer to.
@@ -51,17 +51,17 @@ inline constexpr uint16_t PA_19 = 0xFA13, PA_20 = 0xFA14;
 inline constexpr int32_t kUpToMaxFrequency = max_ref(areg::P0_10);
 
 // Option lists used by several parameters or models.
-OptField frequency_sources();     // P0.03/P0.04: 0 digital ... 9 communication
-OptField command_sources();       // P0.02: 2 selects the communication channel
-OptField di_functions();          // DI terminal functions
-OptField do_functions();          // relay / open-collector output functions
-OptField ao_functions();          // analog and pulse output functions
-OptField baud_rates();            // 0 "300BPS" ... 9 "115200BPS"
-OptField torque_limit_sources();  // torque upper limit source in speed control
-OptField disabled_enabled();      // 0 "Disabled", 1 "Enabled"
-OptField no_yes();                // 0 "No", 1 "Yes"
+OptField a_frequency_sources();     // P0.03/P0.04: 0 digital ... 9 communication
+OptField a_command_sources();       // P0.02: 2 selects the communication channel
+OptField a_di_functions();          // DI terminal functions
+OptField a_do_functions();          // relay / open-collector output functions
+OptField a_ao_functions();          // analog and pulse output functions
+OptField a_baud_rates();            // 0 "300BPS" ... 9 "115200BPS"
+OptField a_torque_limit_sources();  // torque upper limit source in speed control
+OptField a_disabled_enabled();      // 0 "Disabled", 1 "Enabled"
+OptField a_no_yes();                // 0 "No", 1 "Yes"
 // The fields of a per-terminal "Dec" row: one field per caption, each {0 text0, 1 text1}.
-std::vector<OptField> digit_per_item(std::initializer_list<const char*> captions, const char* text0,
+std::vector<OptField> a_digit_per_item(std::initializer_list<const char*> captions, const char* text0,
                                      const char* text1);
 
 // Groups in catalogue order. Each takes the model and keeps what that model carries.
