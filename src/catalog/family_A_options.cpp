@@ -11,7 +11,7 @@ std::vector<ParamDef> a_pick(AModel m, std::initializer_list<AParam> list)
 }
 
 GroupDef a_make_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params,
-                    int32_t header_max, std::string header_unit)
+                      int32_t header_max, std::string header_unit)
 {
     return GroupDef {group, std::move(cn), std::move(en), std::move(params), header_max, std::move(header_unit)};
 }
@@ -211,7 +211,7 @@ OptField a_no_yes()
 }
 
 std::vector<OptField> a_digit_per_item(std::initializer_list<const char*> captions, const char* text0,
-                                     const char* text1)
+                                       const char* text1)
 {
     std::vector<OptField> fields;
     for (const char* caption : captions)
