@@ -7,7 +7,7 @@ namespace {
 
 GroupDef group_b2_optimization()
 {
-    return make_group(0xB2, "", "Optimization parameter", {
+    return a_make_group(0xB2, "", "Optimization parameter", {
         num ( 1, "死区补偿增益",     "Dead-zone compensation gain",                0, 200, "%"),
         num ( 2, "低速载波频率",     "Low-speed carrier frequency",                5, 160, "KHz", "0.1"),
         num ( 3, "低频振荡抑制增益", "Low-frequency oscillation suppression gain", 0, 100),
@@ -17,7 +17,7 @@ GroupDef group_b2_optimization()
 // Two-point calibration of AI1 and AO1: measured and displayed (or target) voltages.
 GroupDef group_b3_aiao_correction()
 {
-    return make_group(0xB3, "", "AIAO correction parameters", {
+    return a_make_group(0xB3, "", "AIAO correction parameters", {
         snum( 0, "AI1实测电压1", "AI1 measured voltage 1",  -10000, 10000, "V", "0.001"),
         snum( 1, "AI1显示电压1", "AI1 displayed voltage 1", -10000, 10000, "V", "0.001"),
         snum( 2, "AI1实测电压2", "AI1 measured voltage 2",  -10000, 10000, "V", "0.001"),
@@ -31,10 +31,10 @@ GroupDef group_b3_aiao_correction()
 
 GroupDef group_b4_master_slave()
 {
-    return make_group(0xB4, "", "Master/slave control parameters", {
-        hex ( 0, "主从控制功能",         "Master/slave control function",           disabled_enabled()),
+    return a_make_group(0xB4, "", "Master/slave control parameters", {
+        hex ( 0, "主从控制功能",         "Master/slave control function",           a_disabled_enabled()),
         hex ( 1, "主从选择",             "Master/slave selection",                  options({{0, "Master"}, {1, "Slave"}})),
-        hex ( 2, "从机跟随主机运行命令", "Slave follows the master's run commands", no_yes()),
+        hex ( 2, "从机跟随主机运行命令", "Slave follows the master's run commands", a_no_yes()),
         num ( 3, "从机接收比例",         "Slave receiving ratio",                   0,     1000, "%",  "0.1"),
         num ( 4, "负载分配增益",         "Load distribution gain",                  0,     1000, "%",  "0.1"),
         snum( 5, "从机频率偏置",         "Slave frequency offset",                  -1000, 1000, "%",  "0.1"),
@@ -46,8 +46,8 @@ GroupDef group_b4_master_slave()
 
 GroupDef group_b5_brake()
 {
-    return make_group(0xB5, "", "Brake function parameters", {
-        hex ( 0, "抱闸控制",               "Brake control",                           disabled_enabled()),
+    return a_make_group(0xB5, "", "Brake function parameters", {
+        hex ( 0, "抱闸控制",               "Brake control",                           a_disabled_enabled()),
         num ( 1, "抱闸松开频率",           "Brake release frequency",                 0, 2000, "Hz", "0.01"),
         num ( 2, "抱闸松开电流",           "Brake release current",                   0, 2000, "%",  "0.1"),
         num ( 3, "抱闸松开后加速延迟时间", "Acceleration delay after brake release",  0, 200,  "s",  "0.1"),

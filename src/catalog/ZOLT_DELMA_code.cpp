@@ -7,7 +7,7 @@ namespace {
 
 GroupDef group_a0_torque_control()
 {
-    return make_group(0xA0, "", "Torque Control Parameters", {
+    return a_make_group(0xA0, "", "Torque Control Parameters", {
         hex ( 0, "速度/转矩控制方式选择",        "Speed/Torque control selection",      options({
                   {0, "Speed control"}, {1, "Torque control"}})),
         hex ( 1, "转矩控制方式下转矩设定源选择", "Torque setting source in torque control", options({

@@ -68,11 +68,11 @@ OptField motor_control_modes()
 GroupDef a_group_p0(AModel m)
 {
     const bool header_leftovers = m != AModel::DELMA;
-    return make_group(0xF0, "基本参数", "Basic function group", pick(m, {
+    return a_make_group(0xF0, "基本参数", "Basic function group", a_pick(m, {
         {ALL, hex ( 1, "第1电机控制方式",           "Motor 1 control mode",              motor_control_modes())},
-        {ALL, hex ( 2, "命令源选择",                "Command source selection",          command_sources())},
-        {ALL, hex ( 3, "主频率源X选择",             "Main frequency source X selection", frequency_sources())},
-        {ALL, hex ( 4, "辅助频率源Y选择",           "Auxiliary frequency source Y selection", frequency_sources())},
+        {ALL, hex ( 2, "命令源选择",                "Command source selection",          a_command_sources())},
+        {ALL, hex ( 3, "主频率源X选择",             "Main frequency source X selection", a_frequency_sources())},
+        {ALL, hex ( 4, "辅助频率源Y选择",           "Auxiliary frequency source Y selection", a_frequency_sources())},
         {ALL, hex ( 5, "叠加时辅助频率源Y范围选择", "Reference of auxiliary frequency Y range", options({
                   {0, "Relative to maximum frequency"}, {1, "Relative to main frequency X"}}))},
         {ALL, num ( 6, "叠加时辅助频率源Y范围",     "Range of auxiliary frequency Y for X and Y operation", 0,              150,               "%")},
@@ -88,7 +88,7 @@ GroupDef a_group_p0(AModel m)
         {ALL, num (13, "上限频率偏置",              "Frequency offset of upper limit",   0,              kUpToMaxFrequency, "Hz",  "0.01")},
         {ALL, num (14, "下限频率",                  "Lower limit frequency",             0,              max_ref(P0_12),    "Hz",  "0.01")},
         {ALL, num (15, "载波频率",                  "Carrier frequency",                 5,              160,               "KHz", "0.1")},
-        {ALL, hex (16, "载波频率随温度调整",        "Carrier frequency adjustment with temperature", no_yes())},
+        {ALL, hex (16, "载波频率随温度调整",        "Carrier frequency adjustment with temperature", a_no_yes())},
         {ALL, num (17, "加速时间1",                 "Acceleration time 1",               0,              65000,             "s",   "0.1")},
         {ALL, num (18, "减速时间1",                 "Deceleration time 1",               0,              65000,             "s",   "0.1")},
         {ALL, hex (19, "加减速时间单位",            "Acceleration/Deceleration time unit", options({{0, "1s"}, {1, "0.1s"}, {2, "0.01s"}}))},
@@ -110,7 +110,7 @@ GroupDef a_group_p0(AModel m)
 
 GroupDef a_group_p1(AModel m)
 {
-    return make_group(0xF1, "电机参数", "Motor 1 Parameters", pick(m, {
+    return a_make_group(0xF1, "电机参数", "Motor 1 Parameters", a_pick(m, {
         {ALL, hex ( 0, "电机类型选择",           "Motor type selection",                  options({
                   {0, "Common asynchronous motor"}, {1, "Variable frequency asynchronous motor"},
                   {2, "Permanent magnetic synchronous motor"}}))},
@@ -141,7 +141,7 @@ GroupDef a_group_p1(AModel m)
 
 GroupDef a_group_p2(AModel m)
 {
-    return make_group(0xF2, "矢量参数", "Vector Control", pick(m, {
+    return a_make_group(0xF2, "矢量参数", "Vector Control", a_pick(m, {
         {ALL, num ( 0, "速度环比例增益1",          "Speed loop proportional gain 1",      1,              100)},
         {ALL, num ( 1, "速度环积分时间1",          "Speed loop integral time 1",          1,              1000,              "s",  "0.01")},
         {ALL, num ( 2, "切换频率1",                "Switchover frequency 1",              0,              max_ref(P2_05),    "Hz", "0.01")},
@@ -151,18 +151,18 @@ GroupDef a_group_p2(AModel m)
         {ALL, num ( 6, "矢量控制转差增益",         "Vector control slip gain",            50,             200,               "%")},
         {ALL, num ( 7, "速度环滤波时间常数",       "Time constant of speed loop filter",  0,              100,               "s",  "0.001")},
         {AB,  num ( 8, "矢量控制过励磁增益",       "Vector control over-excitation gain", 0,              200)},
-        {ALL, hex ( 9, "速度控制方式下转矩上限源", "Torque upper limit source in speed control mode", torque_limit_sources())},
+        {ALL, hex ( 9, "速度控制方式下转矩上限源", "Torque upper limit source in speed control mode", a_torque_limit_sources())},
         {ALL, num (10, "速度控制方式下转矩上限数字设定", "Digital setting of torque upper limit in speed control mode",
                                                                                 0, 2000,           "%",  "0.1")},
         {BD,  hex (11, "速度控制方式下转矩上限源(发电)", "Torque upper limit source in speed control mode (regenerative)",
-                  torque_limit_sources())},
+                  a_torque_limit_sources())},
         {BD,  num (12, "速度控制方式下转矩上限数字设定(发电)", "Digital setting of torque upper limit (regenerative)",
                                                                                 0, 2000,           "%",  "0.1")},
         {ALL, num (13, "励磁调节比例增益",         "Excitation adjustment proportional gain", 0,              60000)},
         {ALL, num (14, "励磁调节积分增益",         "Excitation adjustment integral gain", 0,              60000)},
         {AB,  num (15, "转矩调节比例增益",         "Torque adjustment proportional gain", 0,              60000)},
         {AB,  num (16, "转矩调节积分增益",         "Torque adjustment integral gain",     0,              60000)},
-        {ALL, hex (17, "速度环积分属性",           "Speed loop integral property",        disabled_enabled())},
+        {ALL, hex (17, "速度环积分属性",           "Speed loop integral property",        a_disabled_enabled())},
         {BD,  hex (18, "同步机弱磁模式",           "Field weakening mode of synchronous motor", options({
                   {0, "No field weakening"}, {1, "Direct calculation"}, {2, "Automatic adjustment"}}))},
         {D,   num (19, "同步机弱磁深度",           "Field weakening depth of synchronous motor", 50,             500,               "%")},
@@ -174,7 +174,7 @@ GroupDef a_group_p2(AModel m)
 
 GroupDef a_group_p3(AModel m)
 {
-    return make_group(0xF3, "V/F 控制参数 ", "V/F Control", pick(m, {
+    return a_make_group(0xF3, "V/F 控制参数 ", "V/F Control", a_pick(m, {
         {ALL, hex ( 0, "VF曲线设定",               "V/F curve setting",                   options({
                   {0, "Linear V/F"}, {1, "Multi-point V/F"}, {2, "Square V/F"}, {3, "1.2-power V/F"},
                   {4, "1.4-power V/F"}, {6, "1.6-power V/F"}, {8, "1.8-power V/F"}, {9, "Reserved"},
@@ -200,12 +200,12 @@ GroupDef a_group_p3(AModel m)
                   {0, "Frequency and voltage declining to 0 independently"},
                   {1, "Frequency declining after voltage declines to 0"}}))},
         {D,   num (18, "过流失速动作电流",         "Current limit level",                 50,             200,               "%")},
-        {D,   hex (19, "过流失速使能",             "Current limit selection",             disabled_enabled())},
+        {D,   hex (19, "过流失速使能",             "Current limit selection",             a_disabled_enabled())},
         {D,   num (20, "过流失速抑制增益",         "Current limit gain",                  0,              100)},
         {D,   num (21, "倍速过流失速动作电流补偿系数", "Compensation factor of speed multiplying current limit level",
                                                                                    50, 200,              "%")},
         {D,   num (22, "过压失速动作电压",         "Voltage limit",                       2000,           20000,             "V",  "0.1")},
-        {D,   hex (23, "过压失速使能",             "Voltage limit selection",             disabled_enabled())},
+        {D,   hex (23, "过压失速使能",             "Voltage limit selection",             a_disabled_enabled())},
         {D,   num (24, "过压失速抑制频率增益",     "Frequency gain for voltage limit",    0,              100)},
         {D,   num (25, "过压失速抑制电压增益",     "Voltage gain for voltage limit",      0,              100)},
         {D,   num (26, "过压失速最大上升频率限制", "Frequency rise threshold during voltage limit", 0,              50,                "Hz")},

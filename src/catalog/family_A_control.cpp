@@ -82,7 +82,7 @@ std::vector<OptField> load_speed_decimals(AModel m)
 
 GroupDef a_group_p6(AModel m)
 {
-    return make_group(0xF6, " 启停控制", "Start/Stop Control", pick(m, {
+    return a_make_group(0xF6, " 启停控制", "Start/Stop Control", a_pick(m, {
         {ALL, hex ( 0, "启动方式",             "Start mode",                             options({
                   {0, "Direct start"}, {1, "Rotational speed tracking restart"},
                   {2, "Pre-excited start (asynchronous motor)"}}))},
@@ -113,7 +113,7 @@ GroupDef a_group_p6(AModel m)
 
 GroupDef a_group_p7(AModel m)
 {
-    return make_group(0xF7, " 键盘与显示 ", "Keypad Control And LED Display", pick(m, {
+    return a_make_group(0xF7, " 键盘与显示 ", "Keypad Control And LED Display", a_pick(m, {
         {ALL, hex ( 1, "MF.K键功能选择",         "MF.K key function selection",          options({
                   {0, "MF.K key disabled"},
                   {1, "Switchover between operation panel control and remote command control"},
@@ -148,7 +148,7 @@ GroupDef a_group_p7(AModel m)
 
 GroupDef a_group_p8(AModel m)
 {
-    return make_group(0xF8, "辅助功能 ", "Auxiliary Functions", pick(m, {
+    return a_make_group(0xF8, "辅助功能 ", "Auxiliary Functions", a_pick(m, {
         {ALL, num ( 0, "点动运行频率",             "Jog running frequency",               0,              kUpToMaxFrequency, "Hz",  "0.01")},
         {ALL, num ( 1, "点动加速时间",             "Jog acceleration time",               0,              65000,             "s",   "0.1")},
         {ALL, num ( 2, "点动减速时间",             "Jog deceleration time",               0,              65000,             "s",   "0.1")},
@@ -169,16 +169,16 @@ GroupDef a_group_p8(AModel m)
         {ALL, num (15, "下垂控制",                 "Droop control",                       0,              1000,              "Hz",  "0.01")},
         {ALL, num (16, "设定累计上电到达时间",     "Accumulative power-on time threshold", 0,              65000,             "h")},
         {ALL, num (17, "设定累计运行到达时间",     "Accumulative running time threshold", 0,              65000,             "h")},
-        {ALL, hex (18, "启动保护选择",             "Startup protection",                  no_yes())},
+        {ALL, hex (18, "启动保护选择",             "Startup protection",                  a_no_yes())},
         {ALL, num (19, "频率检测值(FDT1)",         "Frequency detection value (FDT1)",    0,              kUpToMaxFrequency, "Hz",  "0.01")},
         {ALL, num (20, "频率检测滞后值(FDT1)",     "Frequency detection hysteresis (FDT1)", 0,              1000,              "%",   "0.1")},
         {ALL, num (21, "频率到达检出宽度",         "Detection range of frequency reached", 0,              1000,              "%",   "0.1")},
-        {D,   hex (22, "加减速过程中跳跃频率是否有效", "Jump frequency during acceleration/deceleration", disabled_enabled())},
+        {D,   hex (22, "加减速过程中跳跃频率是否有效", "Jump frequency during acceleration/deceleration", a_disabled_enabled())},
         {ALL, num (25, "加速时间1与加速时间2切换频率点", "Frequency switchover point between acceleration time 1 and acceleration time 2",
                                                                                      0, kUpToMaxFrequency, "Hz", "0.01")},
         {ALL, num (26, "减速时间1与减速时间2切换频率点", "Frequency switchover point between deceleration time 1 and deceleration time 2",
                                                                                      0, kUpToMaxFrequency, "Hz", "0.01")},
-        {ALL, hex (27, "端子点动优先",             "Terminal JOG preferred",              disabled_enabled())},
+        {ALL, hex (27, "端子点动优先",             "Terminal JOG preferred",              a_disabled_enabled())},
         {ALL, num (28, "频率检测值(FDT2)",         "Frequency detection value (FDT2)",    0,              kUpToMaxFrequency, "Hz",  "0.01")},
         {ALL, num (29, "频率检测滞后值(FDT2)",     "Frequency detection hysteresis (FDT2)", 0,              1000,              "%",   "0.1")},
         {ALL, num (30, "任意到达频率检测值1",      "Any frequency reaching detection value 1", 0,              kUpToMaxFrequency, "Hz",  "0.01")},
@@ -193,7 +193,7 @@ GroupDef a_group_p8(AModel m)
         {ALL, num (39, "任意到达电流1宽度",        "Any current reaching 1 amplitude",    0,              3000,              "%",   "0.1")},
         {ALL, num (40, "任意到达电流2",            "Any current reaching 2",              0,              3000,              "%",   "0.1")},
         {ALL, num (41, "任意到达电流2宽度",        "Any current reaching 2 amplitude",    0,              3000,              "%",   "0.1")},
-        {ALL, hex (42, "定时功能选择",             "Timing function",                     disabled_enabled())},
+        {ALL, hex (42, "定时功能选择",             "Timing function",                     a_disabled_enabled())},
         {ALL, hex (43, "定时运行时间选择",         "Timing duration source",              options({
                   {0, "Set by P8-44"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}}))},
         {ALL, num (44, "定时运行时间",             "Timing duration",                     0,              65000,             "Min", "0.1")},

@@ -7,7 +7,7 @@ using namespace areg;
 
 GroupDef a_group_pb(AModel m)
 {
-    return make_group(0xFB, "摆频、定长和计数", "Wobble Frequency, Fixed Length And Count", pick(m, {
+    return a_make_group(0xFB, "摆频、定长和计数", "Wobble Frequency, Fixed Length And Count", a_pick(m, {
         {AB,  hex ( 0, "摆频设定方式",       "Swing frequency setting mode",            options({
                   {0, "Relative to the central frequency"}, {1, "Relative to the maximum frequency"}}))},
         {AB,  num ( 1, "摆频幅度",           "Swing frequency amplitude",               0, 1000,  "%", "0.1")},
@@ -24,7 +24,7 @@ GroupDef a_group_pb(AModel m)
 
 GroupDef a_group_pc(AModel m)
 {
-    return make_group(0xFC, "多段指令和简易 PLC ", "Multi-Reference And Simple PLC Function", pick(m, {
+    return a_make_group(0xFC, "多段指令和简易 PLC ", "Multi-Reference And Simple PLC Function", a_pick(m, {
         // Multi-reference: percentage of the maximum frequency, negative for reverse
         {ALL, snum( 0, "多段指令0",               "Reference 0",                     -1000, 1000,  "%",    "0.1")},
         {ALL, snum( 1, "多段指令1",               "Reference 1",                     -1000, 1000,  "%",    "0.1")},
@@ -91,8 +91,8 @@ GroupDef a_group_pc(AModel m)
 
 GroupDef a_group_pd(AModel m)
 {
-    return make_group(0xFD, "通讯参数", "Communication", pick(m, {
-        {ALL, hex ( 0, "波特率",              "Baud rate",                                baud_rates())},
+    return a_make_group(0xFD, "通讯参数", "Communication", a_pick(m, {
+        {ALL, hex ( 0, "波特率",              "Baud rate",                                a_baud_rates())},
         {ALL, hex ( 1, "数据格式",            "Data format",                              options({
                   {0, "No check (8-N-2)"}, {1, "Even parity check (8-E-1)"}, {2, "Odd parity check (8-O-1)"},
                   {3, "No check (8-N-1)"}}))},
@@ -117,13 +117,13 @@ GroupDef a_group_pd(AModel m)
 
 GroupDef a_group_pp(AModel m)
 {
-    return make_group(0x1F, "功能码管理", "Para. No. Management", pick(m, {
+    return a_make_group(0x1F, "功能码管理", "Para. No. Management", a_pick(m, {
         {AB,  num ( 0, "用户密码",           "User password ",           0, 65535)},
         {AB,  hex ( 1, "参数初始化",         "Restore default settings", options({
                   {0, "No operation"}, {1, "Restore factory settings except motor parameters"}, {2, "Clear records"},
                   {4, "Back up current user parameters"}, {501, "Restore user backup parameters"}}))},
         {AB,  dec ( 2, "功能参数组显示选择", "Function parameter group display selection",
-                  digit_per_item({"U group display selection", "Group A display selection"}, "Do not display", "Show"))},
+                  a_digit_per_item({"U group display selection", "Group A display selection"}, "Do not display", "Show"))},
         {AB,  hex ( 4, "功能码修改属性",     "Modification property",    options({
                   {0, "Modifiable"}, {1, "Not modifiable"}}))},
     }));
@@ -131,7 +131,7 @@ GroupDef a_group_pp(AModel m)
 
 GroupDef a_group_a5(AModel m)
 {
-    return make_group(0xA5, " 控制优化参数", "Control Optimization", pick(m, {
+    return a_make_group(0xA5, " 控制优化参数", "Control Optimization", a_pick(m, {
         {AB,  num ( 0, "DPWM切换上限频率", "DPWM switchover frequency upper limit", 0,    1500,              "Hz", "0.01")},
         {D,   num ( 0, "DPWM切换上限频率", "DPWM switchover frequency upper limit", 0,    kUpToMaxFrequency, "Hz", "0.01")},
         {ALL, hex ( 1, "PWM调制方式",      "PWM modulation mode",                   options({
@@ -139,13 +139,13 @@ GroupDef a_group_a5(AModel m)
         {ALL, hex ( 2, "死区补偿模式选择", "Dead zone compensation mode selection", options({
                   {0, "No compensation"}, {1, "Compensation mode 1"}, {2, "Compensation mode 2"}}))},
         {ALL, num ( 3, "随机PWM深度",      "Random PWM depth",                      0,    10)},
-        {ALL, hex ( 4, "快速限流使能",     "Rapid current limit",                   disabled_enabled())},
+        {ALL, hex ( 4, "快速限流使能",     "Rapid current limit",                   a_disabled_enabled())},
         {AD,  num ( 5, "电流检测补偿",     "Current detection compensation",        0,    100)},
         {ALL, num ( 6, "欠压点设置",       "Undervoltage threshold",                600,  1400,              "%",  "0.1")},
         {A,   hex ( 7, "SVC优化模式选择",  "SVC optimization mode selection",       options({
                   {0, "No optimization"}, {1, "Optimization mode 1"}, {2, "Optimization mode 2"}}))},
         {ALL, num ( 8, "死区时间调整",     "Dead-zone time adjustment",             100,  200,               "%")},
         {ALL, num ( 9, "过压点设置",       "Overvoltage threshold",                 2000, 25000,             "V",  "0.1")},
-        {D,   hex (11, "节能控制选择",     "Energy-saving control selection",       disabled_enabled())},
+        {D,   hex (11, "节能控制选择",     "Energy-saving control selection",       a_disabled_enabled())},
     }));
 }

@@ -1,7 +1,7 @@
 // Option lists shared across the ARVO/BELTA/DELMA family, and the model filter.
 #include "catalog/family_A.h"
 
-std::vector<ParamDef> pick(AModel m, std::initializer_list<AParam> list)
+std::vector<ParamDef> a_pick(AModel m, std::initializer_list<AParam> list)
 {
     std::vector<ParamDef> kept;
     for (const AParam& p : list)
@@ -10,13 +10,13 @@ std::vector<ParamDef> pick(AModel m, std::initializer_list<AParam> list)
     return kept;
 }
 
-GroupDef make_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params,
-                    int32_t header_max, std::string header_unit)
+GroupDef a_make_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params,
+                      int32_t header_max, std::string header_unit)
 {
     return GroupDef {group, std::move(cn), std::move(en), std::move(params), header_max, std::move(header_unit)};
 }
 
-OptField command_sources()
+OptField a_command_sources()
 {
     return options({
         {0, "Panel command channel (LED off)"},
@@ -25,7 +25,7 @@ OptField command_sources()
     });
 }
 
-OptField frequency_sources()
+OptField a_frequency_sources()
 {
     return options({
         {0, "Digital setting (not retained at power failure)"},
@@ -41,7 +41,7 @@ OptField frequency_sources()
     });
 }
 
-OptField di_functions()
+OptField a_di_functions()
 {
     return options({
         {0,  "No function"},
@@ -99,7 +99,7 @@ OptField di_functions()
     });
 }
 
-OptField do_functions()
+OptField a_do_functions()
 {
     return options({
         {0,  "No output"},
@@ -147,7 +147,7 @@ OptField do_functions()
     });
 }
 
-OptField ao_functions()
+OptField a_ao_functions()
 {
     return options({
         {0,  "Running frequency"},
@@ -170,7 +170,7 @@ OptField ao_functions()
     });
 }
 
-OptField baud_rates()
+OptField a_baud_rates()
 {
     return options({
         {0, "300BPS"},
@@ -186,7 +186,7 @@ OptField baud_rates()
     });
 }
 
-OptField torque_limit_sources()
+OptField a_torque_limit_sources()
 {
     return options({
         {0, "Digital setting"},
@@ -200,18 +200,18 @@ OptField torque_limit_sources()
     });
 }
 
-OptField disabled_enabled()
+OptField a_disabled_enabled()
 {
     return options({{0, "Disabled"}, {1, "Enabled"}});
 }
 
-OptField no_yes()
+OptField a_no_yes()
 {
     return options({{0, "No"}, {1, "Yes"}});
 }
 
-std::vector<OptField> digit_per_item(std::initializer_list<const char*> captions, const char* text0,
-                                     const char* text1)
+std::vector<OptField> a_digit_per_item(std::initializer_list<const char*> captions, const char* text0,
+                                       const char* text1)
 {
     std::vector<OptField> fields;
     for (const char* caption : captions)

@@ -15,7 +15,7 @@ OptField fault_action(const char* fault)
 std::vector<OptField> input_phase_loss_fields(AModel m)
 {
     if (m == AModel::DELMA)
-        return digit_per_item({"input phase loss protection", "contactor energizing protection"}, "Disabled", "Enabled");
+        return a_digit_per_item({"input phase loss protection", "contactor energizing protection"}, "Disabled", "Enabled");
     return {
         options({{0, "Input phase loss protection disabled"}, {1, "Input phase loss protection enabled"}}),
         options({{0, "Contactor energizing protection disabled"}, {1, "Contactor energizing protection enabled"}}),
@@ -26,27 +26,27 @@ std::vector<OptField> input_phase_loss_fields(AModel m)
 
 GroupDef a_group_p9(AModel m)
 {
-    return make_group(0xF9, "故障与保护", "Fault And Protection", pick(m, {
-        {ALL, hex ( 0, "电机过载保护选择",       "Motor overload protection selection",   disabled_enabled())},
+    return a_make_group(0xF9, "故障与保护", "Fault And Protection", a_pick(m, {
+        {ALL, hex ( 0, "电机过载保护选择",       "Motor overload protection selection",   a_disabled_enabled())},
         {ALL, num ( 1, "电机过载保护增益",       "Motor overload protection gain",        20,  1000,  "",   "0.01")},
         {ALL, num ( 2, "电机过载预警系数",       "Motor overload warning coefficient",    50,  100,   "%")},
         {ALL, num ( 3, "过压失速增益",           "Overvoltage stall gain",                0,   100)},
         {ALL, num ( 4, "过压失速保护电压",       "Overvoltage stall protective voltage",  120, 150,   "%")},
         {AB,  num ( 5, "过流失速增益",           "Overcurrent stall gain",                0,   100)},
         {AB,  num ( 6, "过流失速保护电流",       "Overcurrent stall protective current",  100, 200,   "%")},
-        {AB,  hex ( 7, "上电对地短路保护选择",   "Short-circuit to ground upon power-on", disabled_enabled())},
+        {AB,  hex ( 7, "上电对地短路保护选择",   "Short-circuit to ground upon power-on", a_disabled_enabled())},
         {D,   dec ( 7, "对地短路保护选择",       "Short-circuit protection selection to ground",
-                  digit_per_item({"short-circuit to ground upon power-on", "short-circuit to ground before running"},
+                  a_digit_per_item({"short-circuit to ground upon power-on", "short-circuit to ground before running"},
                                  "Disabled", "Enabled"))},
-        {D,   hex ( 8, "制动单元使用选择",       "Braking unit usage selection",          disabled_enabled())},
+        {D,   hex ( 8, "制动单元使用选择",       "Braking unit usage selection",          a_disabled_enabled())},
         {ALL, num ( 9, "故障自动复位次数",       "Fault auto reset times",                0,   20)},
         {ALL, hex (10, "故障自动复位期间故障DO动作选择", "DO action during fault auto reset", options({
                   {0, "Not act"}, {1, "Act"}}))},
         {ALL, num (11, "故障自动复位间隔时间",   "Time interval of fault auto reset",     1,   1000,  "s",  "0.1")},
         {ALL, dec (12, "输入缺相保护选择",       "Input phase loss protection selection", input_phase_loss_fields(m))},
-        {AB,  hex (13, "输出缺相保护选择",       "Output phase loss protection selection", disabled_enabled())},
+        {AB,  hex (13, "输出缺相保护选择",       "Output phase loss protection selection", a_disabled_enabled())},
         {D,   dec (13, "输出缺相保护选择",       "Output phase loss protection selection",
-                  digit_per_item({"output phase loss protection", "output phase loss detection before running"},
+                  a_digit_per_item({"output phase loss protection", "output phase loss detection before running"},
                                  "Disabled", "Enabled"))},
         {D,   dec (47, "故障保护动作选择1",      "Fault protection action selection 1",   {
                   fault_action("Motor overload (Err11)"), fault_action("Input phase loss (Err12)"),
@@ -79,7 +79,7 @@ GroupDef a_group_p9(AModel m)
                                                                                      800, 1000,      "%", "0.1")},
         {ALL, num (61, "瞬停电压回升判断时间",   "Voltage rally judging time at instantaneous power failure", 0,   10000, "s",  "0.01")},
         {ALL, num (62, "瞬停动作判断电压",       "Action judging voltage at instantaneous power failure", 600, 1000,  "%",  "0.1")},
-        {ALL, hex (63, "掉载保护选择",           "Protection upon load becoming 0",       disabled_enabled())},
+        {ALL, hex (63, "掉载保护选择",           "Protection upon load becoming 0",       a_disabled_enabled())},
         {ALL, num (64, "掉载检出水平",           "Detection level of load becoming 0",    0,   1000,  "%",  "0.1")},
         {ALL, num (65, "掉载检出时间",           "Detection time of load becoming 0",     0,   600,   "s",  "0.1")},
         {D,   num (67, "过速度检出值",           "Over-speed detection value",            0,   500,   "%",  "0.1")},
@@ -94,7 +94,7 @@ GroupDef a_group_p9(AModel m)
 
 GroupDef a_group_pa(AModel m)
 {
-    return make_group(0xFA, "PID功能 ", "Process Control And PID Function", pick(m, {
+    return a_make_group(0xFA, "PID功能 ", "Process Control And PID Function", a_pick(m, {
         {ALL, hex ( 0, "PID给定源",              "PID setting source",                   options({
                   {0, "Set by PA-01"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}, {4, "Pulse setting"},
                   {5, "Communication setting"}, {6, "Multi-reference"}}))},

@@ -26,10 +26,10 @@ std::vector<OptField> curve_fields(AModel m)
 std::vector<OptField> below_minimum_fields(AModel m)
 {
     if (m == AModel::DELMA)
-        return digit_per_item({"AI1 is lower than the minimum input setting selection",
+        return a_digit_per_item({"AI1 is lower than the minimum input setting selection",
                                "AI2 is lower than the minimum input setting option"},
                               "Corresponding setting of minimum input", "0.0%");
-    return digit_per_item({"AI1 is lower than the minimum input setting selection",
+    return a_digit_per_item({"AI1 is lower than the minimum input setting selection",
                            "AI2 is lower than the minimum input setting option",
                            "AI3 is lower than the minimum input setting"},
                           "Corresponding setting of minimum input", "0.0%");
@@ -37,30 +37,30 @@ std::vector<OptField> below_minimum_fields(AModel m)
 
 std::vector<OptField> di_mode_fields()
 {
-    return digit_per_item({"Di1", "Di2", "Di3", "Di4", "Di5"}, "High level valid", "Low level valid");
+    return a_digit_per_item({"Di1", "Di2", "Di3", "Di4", "Di5"}, "High level valid", "Low level valid");
 }
 
 std::vector<OptField> x_mode_fields_1()
 {
-    return digit_per_item({"X1", "X2", "X3", "X4", "X5"}, "High level valid", "Low level valid");
+    return a_digit_per_item({"X1", "X2", "X3", "X4", "X5"}, "High level valid", "Low level valid");
 }
 
 } // namespace
 
 GroupDef a_group_p4(AModel m)
 {
-    return make_group(0xF4, "输入端子", " Input Terminals", pick(m, {
-        {AB,  hex ( 0, "DI1端子功能选择",         "DI1 function selection",            di_functions())},
-        {AB,  hex ( 1, "DI2端子功能选择",         "DI2 function selection",            di_functions())},
-        {AB,  hex ( 2, "DI3端子功能选择",         "DI3 function selection",            di_functions())},
-        {AB,  hex ( 3, "DI4端子功能选择",         "DI4 function selection",            di_functions())},
-        {AB,  hex ( 4, "DI5端子功能选择",         "DI5 function selection",            di_functions())},
-        {D,   hex ( 0, "X1端子功能选择",          "X1 terminal function selection",    di_functions())},
-        {D,   hex ( 1, "X2端子功能选择",          "X2 terminal function selection",    di_functions())},
-        {D,   hex ( 2, "X3端子功能选择",          "X3 terminal function selection",    di_functions())},
-        {D,   hex ( 3, "X4端子功能选择",          "X4 terminal function selection",    di_functions())},
-        {D,   hex ( 4, "X5端子功能选择",          "X5 terminal function selection",    di_functions())},
-        {D,   hex ( 5, "X6端子功能选择",          "X6 terminal function selection",    di_functions())},
+    return a_make_group(0xF4, "输入端子", " Input Terminals", a_pick(m, {
+        {AB,  hex ( 0, "DI1端子功能选择",         "DI1 function selection",            a_di_functions())},
+        {AB,  hex ( 1, "DI2端子功能选择",         "DI2 function selection",            a_di_functions())},
+        {AB,  hex ( 2, "DI3端子功能选择",         "DI3 function selection",            a_di_functions())},
+        {AB,  hex ( 3, "DI4端子功能选择",         "DI4 function selection",            a_di_functions())},
+        {AB,  hex ( 4, "DI5端子功能选择",         "DI5 function selection",            a_di_functions())},
+        {D,   hex ( 0, "X1端子功能选择",          "X1 terminal function selection",    a_di_functions())},
+        {D,   hex ( 1, "X2端子功能选择",          "X2 terminal function selection",    a_di_functions())},
+        {D,   hex ( 2, "X3端子功能选择",          "X3 terminal function selection",    a_di_functions())},
+        {D,   hex ( 3, "X4端子功能选择",          "X4 terminal function selection",    a_di_functions())},
+        {D,   hex ( 4, "X5端子功能选择",          "X5 terminal function selection",    a_di_functions())},
+        {D,   hex ( 5, "X6端子功能选择",          "X6 terminal function selection",    a_di_functions())},
         {ALL, num (10, "DI滤波时间",              "DI filter time",                    0,              1000,           "s",    "0.001")},
         {ALL, hex (11, "端子命令方式",            "Terminal command mode",             options({
                   {0, "Two-line mode 1"}, {1, "Two-line mode 2"}, {2, "Three-line mode 1"}, {3, "Three-line mode 2"}}))},
@@ -100,25 +100,25 @@ GroupDef a_group_p4(AModel m)
         {AB,  hex (39, "扩展DI端子有效模式",      "Expansion DI terminal active mode", options({
                   {0, "High level valid"}, {1, "Low level valid"}}))},
         {D,   dec (39, "数字输入端子X有效模式选择2", "Digital input terminal X valid mode selection 2",
-                  digit_per_item({"X6"}, "High level valid", "Low level valid"))},
-        {B,   hex (41, "AI1作为DI时功能选择",     "AI1 function selection when used as DI terminal", di_functions())},
+                  a_digit_per_item({"X6"}, "High level valid", "Low level valid"))},
+        {B,   hex (41, "AI1作为DI时功能选择",     "AI1 function selection when used as DI terminal", a_di_functions())},
         {B,   dec (44, "AI作为DI时有效模式选择",  "Select the valid mode when AI serves as the DI terminal",
-                  digit_per_item({"AI1 as DI", "AI2 as DI", "AI3 as DI"}, "High level valid", "Low level valid"))},
+                  a_digit_per_item({"AI1 as DI", "AI2 as DI", "AI3 as DI"}, "High level valid", "Low level valid"))},
     }));
 }
 
 GroupDef a_group_p5(AModel m)
 {
-    return make_group(0xF5, "输出端子 ", "Output Terminals", pick(m, {
+    return a_make_group(0xF5, "输出端子 ", "Output Terminals", a_pick(m, {
         {ALL, hex ( 0, "FM端子输出方式",         "FM terminal output mode",       options({
                   {0, "Pulse output (FMP)"}, {1, "Switch signal output (FMR)"}}))},
-        {ALL, hex ( 1, "FMR输出功能选择",        "FMR function (open-collector output terminal)", do_functions())},
-        {AB,  hex ( 2, "继电器输出功能选择",     "Relay function (T/A-T/B-T/C)",  do_functions())},
-        {D,   hex ( 2, "继电器1输出功能选择",    "Relay output function selection (TA1-TB1-TC1)", do_functions())},
-        {AB,  hex ( 4, "DO1输出功能选择",        "DO1 output function selection", do_functions())},
-        {ALL, hex ( 6, "FMP输出功能选择",        "FMP output function selection", ao_functions())},
-        {ALL, hex ( 7, "AO1输出功能选择",        "AO1 output function selection", ao_functions())},
-        {D,   hex ( 8, "AO2输出功能选择",        "AO2 output function selection", ao_functions())},
+        {ALL, hex ( 1, "FMR输出功能选择",        "FMR function (open-collector output terminal)", a_do_functions())},
+        {AB,  hex ( 2, "继电器输出功能选择",     "Relay function (T/A-T/B-T/C)",  a_do_functions())},
+        {D,   hex ( 2, "继电器1输出功能选择",    "Relay output function selection (TA1-TB1-TC1)", a_do_functions())},
+        {AB,  hex ( 4, "DO1输出功能选择",        "DO1 output function selection", a_do_functions())},
+        {ALL, hex ( 6, "FMP输出功能选择",        "FMP output function selection", a_ao_functions())},
+        {ALL, hex ( 7, "AO1输出功能选择",        "AO1 output function selection", a_ao_functions())},
+        {D,   hex ( 8, "AO2输出功能选择",        "AO2 output function selection", a_ao_functions())},
         {ALL, num ( 9, "FMP输出最大频率",        "Maximum FMP output frequency",  1,              10000,          "KHZ", "0.01")},
         {AD,  snum(10, "AO1零偏系数",            "AO1 offset coefficient",        -1000,          1000,           "%",   "0.1")},
         {AD,  snum(11, "AO1增益",                "AO1 gain",                      -1000,          1000,           "",    "0.01")},
@@ -127,7 +127,7 @@ GroupDef a_group_p5(AModel m)
         {AB,  num (19, "继电器2输出延迟时间",    "Relay 2 output delay time",     0,              36000,          "s",   "0.1")},
         {D,   num (20, "DO1输出延迟时间",        "DO1 output delay time",         0,              36000,          "s",   "0.1")},
         {D,   dec (22, "DO输出端子有效状态选择", "DO output terminal valid state selection",
-                  digit_per_item({"FMR", "Relay 1", "Relay 2", "DO1", "DO2"}, "Positive logic", "Negative logic"))},
+                  a_digit_per_item({"FMR", "Relay 1", "Relay 2", "DO1", "DO2"}, "Positive logic", "Negative logic"))},
         {AB,  num (23, "AO1输出滤波时间",        "AO1 output filter time",        0,              1000,           "s",   "0.01")},
         // AO1 output curve
         {B,   snum(27, "AO1最小输出对应设定",    "Corresponding value of AO1 minimum output", -1000,          max_ref(P5_29), "%",   "0.1")},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalog/model_registry.h"
+#include "catalog/parameter_code.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -11,18 +12,7 @@
 #include <vector>
 
 // "P0.10", "PP.02", "A5.00": the code a technician reads in the manual.
-inline std::string param_code(uint16_t group, uint16_t serial)
-{
-    char buf[16];
-    if (group == 0x1F)
-        std::snprintf(buf, sizeof buf, "PP.%02u", unsigned(serial));
-    else
-        std::snprintf(buf, sizeof buf, "%02X.%02u", unsigned(group), unsigned(serial));
-    std::string text(buf);
-    if (text[0] == 'F')
-        text[0] = 'P';
-    return text;
-}
+inline std::string param_code(uint16_t group, uint16_t serial) { return parameter_code(group, serial); }
 
 inline std::string param_code(const ZOLT_code& row) { return param_code(row.GroupAddr, row.SerialAddr); }
 

@@ -1,8 +1,9 @@
-// ARVO rows described in full by the drive's documentation: every column of the example
-// rows, and captions and option values of every row with several option fields.
+// Rows of the ARVO/BELTA/DELMA catalogues described in full by the drive documentation: every
+// column of ARVO's example rows, captions and option values of its multi-field rows, and values as shown.
 #include "family_a_catalog.h"
 
 #include "catalog/limits.h"
+#include "catalog/value_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,34 @@ TEST(FamilyARows, DelmaRefersToAParameterItLacks)
     ASSERT_TRUE(ref);
     EXPECT_EQ(ref->address, 0xF307);
     EXPECT_EQ(ref->text, "P3-07");
+}
+
+// What the parameter list shows for documented raw values of real rows (on copies, so the
+// shared catalogue rows keep their state).
+struct ShownValue {
+    const char* model;
+    const char* code;
+    uint16_t raw;
+    const char* text;
+};
+
+TEST(FamilyARows, DocumentedValuesDisplayAsPublished)
+{
+    const ShownValue cases[] = {
+        {"ARVO", "PC.17", 10, "Dec0,0:No memory after power failure|Dec1,1:Shutdown memory|"},
+        {"ARVO", "PP.02", 11, "Dec0,1:Show|Dec1,1:Show|"},
+        {"BELTA", "B3.00", 0xFFFF, "-0.001"},
+    };
+    for (const ShownValue& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.code);
+        ASSERT_TRUE(activate_model(c.model));
+        const ZOLT_code* found = find_row(c.code);
+        ASSERT_NE(found, nullptr);
+        ZOLT_code row = *found;
+        row.CurrentValue = c.raw;
+        row.CurrentValueValid = true;
+        EXPECT_EQ(PrintValue(row), c.text);
+    }
 }
 
 } // namespace
