@@ -1,6 +1,9 @@
 // The parameter list's row texts, one TTempItem per catalogue row (same index).
 #pragma once
 
+#include "catalog/ZOLT_data.h"
+
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,3 +19,25 @@ struct TTempItem {
 
 // Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.
 extern std::vector<TTempItem> tempData;
+
+// Group tag of a group byte: "%02X", then a leading "F" becomes "P" and "1F" becomes "PP".
+std::string group_tag(uint16_t group);
+// Text of the "Function Code" column for a header or parameter row.
+std::string code_text(const ZOLT_code& row);
+// Texts of the "Min", "Max" and "Unit" columns of a parameter row.
+std::string min_text(const ZOLT_code& row);
+std::string max_text(const ZOLT_code& row);
+std::string unit_text(const ZOLT_code& row);
+
+// Replaces items by one entry per row with the texts of the list (all groups collapsed,
+// every current-value text empty) and writes the timing trace line "t: <ns> ns,  <ms> ms <n>".
+// Reads only the rows' fixed fields, never CurrentValue or CurrentValueValid.
+void rebuild_list_rows(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
+
+// Sets CurrentString of every parameter row's item from the catalogue row (PrintValue when the
+// value is valid, else empty); header items are not touched. Does nothing when the item list
+// does not belong to these rows (different length).
+void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
+
+// Reset: collapses every group, empties every value text, and clears every row's value.
+void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items);

@@ -1,0 +1,36 @@
+// Parameter files: "model=ARVO" then one "0x%04X=%d" line per valid parameter, CR LF endings.
+// Plain C++ (Qt Core only); the parameter page and the command line share it.
+#pragma once
+
+#include "catalog/ZOLT_data.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Files are read with one read of at most this many bytes; the rest is ignored.
+inline constexpr qint64 kParamFileReadLimit = 100000;
+
+// The file text for the rows: the fixed model line, then every valid parameter row in catalogue order.
+std::string param_file_text(std::span<const ZOLT_code> rows);
+
+// Entries of a file text: key (compared exactly) to the value's low 16 bits; a later key wins.
+// A line counts only when it splits at "=" into exactly two parts and the value is an unsigned
+// decimal number that fits in 32 bits.
+std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);
+
+// Stores the entry of every parameter row whose key ("0x%04X" of its address) has one; other rows
+// keep their values. Returns the number of rows loaded.
+size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<std::string, uint16_t>& entries);
+
+// Save: writes the rows' file text to path through a temporary file that replaces path only once
+// the whole text is on disk, so a failed save leaves an existing file as it was. Logs the outcome.
+bool save_param_file(const QString& path, std::span<const ZOLT_code> rows);
+
+// Open File: reads at most kParamFileReadLimit bytes of path and applies its entries. A file that
+// cannot be opened or read (an empty file reads as end of file) is logged and changes no row.
+bool load_param_file(const QString& path, std::span<ZOLT_code> rows);

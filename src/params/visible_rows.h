@@ -1,0 +1,24 @@
+// Mapping from the list view's item index (visible rows only) to the catalogue index.
+#pragma once
+
+#include "params/list_rows.h"
+
+#include <cstdint>
+#include <vector>
+
+struct VisibleRow {
+    int32_t count = 0;   // number of visible rows
+    int index = 0;       // catalogue index of the requested visible row (0 when not found)
+    bool found = false;
+};
+
+// Walks items in catalogue order: header rows are always visible, parameter rows only below
+// an expanded header. When no visible row has index Index, logs "tempData_Index错误" and
+// answers catalogue index 0.
+VisibleRow visible_row(const std::vector<TTempItem>& items, int32_t Index);
+
+// The same over tempData.
+VisibleRow tempData_get(int32_t Index);
+
+// Number of visible rows (no log line).
+int32_t visible_count(const std::vector<TTempItem>& items);
