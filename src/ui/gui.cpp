@@ -6,7 +6,7 @@
 #include "link/gui_setform.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/maker_settings.h"
-#include "ui/pictures_pending.h"
+#include "ui/pictures.h"
 #include "ui/window_display.h"
 
 #include <QApplication>
@@ -131,7 +131,7 @@ void GUi_mainform()
     auto* logo = new QLabel(root);
     logo->setGeometry(10, 10, 1000, 40);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap logo_picture(QString::fromUtf8(pic::logo));
+    const QPixmap logo_picture(QString::fromUtf8(logoBytes));
     if (!logo_picture.isNull())
         logo->setPixmap(logo_picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->installEventFilter(new LogoClick(logo));
@@ -152,7 +152,7 @@ void GUi_mainform()
 void Gui_forms()
 {
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
-    icon = QIcon(QString::fromUtf8(pic::mainIcon));
+    icon = QIcon(QString::fromUtf8(mainIconBytes));
     QApplication::setWindowIcon(icon);
 
     GUi_mainform();

@@ -1,6 +1,6 @@
 #include "ui/gui_ImageButton.h"
 
-#include "ui/pictures_pending.h"
+#include "ui/pictures.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -66,22 +66,22 @@ void ImageButton::leaveEvent(QEvent* event)
 const char* image_button_picture(const QString& name)
 {
     static const std::array<std::pair<const char*, const char*>, 11> pictures {{
-        {"btn_RUN_FWD", pic::btn_RUN_FWD},
-        {"btn_RUN_REV", pic::btn_RUN_REV},
-        {"btn_JOG_FWD", pic::btn_JOG_FWD},
-        {"btn_JOG_REV", pic::btn_JOG_REV},
-        {"btn_STOP", pic::btn_STOP},
-        {"btn_COAST_STOP", pic::btn_COAST_STOP},
-        {"btn_RESET", pic::btn_RESET},
-        {"btn_Reset2", pic::btn_Reset2},
-        {"btn_Upload", pic::btn_Upload},
-        {"btn_Download", pic::btn_Download},
-        {"btn_Save", pic::btn_Save},
+        {"btn_RUN_FWD", btn_RUN_FWDBytes},
+        {"btn_RUN_REV", btn_RUN_REVBytes},
+        {"btn_JOG_FWD", btn_JOG_FWDBytes},
+        {"btn_JOG_REV", btn_JOG_REVBytes},
+        {"btn_STOP", btn_STOPBytes},
+        {"btn_COAST_STOP", btn_COAST_STOPBytes},
+        {"btn_RESET", btn_RESETBytes},
+        {"btn_Reset2", btn_Reset2Bytes},
+        {"btn_Upload", btn_UploadBytes},
+        {"btn_Download", btn_DownloadBytes},
+        {"btn_Save", btn_SaveBytes},
     }};
     for (const auto& [button, picture] : pictures)
         if (name == QLatin1String(button))
             return picture;
-    return pic::btn_NULL;
+    return btn_NULLBytes;
 }
 
 ImageButton* NewImageButton(QWidget* panel, const QString& name)
@@ -96,7 +96,7 @@ QLabel* NewImage(QWidget* panel)
 {
     auto* lamp = new QLabel(panel);
     lamp->setGeometry(30, 30, 1232, 576);
-    const QPixmap picture(QString::fromUtf8(pic::lamp));
+    const QPixmap picture(QString::fromUtf8(lampBytes));
     lamp->setPixmap(picture);
     lamp->resize(picture.isNull() ? QSize(37, 36) : picture.size());
     lamp->setAttribute(Qt::WA_TranslucentBackground);

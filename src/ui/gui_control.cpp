@@ -8,7 +8,7 @@
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/key_codes.h"
-#include "ui/pictures_pending.h"
+#include "ui/pictures.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,12 +33,12 @@ QTextEdit* data_display_out5 = nullptr;
 QTextEdit* data_display_out6 = nullptr;
 
 std::array<data_display, 6> data_display_s {{
-    {&data_display_set1, &data_display_out1, 0},
-    {&data_display_set2, &data_display_out2, 0},
-    {&data_display_set3, &data_display_out3, 0},
-    {&data_display_set4, &data_display_out4, 0},
-    {&data_display_set5, &data_display_out5, 0},
-    {&data_display_set6, &data_display_out6, 0},
+    {&data_display_set1, &data_display_out1},
+    {&data_display_set2, &data_display_out2},
+    {&data_display_set3, &data_display_out3},
+    {&data_display_set4, &data_display_out4},
+    {&data_display_set5, &data_display_out5},
+    {&data_display_set6, &data_display_out6},
 }};
 
 QLabel* img_RUN = nullptr;
@@ -181,17 +181,17 @@ void send_command(uint16_t word)
 
 void Gui_control(QWidget* p)
 {
-    auto* background = picture(p, pic::background, 30, 30);
+    auto* background = picture(p, backgroundBytes, 30, 30);
     background->setGeometry(30, 30, 1232, 576);
     background->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    mainImg_0750 = picture(p, pic::range_750, 491, 109);
-    mainImg_1000 = picture(p, pic::range_1000, 491, 109);
-    mainImg_1500 = picture(p, pic::range_1500, 491, 109);
-    mainImg_3000 = picture(p, pic::range_3000, 491, 109);
+    mainImg_0750 = picture(p, range_750Bytes, 491, 109);
+    mainImg_1000 = picture(p, range_1000Bytes, 491, 109);
+    mainImg_1500 = picture(p, range_1500Bytes, 491, 109);
+    mainImg_3000 = picture(p, range_3000Bytes, 491, 109);
     for (QLabel* scale : {mainImg_0750, mainImg_1000, mainImg_1500, mainImg_3000})
         scale->hide();
-    picture(p, pic::hub, 597, 217);
+    picture(p, hubBytes, 597, 217);
 
     paintbox2 = new HzGauge(p);
     paintbox2->move(1120, 498);

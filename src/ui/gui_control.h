@@ -14,11 +14,11 @@ class QLineEdit;
 class QTextEdit;
 class QWidget;
 
-// One monitor slot: its selector, its output box and the raw value the box shows last.
+// One monitor slot: the places holding its selector and its output box. The raw value a box
+// shows last is kept by the poller, its only writer (link/poller.cpp).
 struct data_display {
     QComboBox** set;
     QTextEdit** out;
-    uint16_t data = 0;
 };
 
 extern QComboBox* data_display_set1;
