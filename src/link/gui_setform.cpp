@@ -80,6 +80,9 @@ QComboBox* row(QWidget* panel, const QString& caption, int label_top, int select
 {
     auto* label = new QLabel(caption, panel);
     label->setGeometry(10, label_top, 190, 30);
+    // The selector below covers the label's lower 10 pixels: set the text in the upper part.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 3, 0, 0);
     auto* selector = new QComboBox(panel);
     selector->setGeometry(10, selector_top, 190, 30);
     selector->setEditable(false);
