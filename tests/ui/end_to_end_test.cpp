@@ -1,4 +1,4 @@
-// The whole path: apply the port settings for a simulated EVRO drive, the poller's start
+// The whole path: apply the port settings for the simulated drive (EVRO), the poller's start
 // writes, lamps following the commands, a monitor slot following the ramp, and a silent drive.
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
@@ -36,12 +36,10 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     mainForm->show();
     Gui_page_SetVisitble(1);
 
-    DriveSimulator sim(SimulatorOptions {});
-    ASSERT_FALSE(sim.start().has_value());
-    // The drive's port, offered like a listed port.
     QComboBox* port = setform_selectors.port;
-    port->addItem(QStringLiteral("Test drive=") + QString::fromStdString(sim.device_path()));
-    port->setCurrentIndex(port->count() - 1);
+    const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
+    ASSERT_GE(simulated, 0);
+    port->setCurrentIndex(simulated);
     setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
     setform_selectors.slave->setCurrentIndex(0);
     setform_selectors.baud->setCurrentIndex(1);
@@ -50,6 +48,10 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     const std::shared_ptr<ModbusConnection> before = current_client();
     btn_setform_OK->click();
     ASSERT_TRUE(wait_for_switch(before));
+    const std::shared_ptr<ModbusConnection> link = current_client();
+    ASSERT_TRUE(link->is_open());
+    ASSERT_NE(link->simulator(), nullptr);
+    DriveSimulator& sim = *link->simulator();  // lives as long as the connection stays open
 
     // The poller's start writes put the drive under communication control.
     ASSERT_TRUE(wait_until([&] {
@@ -113,12 +115,7 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     }));
     EXPECT_EQ(editSpeed->text(), QStringLiteral("0"));
 
-    // Leave no connection to the simulator that is about to go.
-    port->removeItem(port->count() - 1);
     port->setCurrentIndex(0);
-    std::lock_guard lock(shared_state_lock());
-    if (client)
-        client->close();
 }
 
 } // namespace
