@@ -1,11 +1,17 @@
 // Start-up: the first trace line of the tool, and the state the three forms start in.
 // A program of its own, so that the windows are fresh when these tests look at them.
+#include "app/diag.h"
 #include "link/gui_setform.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 #include "../ui/ui_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QTextEdit>
@@ -57,6 +63,24 @@ TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
         EXPECT_TRUE(lamp->isHidden());
     EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral(" SERIES RS485 SOFTWARE"));
+}
+
+// Last in this program: the window is gone afterwards.
+TEST(StartUp, AnsweringYesClosesTheMainWindow)
+{
+    ensure_windows();
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(20);
+    diag::Capture capture;
+    EXPECT_TRUE(mainForm->close());
+    EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_EQ(capture.traces(), std::vector<std::string> {"OnCloseQuery"});
 }
 
 } // namespace
