@@ -124,6 +124,31 @@ TEST(PortDialog, ApplyWithDefaultsFillsTheSettingsAndTheHeader)
     restore_defaults();
 }
 
+TEST(PortDialog, ApplyReturnsAtOnceAndTheLaterOfTwoAppliesWins)
+{
+    ensure_windows();
+    restore_defaults();
+    apply_and_wait();  // a connection exists now, so the next switch waits before it opens
+    const std::shared_ptr<ModbusConnection> before = current_client();
+
+    setform_selectors.slave->setCurrentIndex(2);
+    btn_setform_OK->click();
+    // The window thread is back while the switch still waits to open the new connection.
+    EXPECT_EQ(current_client(), before);
+
+    setform_selectors.port->setCurrentIndex(setform_selectors.port->findText(QStringLiteral("Simulated drive=SIM")));
+    setform_selectors.slave->setCurrentIndex(0);
+    btn_setform_OK->click();
+    ASSERT_TRUE(wait_for_switch(before));
+    // Give a superseded open every chance to come late: the later settings stay.
+    QTest::qWait(4000);
+    const std::shared_ptr<ModbusConnection> now = current_client();
+    EXPECT_EQ(now->settings().Address, "SIM");
+    EXPECT_EQ(now->settings().InverterAddress, 1);
+    EXPECT_TRUE(now->is_open());
+    restore_defaults();
+}
+
 TEST(PortDialog, EnterOnAFocusedSelectorApplies)
 {
     ensure_windows();
