@@ -86,7 +86,10 @@ void fill_selector(QComboBox* selector)
     selector->setCurrentIndex(selector->count() > 0 ? 0 : -1);
 }
 
-void write_speed_setpoint(int16_t value)
+// Writes one register of the drive synchronously on the window thread, through the
+// connection and slave address taken under the shared-state lock; the outcome is not
+// examined. Returns false when no connection has been made yet.
+bool write_to_drive(uint16_t address, uint16_t value)
 {
     std::shared_ptr<ModbusConnection> connection;
     uint8_t slave = 0;
@@ -96,8 +99,9 @@ void write_speed_setpoint(int16_t value)
         slave = Modbusini.InverterAddress;
     }
     if (!connection)
-        return;
-    connection->write_register(slave, reg::SpeedSetpoint, static_cast<uint16_t>(value));
+        return false;
+    connection->write_register(slave, address, value);
+    return true;
 }
 
 // Enter in the speed entry: trace, parse, clamp, write.
@@ -120,7 +124,7 @@ protected:
             return true;
         if (speed->text != entry->text())
             entry->setText(speed->text);
-        write_speed_setpoint(speed->value);
+        write_to_drive(reg::SpeedSetpoint, static_cast<uint16_t>(speed->value));
         return true;
     }
 };
@@ -167,17 +171,8 @@ std::optional<SpeedEntry> parse_speed_entry(const QString& typed)
 
 void send_command(uint16_t word)
 {
-    std::shared_ptr<ModbusConnection> connection;
-    uint8_t slave = 0;
-    {
-        std::lock_guard lock(shared_state_lock());
-        connection = client;
-        slave = Modbusini.InverterAddress;
-    }
-    if (!connection)
-        return;
-    connection->write_register(slave, reg::Command, word);
-    canvas_QC = true;
+    if (write_to_drive(reg::Command, word))
+        canvas_QC = true;
 }
 
 void Gui_control(QWidget* p)
