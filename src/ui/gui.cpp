@@ -129,6 +129,7 @@ void GUi_mainform()
     Gui_page2(root);
 
     auto* logo = new QLabel(root);
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(10, 10, 1000, 40);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QPixmap logo_picture(QString::fromUtf8(logoBytes));
@@ -136,7 +137,8 @@ void GUi_mainform()
         logo->setPixmap(logo_picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->installEventFilter(new LogoClick(logo));
 
-    header_box(root, QRect(250, 10, 650, 40), QString::fromUtf8(maker::kCompanyLine), 24);
+    QTextEdit* company = header_box(root, QRect(250, 10, 650, 40), QString::fromUtf8(maker::kCompanyLine), 24);
+    company->setObjectName(QStringLiteral("companyLine"));
     RichEdit2_t = header_box(root, QRect(900, 20, 350, 30), QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
 
     build_menu();

@@ -2,10 +2,13 @@
 #include "app/diag.h"
 #include "link/gui_setform.h"
 #include "ui/gui.h"
+#include "ui/maker_settings.h"
 #include "ui/window_display.h"
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTextCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +33,19 @@ TEST(MainWindow, CaptionSizeAndHeader)
     mainForm->resize(1600, 900);
     EXPECT_EQ(mainForm->centralWidget()->size(), QSize(1280, 700));
     EXPECT_EQ(mainForm->size(), mainForm->minimumSize());
+
+    // The logo is shrunk into its box with its aspect kept, from the top-left corner.
+    const auto* logo = mainForm->findChild<QLabel*>(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->geometry(), QRect(10, 10, 1000, 40));
+    EXPECT_EQ(logo->pixmap().size(), QSize(226, 40));
+    const auto* company = mainForm->findChild<QTextEdit*>(QStringLiteral("companyLine"));
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->geometry(), QRect(250, 10, 650, 40));
+    EXPECT_EQ(company->toPlainText(), QString::fromUtf8(maker::kCompanyLine));
+    QTextCursor cursor(company->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 24);
 
     ASSERT_NE(RichEdit2_t, nullptr);
     EXPECT_EQ(RichEdit2_t->geometry(), QRect(900, 20, 350, 30));
