@@ -31,6 +31,18 @@ struct ModbusError {
     const std::string& message() const { return text; }
 };
 
+// The settings of an open serial line as the system reports them.
+struct LineSettings {
+    int baud = 0;
+    int data_bits = 0;
+    char parity = 'N';          // 'N', 'O' or 'E'
+    bool parity_check = false;  // input parity checking on
+    int stop_bits = 0;
+    bool flow_control = false;  // hardware or software flow control on
+};
+
+class DriveSimulator;
+
 struct ReadResult {
     std::vector<uint16_t> values;
     std::optional<ModbusError> error;
@@ -51,8 +63,15 @@ public:
     bool is_open() const;
     const Modbusinis& settings() const;
 
+    // Function 3 and function 6. Slave addresses above 247 (and 0 for reads) and read quantities
+    // outside 1..125 are refused; on a connection that is not open both fail at once.
     ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
+
+    // The line as the system has set it up; none while the connection is not open.
+    std::optional<LineSettings> line_settings() const;
+    // The in-process drive simulator behind the port "SIM" while open; nullptr otherwise.
+    DriveSimulator* simulator() const;
 
 private:
     struct Impl;

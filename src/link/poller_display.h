@@ -27,5 +27,7 @@ public:
 };
 
 // The display the poller talks to; nullptr (the default) shows nothing and answers
-// "not visible" / "no selector".
+// "not visible" / "no selector". When it replaces a display it returns only after the
+// poller's calls on the old one have finished, so the old one may then be destroyed; replace
+// a display from a thread the poller does not wait for (setting the first one never waits).
 void set_poller_display(PollerDisplay* display);

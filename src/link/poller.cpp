@@ -1,0 +1,337 @@
+// modbusPoll: the start steps and the endless status cycle.
+#include "link/poller.h"
+
+#include "app/diag.h"
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "link/modbus.h"
+#include "link/register_map.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kCyclePause = 10ms;
+constexpr auto kIdlePause = 1s;       // after a failed status read, or with the control page hidden
+constexpr auto kExitGrace = 2s;       // how long process exit waits for the poller to park
+constexpr int kMonitorSlots = 6;
+constexpr uint16_t kCommunicationCommandChannel = 2;
+
+// Thread control: start-over requests, process exit, progress counters.
+struct Control {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool started = false;
+    bool start_over = false;
+    bool exiting = false;
+    bool parked = false;
+    uint64_t starts = 0;
+    uint64_t cycles = 0;
+};
+Control& control()
+{
+    static auto* c = new Control;  // lives until the process is gone
+    return *c;
+}
+
+bool should_leave(const Control& c) { return c.start_over || c.exiting; }
+
+// True when the poller must leave what it is doing (a start-over is due or the process ends).
+bool leaving()
+{
+    Control& c = control();
+    std::lock_guard lock(c.mutex);
+    return should_leave(c);
+}
+
+// Pauses; returns false when a start-over or process exit cut the pause short.
+bool pause(std::chrono::milliseconds length)
+{
+    Control& c = control();
+    std::unique_lock lock(c.mutex);
+    return !c.wake.wait_for(lock, length, [&] { return should_leave(c); });
+}
+
+// Process exit: let the poller finish its exchange and park before globals are destroyed.
+void park_poller_at_exit()
+{
+    Control& c = control();
+    std::unique_lock lock(c.mutex);
+    c.exiting = true;
+    c.wake.notify_all();
+    c.wake.wait_for(lock, kExitGrace, [&] { return c.parked; });
+}
+
+// What a cycle works with, copied under the shared-state lock.
+struct CycleRefs {
+    std::shared_ptr<ModbusConnection> link;
+    uint8_t slave = 0;
+    ZOLT_data data;
+};
+CycleRefs take_refs()
+{
+    std::lock_guard lock(shared_state_lock());
+    return {client, Modbusini.InverterAddress, ZOLT_data_main};
+}
+
+void lamp(Lamp which, bool shown)
+{
+    if (PollerDisplayUse d; d)
+        d->set_lamp(which, shown);
+}
+void gauges(double hz, double raw)
+{
+    if (PollerDisplayUse d; d) {
+        d->set_frequency_hz(hz);
+        d->set_speed_raw(raw);
+    }
+}
+bool control_page_visible()
+{
+    PollerDisplayUse d;
+    return d && d->control_page_visible();
+}
+MonitorChoice monitor_choice(int slot)
+{
+    PollerDisplayUse d;
+    return d ? d->monitor_choice(slot) : MonitorChoice{};
+}
+
+ReadResult read_one(const CycleRefs& refs, uint16_t address)
+{
+    if (!refs.link)
+        return {{}, ModbusError{0, "No connection"}};
+    return refs.link->read_registers(refs.slave, address, 1);
+}
+
+std::string empty_reply_text(uint16_t address)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "0x%04X数据长度等于0", address);
+    return text;
+}
+
+std::string value_list(const std::vector<uint16_t>& values)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? " " : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+// Last value shown in each monitor slot; 0 at start, written only here.
+std::array<uint16_t, kMonitorSlots> shown_values{};
+
+void start_steps()
+{
+    const CycleRefs refs = take_refs();
+    lamp(Lamp::STOP, true);
+    lamp(Lamp::RUN, false);
+    lamp(Lamp::F_R, false);
+    if (!refs.link || leaving())
+        return;
+    refs.link->write_register(refs.slave, refs.data.ZOLT_RUN_command_source, kCommunicationCommandChannel);
+    if (leaving())
+        return;
+    refs.link->write_register(refs.slave, refs.data.ZOLT_Frequency_source, refs.data.ZOLT_Frequency_source_value);
+}
+
+void update_monitor_slot(const CycleRefs& refs, int slot)
+{
+    const MonitorChoice choice = monitor_choice(slot);
+    if (!choice.has_selector) {
+        Log("指针为空", slot);
+        return;
+    }
+    if (!choice.position || *choice.position < 0
+        || static_cast<size_t>(*choice.position) >= refs.data.ZOLT_display.size()) {
+        Log("数据长度不匹配跳过");
+        return;
+    }
+    const ZOLT_display& entry = refs.data.ZOLT_display[static_cast<size_t>(*choice.position)];
+    if (entry.Addr == 0 || leaving())
+        return;
+    const ReadResult reply = read_one(refs, entry.Addr);
+    if (!reply.ok()) {
+        Log(*reply.error);
+        return;
+    }
+    if (reply.values.empty()) {
+        Log(empty_reply_text(entry.Addr));
+        return;
+    }
+    const uint16_t value = reply.values.front();
+    if (value == shown_values[static_cast<size_t>(slot)])
+        return;
+    shown_values[static_cast<size_t>(slot)] = value;
+    if (PollerDisplayUse d; d)
+        d->set_monitor_text(slot, format_monitor_value(value, entry.style));
+}
+
+void cycle()
+{
+    if (!pause(kCyclePause))
+        return;
+    const CycleRefs refs = take_refs();
+    if (leaving())
+        return;
+
+    const ReadResult status = read_one(refs, reg::RunStatus);
+    if (!status.ok()) {
+        Log(*status.error);
+        lamp(Lamp::COM, false);
+        lamp(Lamp::Connect, false);
+        gauges(0, 0);
+        pause(kIdlePause);
+        return;
+    }
+    lamp(Lamp::COM, true);
+    lamp(Lamp::Connect, true);
+    if (status.values.empty()) {
+        Log("0x3000数据长度等于0");
+        return;
+    }
+    const uint16_t run = status.values.front();
+    lamp(Lamp::STOP, run == reg::RunStatusStopped);
+    lamp(Lamp::RUN, run != reg::RunStatusStopped);
+    lamp(Lamp::F_R, run != reg::RunStatusStopped && run != reg::RunStatusForward);
+
+    if (!control_page_visible()) {
+        pause(kIdlePause);
+        return;
+    }
+
+    if (leaving())
+        return;
+    const ReadResult fault = read_one(refs, reg::FaultCode);
+    if (!fault.ok()) {
+        Log(*fault.error);
+        return;
+    }
+    if (fault.values.empty()) {
+        Log("0x8000数据长度等于0");
+        return;
+    }
+    if (const uint16_t code = fault.values.front(); code != 0) {
+        lamp(Lamp::ERR, true);
+        Log("0x8000错误代码为：", code);
+    } else {
+        lamp(Lamp::ERR, false);
+    }
+
+    const uint16_t frequency_register = refs.data.ZOLT_RUN_HZ;
+    if (leaving())
+        return;
+    const ReadResult hz = read_one(refs, frequency_register);
+    if (!hz.ok()) {
+        Log(*hz.error);
+        return;
+    }
+    if (hz.values.empty()) {
+        Log(empty_reply_text(frequency_register));
+        return;
+    }
+    if (PollerDisplayUse d; d)
+        d->set_frequency_hz(hz.values.front() / 100.0);
+
+    if (leaving())
+        return;
+    const ReadResult speed = read_one(refs, frequency_register);
+    if (!speed.ok()) {
+        Log(*speed.error);
+        return;
+    }
+    if (speed.values.empty()) {
+        Log(empty_reply_text(frequency_register));
+        return;
+    }
+    Log(value_list(speed.values));
+    if (PollerDisplayUse d; d)
+        d->set_speed_raw(static_cast<double>(speed.values.front()));
+
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        if (leaving())
+            return;
+        update_monitor_slot(refs, slot);
+    }
+}
+
+} // namespace
+
+std::string format_monitor_value(uint16_t value, std::string_view style)
+{
+    struct Scale {
+        std::string_view style;
+        double divisor;
+        const char* format;
+    };
+    static constexpr std::array<Scale, 4> scales{{
+        {"0.1", 10.0, "%0.1f"},
+        {"0.01", 100.0, "%0.2f"},
+        {"0.001", 1000.0, "%0.3f"},
+        {"0.0001", 10000.0, "%0.4f"},
+    }};
+    char text[32];
+    for (const Scale& scale : scales) {
+        if (scale.style == style) {
+            std::snprintf(text, sizeof text, scale.format, value / scale.divisor);
+            return text;
+        }
+    }
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    return text;
+}
+
+void modbusPoll()
+{
+    Control& c = control();
+    for (;;) {
+        {
+            std::unique_lock lock(c.mutex);
+            if (c.exiting) {
+                c.parked = true;
+                c.wake.notify_all();
+                c.wake.wait(lock, [] { return false; });  // never leaves: the process is ending
+            }
+            if (c.start_over) {
+                c.start_over = false;
+                ++c.starts;
+                lock.unlock();
+                start_steps();
+                continue;  // a start-over requested during the start steps runs them again
+            }
+        }
+        cycle();
+        std::lock_guard lock(c.mutex);
+        ++c.cycles;
+    }
+}
+
+void start_or_restart_poller()
+{
+    Control& c = control();
+    std::lock_guard lock(c.mutex);
+    c.start_over = true;
+    if (c.started) {
+        c.wake.notify_all();
+        return;
+    }
+    c.started = true;
+    std::atexit(park_poller_at_exit);
+    std::thread(modbusPoll).detach();
+}
+
+PollerProgress poller_progress()
+{
+    Control& c = control();
+    std::lock_guard lock(c.mutex);
+    return {c.started, c.starts, c.cycles};
+}

@@ -1,0 +1,44 @@
+// The status poller: one background thread that puts the drive under communication control
+// and then keeps the lamps, the gauges and the monitor boxes current through PollerDisplay.
+#pragma once
+
+#include "link/poller_display.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The poller's thread routine; never returns (it parks when the process ends).
+void modbusPoll();
+
+// Starts the poller thread on first use; afterwards makes the running poller leave its cycle
+// before its next request and run its start steps again with the connection, slave address
+// and catalogue current at that moment. Never starts a second thread.
+void start_or_restart_poller();
+
+// How far the poller has got; for tests and diagnostics.
+struct PollerProgress {
+    bool running = false;
+    uint64_t starts = 0;  // start steps begun (first start and start-overs)
+    uint64_t cycles = 0;  // cycles finished or left
+};
+PollerProgress poller_progress();
+
+// Text of a monitor value by its entry's style: "0.1" .. "0.0001" scale and show that many
+// decimals, anything else shows the unsigned integer.
+std::string format_monitor_value(uint16_t value, std::string_view style);
+
+// The display the poller talks to, held for the duration of one call so that
+// set_poller_display can wait until no call on a display it replaces is still running.
+class PollerDisplayUse {
+public:
+    PollerDisplayUse();
+    ~PollerDisplayUse();
+    PollerDisplayUse(const PollerDisplayUse&) = delete;
+    PollerDisplayUse& operator=(const PollerDisplayUse&) = delete;
+    PollerDisplay* operator->() const { return display_; }
+    explicit operator bool() const { return display_ != nullptr; }
+
+private:
+    PollerDisplay* display_;
+};

@@ -1,0 +1,46 @@
+// The platform-specific side of a serial port: its device path, exclusive use, the exact
+// line speed, reading the line settings back, and draining late input.
+// All of it lives in serial_device.cpp so that a Windows build only has to touch that unit.
+#pragma once
+
+#include "link/modbus.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace serial_device {
+
+// Device path of a port name: "\\.\COM3" on Windows, "/dev/ttyUSB0" on Linux.
+// A name that already is an absolute path is used as it is.
+std::string device_path(std::string_view port_name);
+
+// Claims the device for this process alone before anything configures it: opens it and takes
+// an exclusive lock. On success `reservation` holds the descriptor that keeps the claim.
+// Errors say whether the port is missing, in use or not permitted (with what to do about it).
+std::optional<ModbusError> reserve(const std::string& path, int& reservation);
+
+// Makes further opens of the line fail (TIOCEXCL) while the connection holds it.
+void forbid_other_opens(int line_fd);
+
+// Undoes forbid_other_opens and gives up the claim; call before the line is closed.
+void release(int& reservation, int line_fd);
+
+// Sets the line to exactly `baud` bits per second, through an arbitrary-rate request where the
+// system has no fixed constant for it, and reads the speed back. Fails when the port refuses it.
+std::optional<ModbusError> set_exact_speed(int line_fd, int baud);
+
+// The line settings as the system reports them for an open line.
+std::optional<LineSettings> read_line_settings(int line_fd);
+
+// Waits until nothing has arrived on the line for `quiet` counted from `since` (any arriving
+// byte is read and dropped and restarts the quiet time, for at most `limit` in total), then
+// discards everything still queued in both directions.
+void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
+                 std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+
+// The message for a port the user may not open, with what to do about it.
+std::string permission_message(const std::string& path);
+
+} // namespace serial_device
