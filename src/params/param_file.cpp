@@ -6,7 +6,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -93,11 +95,13 @@ bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
         Log("Save", path, "cannot be opened:", file.errorString());
         return false;
     }
+    errno = 0;
     const qint64 written = file.write(text.data(), qint64(text.size()));
+    const int write_errno = errno;
     const bool complete = written == qint64(text.size()) && file.flush();
     QString error;
     if (!complete) {
-        error = file.errorString();
+        error = write_errno ? QString::fromLocal8Bit(std::strerror(write_errno)) : file.errorString();
         file.cancelWriting();
     } else if (!file.commit()) {
         error = file.errorString();
