@@ -1,10 +1,17 @@
 // CIRRO: parameter groups, rows and monitor list.
 #include "catalog/ZOLT_CIRRO.h"
+#include "catalog/family_CE.h"
+#include "catalog/family_CE_monitors.h"
 #include "catalog/model_registry.h"
 
 const std::vector<GroupDef>& ZOLT_CIRRO_groups()
 {
-    static const std::vector<GroupDef> groups = {};
+    static const std::vector<GroupDef> groups = [] {
+        std::vector<GroupDef> all = ce_low_groups(CEModel::CIRRO);
+        std::vector<GroupDef> high = ce_high_groups(CEModel::CIRRO);
+        all.insert(all.end(), high.begin(), high.end());
+        return all;
+    }();
     return groups;
 }
 
@@ -16,7 +23,7 @@ std::vector<ZOLT_code>& ZOLT_CIRRO_rows()
 
 std::vector<ZOLT_display>& ZOLT_CIRRO_display()
 {
-    static std::vector<ZOLT_display> list = build_monitors({}, {}, {});
+    static std::vector<ZOLT_display> list = ce_monitors(CEModel::CIRRO);
     return list;
 }
 

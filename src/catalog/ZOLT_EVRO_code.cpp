@@ -1,10 +1,17 @@
 // EVRO: parameter groups, rows and monitor list.
 #include "catalog/ZOLT_EVRO.h"
+#include "catalog/family_CE.h"
+#include "catalog/family_CE_monitors.h"
 #include "catalog/model_registry.h"
 
 const std::vector<GroupDef>& ZOLT_EVRO_groups()
 {
-    static const std::vector<GroupDef> groups = {};
+    static const std::vector<GroupDef> groups = [] {
+        std::vector<GroupDef> all = ce_low_groups(CEModel::EVRO);
+        std::vector<GroupDef> high = ce_high_groups(CEModel::EVRO);
+        all.insert(all.end(), high.begin(), high.end());
+        return all;
+    }();
     return groups;
 }
 
@@ -16,7 +23,7 @@ std::vector<ZOLT_code>& ZOLT_EVRO_rows()
 
 std::vector<ZOLT_display>& ZOLT_EVRO_display()
 {
-    static std::vector<ZOLT_display> list = build_monitors({}, {}, {});
+    static std::vector<ZOLT_display> list = ce_monitors(CEModel::EVRO);
     return list;
 }
 

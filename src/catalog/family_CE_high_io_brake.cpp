@@ -3,6 +3,13 @@
 #include "catalog/family_CE_high_groups.h"
 
 #include <string>
+#include <utility>
+#include <vector>
+
+static OptField disabled_enabled()
+{
+    return options({{0, "Disabled"}, {1, "Enabled"}});
+}
 
 // Calibration points are signed voltages in millivolts.
 static ParamDef calibration(uint16_t serial, const std::string& cn, const std::string& en)
@@ -35,8 +42,7 @@ GroupDef ce_group_b3()
 GroupDef ce_group_b4()
 {
     return ce_group(0xB4, "主从控制参数", "Master-slave control parameters", {
-        hex (0x00, "主从控制功能选择",         "Master-slave control function selection",  options({
-                 {0, "Disabled"}, {1, "Enabled"}})),
+        hex (0x00, "主从控制功能选择",         "Master-slave control function selection",  disabled_enabled()),
         hex (0x01, "主从选择",                 "Master/slave selection",                   options({
                  {0, "Master"}, {1, "Slave"}})),
         hex (0x02, "从机跟随主机命令源",       "Slave follows the master's command source", options({
@@ -51,27 +57,28 @@ GroupDef ce_group_b4()
     });
 }
 
-GroupDef ce_group_b5(CEModel model)
+// Brake rows B5.00-B5.06, the same on both models.
+static std::vector<ParamDef> brake_rows()
 {
-    GroupDef g = ce_group(0xB5, "抱闸功能参数", "Brake function parameters", {
-        hex (0x00, "抱闸控制选择",             "Brake control selection",                  options({
-                 {0, "Disabled"}, {1, "Enabled"}})),
+    return {
+        hex (0x00, "抱闸控制选择",             "Brake control selection",                  disabled_enabled()),
         num (0x01, "抱闸松开频率",             "Brake release frequency",                  0, 2000, "Hz", "0.01"),
         num (0x02, "抱闸松开电流",             "Brake release current",                    0, 2000, "%", "0.1"),
         num (0x03, "抱闸松开后加速延时",       "Acceleration delay after brake release",   0, 50, "s", "0.1"),
         num (0x04, "抱闸闭合频率",             "Brake closing frequency",                  0, 2000, "Hz", "0.01"),
         num (0x05, "抱闸闭合延时",             "Brake closing delay",                      0, 50, "s", "0.1"),
         num (0x06, "抱闸闭合后保持时间",       "Holding time after brake closing",         0, 50, "s", "0.1"),
-    });
-    if (model == CEModel::EVRO) {
-        // EVRO adds brake feedback, torque verification, separate reverse-direction points
-        // and anti-slip protection.
-        const std::vector<ParamDef> more = {
-        hex (0x07, "抱闸反馈检测",             "Brake feedback detection",                 options({
-                 {0, "Disabled"}, {1, "Enabled"}})),
+    };
+}
+
+// EVRO's further brake rows B5.07-B5.20: brake feedback, torque verification, separate
+// points for the reverse direction and anti-slip protection.
+static std::vector<ParamDef> evro_brake_rows()
+{
+    return {
+        hex (0x07, "抱闸反馈检测",             "Brake feedback detection",                 disabled_enabled()),
         num (0x08, "抱闸反馈检测时间",         "Brake feedback detection time",            1, 100, "s", "0.1"),
-        hex (0x09, "转矩验证功能",             "Torque verification",                      options({
-                 {0, "Disabled"}, {1, "Enabled"}})),
+        hex (0x09, "转矩验证功能",             "Torque verification",                      disabled_enabled()),
         num (0x0A, "转矩验证时间",             "Torque verification time",                 0, 5000, "ms"),
         num (0x0B, "转矩验证电流",             "Torque verification current",              0, 2000, "%", "0.1"),
         num (0x0C, "启动零速保持时间",         "Zero-speed holding time at start",         0, 50, "s", "0.1"),
@@ -81,18 +88,24 @@ GroupDef ce_group_b5(CEModel model)
         num (0x10, "反向抱闸松开电流",         "Reverse brake release current",            0, 2000, "%", "0.1"),
         num (0x11, "反向抱闸松开后加速延时",   "Reverse acceleration delay after brake release", 0, 50, "s", "0.1"),
         num (0x12, "反向抱闸闭合延时",         "Reverse brake closing delay",              0, 50, "s", "0.1"),
-        hex (0x13, "防溜车保护",               "Anti-slip protection",                     options({
-                 {0, "Disabled"}, {1, "Enabled"}})),
+        hex (0x13, "防溜车保护",               "Anti-slip protection",                     disabled_enabled()),
         num (0x14, "防溜车检测频率",           "Anti-slip detection frequency",            0, 1000, "Hz", "0.01"),
-        };
-        g.params.insert(g.params.end(), more.begin(), more.end());
+    };
+}
+
+GroupDef ce_group_b5(CEModel model)
+{
+    std::vector<ParamDef> rows = brake_rows();
+    if (model == CEModel::EVRO) {
+        std::vector<ParamDef> more = evro_brake_rows();
+        rows.insert(rows.end(), more.begin(), more.end());
     }
-    return g;
+    return ce_group(0xB5, "抱闸功能参数", "Brake function parameters", std::move(rows));
 }
 
 GroupDef ce_group_b6(CEModel model)
 {
-    GroupDef g = ce_group(0xB6, "休眠唤醒功能参数", "Sleep wakeup function parameters", {
+    std::vector<ParamDef> rows = {
         hex (0x00, "休眠功能选择",             "Sleep function selection",                 options({
                  {0, "Disabled"}, {1, "Sleep by frequency"}, {2, "Sleep by PID feedback"}})),
         num (0x01, "休眠频率",                 "Sleep frequency",                          0, max_ref(kCeMaxFrequency), "Hz", "0.01"),
@@ -100,9 +113,10 @@ GroupDef ce_group_b6(CEModel model)
         num (0x03, "唤醒偏差",                 "Wake-up deviation",                        0, 1000, "%", "0.1"),
         num (0x04, "唤醒延迟时间",             "Wake-up delay time",                       0, 36000, "s", "0.1"),
         num (0x05, "休眠 PID 反馈阈值",        "Sleep PID feedback threshold",             0, 1000, "%", "0.1"),
-    });
+    };
+    // EVRO wakes up at a frequency of its own (B6.06 is not used).
     if (model == CEModel::EVRO)
-        g.params.push_back(
+        rows.push_back(
         num (0x07, "唤醒频率",                 "Wake-up frequency",                        0, max_ref(kCeMaxFrequency), "Hz", "0.01"));
-    return g;
+    return ce_group(0xB6, "休眠唤醒功能参数", "Sleep wakeup function parameters", std::move(rows));
 }

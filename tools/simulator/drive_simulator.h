@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+struct ZOLT_data;
+
 struct SimulatorOptions {
     std::string model = "EVRO";
+    const ZOLT_data* catalogue = nullptr;  // when set, served instead of the named model's (tests)
     int slave = 1;
     int baud = 9600;
+    char parity = 'N';         // 'N', 'E' or 'O': with parity a character takes 11 bits instead of 10
+    int data_bits = 8;
+    int stop_bits = 1;
     bool wire_timing = false;  // delay answers by the time request and answer take on a real line
     bool trace = false;        // print one line per request on standard output
 };
@@ -24,7 +30,11 @@ struct SimRequest {
     uint8_t function = 0;
     uint16_t address = 0;
     uint16_t value_or_quantity = 0;
-    std::string answer;  // "ok", "exception 2", "silent", ...
+    // What the simulator did: "ok", "exception N", "silent" (fault injection), "other slave"
+    // (addressed to another slave, no answer), "broadcast" (slave 0: carried out, no answer),
+    // "bad frame" (bytes without a valid CRC, dropped). Injected faults append ", wrong slave",
+    // ", corrupt crc", ", delayed N ms".
+    std::string answer;
 };
 
 class DriveSimulator {
@@ -35,13 +45,17 @@ public:
     DriveSimulator& operator=(const DriveSimulator&) = delete;
 
     // Creates the pseudo-terminal and starts serving on a thread of its own.
-    // Returns an error text, or nothing on success.
+    // Returns an error text (unknown model, no pseudo-terminal), or nothing on success.
     std::optional<std::string> start();
     void stop();
+    bool serving() const;
     // Device path of the pseudo-terminal end that a master opens (e.g. /dev/pts/5).
     std::string device_path() const;
 
-    // Register values (parameters by parameter address, fixed and monitor registers).
+    // Register values (parameters by parameter or RAM address, fixed and monitor registers);
+    // nothing for an address the drive does not have. set_reg stores without limit checks:
+    // on 0x2000 it carries out the command, on 0x8000 it raises the fault, on a monitor or
+    // the run status it replaces the live value, and an unknown address becomes a register.
     std::optional<uint16_t> reg(uint16_t address) const;
     void set_reg(uint16_t address, uint16_t value);
 
@@ -54,7 +68,8 @@ public:
     void delay_next_reply(std::chrono::milliseconds delay);  // delay only the next answer
     void set_silent_for(std::vector<uint16_t> addresses);    // no answer for these registers
     void raise_fault(uint16_t code);                         // fault code register; 0 clears
-    void drop_line();                                        // close the pseudo-terminal
+    void clear_faults();                                     // line faults above off; the fault code stays
+    void drop_line();                                        // close the pseudo-terminal (as stop())
 
     // Every request received since start (or the last clear).
     std::vector<SimRequest> request_log() const;

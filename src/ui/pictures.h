@@ -1,0 +1,45 @@
+// Resource paths of the pictures compiled into the tool (src/ui/0IconRes.qrc). The
+// pictures are drawn by tools/gen_pictures and committed under src/ui/pictures.
+// Sizes in pixels; button pictures are strips of three equal frames side by side:
+// normal, mouse-over, pressed.
+#pragma once
+
+// Application and main window icon: icon file, one 128x128 image, 32 bits per pixel.
+inline constexpr const char* mainIconBytes = ":/pictures/icon.ico";
+// Maker's logo in the window header: 2428x428 with alpha.
+inline constexpr const char* logoBytes = ":/pictures/logo.png";
+
+// Control page background (原图修改Bytes): 1232x576 with alpha, placed at (30, 30).
+inline constexpr const char* backgroundBytes = ":/pictures/background.png";
+// Hub of the speed dial (原图修改_绿点Bytes): 46x46 with alpha, placed at (597, 217).
+inline constexpr const char* hubBytes = ":/pictures/hub.png";
+// Scale rings of the speed dial, one per range: 256x254 with alpha, placed at (491, 109).
+inline constexpr const char* range_750Bytes = ":/pictures/range_750.png";
+inline constexpr const char* range_1000Bytes = ":/pictures/range_1000.png";
+inline constexpr const char* range_1500Bytes = ":/pictures/range_1500.png";
+inline constexpr const char* range_3000Bytes = ":/pictures/range_3000.png";
+// A lit status lamp: 37x36 without alpha.
+inline constexpr const char* lampBytes = ":/pictures/lamp.png";
+
+// Command buttons of the control page: 399x34 with alpha, three frames of 133x34.
+inline constexpr const char* btn_RUN_FWDBytes = ":/pictures/btn_RUN_FWD.png";
+inline constexpr const char* btn_RUN_REVBytes = ":/pictures/btn_RUN_REV.png";
+inline constexpr const char* btn_JOG_FWDBytes = ":/pictures/btn_JOG_FWD.png";
+inline constexpr const char* btn_JOG_REVBytes = ":/pictures/btn_JOG_REV.png";
+inline constexpr const char* btn_STOPBytes = ":/pictures/btn_STOP.png";
+inline constexpr const char* btn_COAST_STOPBytes = ":/pictures/btn_COAST_STOP.png";
+inline constexpr const char* btn_RESETBytes = ":/pictures/btn_RESET.png";
+// Button without a word, for unknown button names: 399x34, three frames of 133x34.
+inline constexpr const char* btn_NULLBytes = ":/pictures/btn_NULL.png";
+
+// Parameter page buttons: 360x29 with alpha, three frames of 120x29.
+inline constexpr const char* btn_Reset2Bytes = ":/pictures/btn_Reset2.png";
+inline constexpr const char* btn_UploadBytes = ":/pictures/btn_Upload.png";
+inline constexpr const char* btn_DownloadBytes = ":/pictures/btn_Download.png";
+inline constexpr const char* btn_SaveBytes = ":/pictures/btn_Save.png";
+
+// Side bar of the parameter page (二页侧边栏Bytes): 300x562 with alpha.
+inline constexpr const char* sidebarBytes = ":/pictures/sidebar.png";
+// Row state images of the parameter list (展开符Bytes): 48x16 without alpha, three
+// 16x16 frames: plus box (collapsed group), minus box (expanded group), blank.
+inline constexpr const char* expandStatesBytes = ":/pictures/expand_states.png";

@@ -1,0 +1,72 @@
+// An answer that arrives after the time-out must not be taken for the next request's answer.
+#include "link/modbus.h"
+#include "pty_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+uint16_t modbus_crc(const std::vector<uint8_t>& bytes)
+{
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+// Answer of slave 1 to a single-register read.
+std::vector<uint8_t> read_answer(uint16_t value)
+{
+    std::vector<uint8_t> frame{0x01, 0x03, 0x02, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    const uint16_t crc = modbus_crc(frame);
+    frame.push_back(static_cast<uint8_t>(crc));
+    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    return frame;
+}
+
+void send(const PtyPair& pty, const std::vector<uint8_t>& frame)
+{
+    ASSERT_EQ(::write(pty.master(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+}
+
+} // namespace
+
+TEST(LateAnswer, IsDroppedBeforeTheNextRequest)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    ModbusConnection connection(line_settings_for(pty.path()));
+    ASSERT_FALSE(connection.open().has_value());
+
+    std::vector<uint8_t> second_request;
+    std::thread drive([&] {
+        // First request: answered 200 ms after the master gave up on it.
+        if (pty.received(5s).empty())
+            return;
+        std::this_thread::sleep_for(700ms);
+        send(pty, read_answer(0x1111));
+        // Second request: answered at once.
+        second_request = pty.received(5s);
+        send(pty, read_answer(0x2222));
+    });
+
+    const ReadResult first = connection.read_registers(1, 0xF001, 1);
+    const ReadResult second = connection.read_registers(1, 0xF002, 1);
+    drive.join();
+
+    EXPECT_FALSE(first.ok());
+    ASSERT_TRUE(second.ok()) << second.error->message();
+    ASSERT_EQ(second.values.size(), 1u);
+    EXPECT_EQ(second.values[0], 0x2222);
+    // The second request went out only after the late answer had come and gone.
+    ASSERT_GE(second_request.size(), 4u);
+    EXPECT_EQ(second_request[2], 0xF0);
+    EXPECT_EQ(second_request[3], 0x02);
+}

@@ -1,0 +1,92 @@
+// A pseudo-terminal pair for connection tests: the connection opens the slave end by its
+// path, the test plays the far end of the line on the master descriptor.
+#pragma once
+
+#include "link/modbus.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+class PtyPair {
+public:
+    PtyPair()
+    {
+        char name[128] = {};
+        int slave = -1;
+        if (::openpty(&master_, &slave, name, nullptr, nullptr) == 0) {
+            termios raw {};
+            ::tcgetattr(slave, &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(slave, TCSANOW, &raw);
+            ::close(slave);  // the connection opens its own descriptor by path
+            path_ = name;
+        }
+    }
+    ~PtyPair()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool ok() const { return master_ >= 0 && !path_.empty(); }
+    const std::string& path() const { return path_; }
+    int master() const { return master_; }
+
+    // Everything the connection sent, waiting up to `wait` for the first byte.
+    std::vector<uint8_t> received(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) const
+    {
+        std::vector<uint8_t> bytes;
+        pollfd p{master_, POLLIN, 0};
+        int timeout = static_cast<int>(wait.count());
+        while (::poll(&p, 1, timeout) > 0 && (p.revents & POLLIN)) {
+            uint8_t chunk[256];
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            bytes.insert(bytes.end(), chunk, chunk + n);
+            timeout = 50;  // the rest of a frame follows closely
+        }
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    std::string path_;
+};
+
+inline Modbusinis line_settings_for(const std::string& path, int baud = 9600, int data_bits = 8,
+                                    std::string parity = "N", int stop_bits = 1, uint8_t slave = 1)
+{
+    Modbusinis s;
+    s.Address = path;
+    s.BaudRate = baud;
+    s.DataBits = data_bits;
+    s.Parity = std::move(parity);
+    s.StopBits = stop_bits;
+    s.InverterAddress = slave;
+    return s;
+}
+
+// Polls `condition` until it holds or `limit` passes; the machine may be slow and busy.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

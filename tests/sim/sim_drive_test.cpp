@@ -1,0 +1,140 @@
+// Behaviour of the simulated drive behind its command, set-point, status, fault and
+// monitor registers, seen by a master over the line.
+#include "sim_fixture.h"
+
+#include "link/register_map.h"
+
+namespace {
+
+using Drive = SimFixture;
+
+constexpr uint16_t RunningHz = 0x1002;      // the test catalogue's ZOLT_RUN_HZ
+constexpr uint16_t U1RunningHz = 0x7100;    // "U1-00 Operating frequency (Hz)"
+constexpr uint16_t U1Fault = 0x7128;        // "U1-40 Inverter current fault"
+
+TEST_F(Drive, RunRampsUpToTheSetPointAndStopRampsDown)
+{
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
+    ASSERT_TRUE(master->write(reg::SpeedSetpoint, 400).ok);  // 2.00 Hz at 200 counts per Hz
+    ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusForward);
+    uint16_t last = 0;
+    bool rising = true;
+    ASSERT_TRUE(eventually([&] {
+        const uint16_t f = read1(RunningHz);
+        rising = rising && f >= last;
+        last = f;
+        return f == 200;
+    })) << "running frequency " << last;
+    EXPECT_TRUE(rising);
+    EXPECT_EQ(read1(U1RunningHz), 200);
+    EXPECT_EQ(read1(0x1001), 200);                       // set frequency
+    EXPECT_GT(read1(0x1005), 0) << "output current while running";
+    EXPECT_NEAR(read1(0x1004), 152, 2) << "output voltage 380 V * 2/50";
+
+    ASSERT_TRUE(master->write(reg::Command, cmd::Stop).ok);
+    ASSERT_TRUE(eventually([&] { return read1(reg::RunStatus) == reg::RunStatusStopped; }));
+    EXPECT_EQ(read1(RunningHz), 0);
+    EXPECT_EQ(read1(0x1005), 0);
+}
+
+TEST_F(Drive, RunStatusTellsTheDirection)
+{
+    struct Case {
+        uint16_t setpoint, command, status;
+        uint16_t frequency;  // 0.01 Hz, always positive
+    };
+    const Case cases[] = {
+        {400, cmd::RunForward, 1, 200},
+        {400, cmd::RunReverse, 2, 200},
+        {uint16_t(-400), cmd::RunForward, 2, 200},  // a negative set-point reverses
+        {400, cmd::JogForward, 1, 500},             // jog runs at the jog frequency
+        {400, cmd::JogReverse, 2, 500},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(master->write(reg::SpeedSetpoint, c.setpoint).ok);
+        ASSERT_TRUE(master->write(reg::Command, c.command).ok);
+        EXPECT_TRUE(eventually([&] { return read1(RunningHz) == c.frequency; })) << c.command;
+        EXPECT_EQ(read1(reg::RunStatus), c.status) << c.command << " set-point " << int16_t(c.setpoint);
+        ASSERT_TRUE(master->write(reg::Command, cmd::CoastStop).ok);
+        EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped) << "coasting stops at once";
+        EXPECT_EQ(read1(RunningHz), 0);
+    }
+}
+
+TEST_F(Drive, FaultCodeTripsTheDriveUntilReset)
+{
+    ASSERT_TRUE(master->write(reg::SpeedSetpoint, 400).ok);
+    ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
+    EXPECT_EQ(read1(reg::FaultCode), 0);
+    sim->raise_fault(14);
+    EXPECT_EQ(read1(reg::FaultCode), 14);
+    EXPECT_EQ(read1(U1Fault), 14);
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped) << "a trip switches the output off";
+    ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped) << "no run while tripped";
+    ASSERT_TRUE(master->write(reg::Command, cmd::FaultReset).ok);
+    EXPECT_EQ(read1(reg::FaultCode), 0);
+    ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusForward);
+}
+
+TEST_F(Drive, UnknownCommandWordIsRefused)
+{
+    EXPECT_TRUE(master->write(reg::Command, 0).is_exception(3));
+    EXPECT_TRUE(master->write(reg::Command, 8).is_exception(3));
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
+}
+
+TEST_F(Drive, AcceptsThePollersStartWrites)
+{
+    // The test catalogue's command and frequency source: RAM addresses of P0.02 and P0.03.
+    EXPECT_TRUE(master->write(0x0002, 2).ok);
+    EXPECT_TRUE(master->write(0x0003, 9).ok);
+    EXPECT_EQ(read1(0xF002), 2);
+    EXPECT_EQ(read1(0xF003), 9);
+}
+
+TEST_F(Drive, SetRegReplacesLiveValuesFromATestThread)
+{
+    sim->set_reg(reg::RunStatus, 2);
+    EXPECT_EQ(read1(reg::RunStatus), 2);
+    sim->set_reg(0x9000, 1234);  // a register the drive lacks becomes one
+    EXPECT_EQ(read1(0x9000), 1234);
+    EXPECT_TRUE(master->write(0x9000, 4321).ok);
+    EXPECT_EQ(sim->reg(0x9000), 4321);
+    sim->set_reg(reg::FaultCode, 9);
+    EXPECT_EQ(read1(reg::FaultCode), 9);
+    EXPECT_EQ(sim->reg(0xF0FF), std::nullopt);
+}
+
+// The registers the tool relies on exist for every model, whatever its catalogue lists.
+TEST(SimulatorModels, FixedAndCatalogueNamedRegistersAnswer)
+{
+    for (const char* model : {"ARVO", "BELTA", "CIRRO", "DELMA", "EVRO"}) {
+        DriveSimulator sim({.model = model});
+        ASSERT_FALSE(sim.start()) << model;
+        RtuMaster master(sim.device_path());
+        ASSERT_TRUE(master.connected());
+        const bool p04 = std::string(model) == "CIRRO" || std::string(model) == "EVRO";
+        EXPECT_TRUE(master.write(p04 ? 0x0004 : 0x0002, 2).ok) << model;
+        EXPECT_TRUE(master.write(p04 ? 0x0006 : 0x0003, p04 ? 7 : 9).ok) << model;
+        auto status = master.read(reg::RunStatus);
+        ASSERT_TRUE(status.ok) << model;
+        EXPECT_EQ(status.values[0], reg::RunStatusStopped);
+        EXPECT_TRUE(master.read(reg::FaultCode).ok) << model;
+        EXPECT_TRUE(master.read(reg::SpeedSetpoint).ok) << model;
+        const bool hz1001 = std::string(model) == "ARVO" || std::string(model) == "DELMA";
+        EXPECT_TRUE(master.read(hz1001 ? 0x1001 : 0x1002).ok) << model;
+    }
+}
+
+TEST(SimulatorModels, UnknownModelDoesNotStart)
+{
+    DriveSimulator sim({.model = "ZETA"});
+    auto err = sim.start();
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("ZETA"), std::string::npos);
+}
+
+} // namespace

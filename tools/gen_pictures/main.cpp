@@ -1,0 +1,103 @@
+// Picture generator: draws every embedded picture of the tool and writes it into the
+// picture folder of the sources (default src/ui/pictures). The pictures are committed;
+// the build does not run this program. Run it with QT_QPA_PLATFORM=offscreen.
+//
+//   gen_pictures [OUTPUT_DIR] [--preview DIR]
+//
+// --preview also writes control_page.png and list_page.png into DIR: the pictures
+// composed at their places on the pages, with stand-ins for the widgets, for a look.
+#include "pictures_gen.h"
+#include "preview.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace {
+
+struct Output {
+    QString file;
+    QImage image;
+    bool alpha;
+};
+
+bool writePng(const QString& dir, const Output& o)
+{
+    const QImage img = o.alpha ? o.image.convertToFormat(QImage::Format_ARGB32)
+                               : o.image.convertToFormat(QImage::Format_RGB32);
+    QImageWriter w(dir + QLatin1Char('/') + o.file, "png");
+    w.setQuality(0);   // PNG: strongest zlib compression
+    if (!w.write(img)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(o.file),
+                     qPrintable(w.errorString()));
+        return false;
+    }
+    std::printf("%-22s %4dx%-4d %s\n", qPrintable(o.file), img.width(), img.height(),
+                o.alpha ? "alpha" : "opaque");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QString outDir = QStringLiteral("src/ui/pictures");
+    QString previewDir;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--preview") && i + 1 < args.size())
+            previewDir = args[++i];
+        else
+            outDir = args[i];
+    }
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    const QFontInfo font(QFont(QStringLiteral("DejaVu Sans")));
+    if (font.family() != QLatin1String("DejaVu Sans"))
+        std::fprintf(stderr, "warning: DejaVu Sans not found, using %s\n", qPrintable(font.family()));
+
+    const QColor green(38, 150, 78), blue(30, 118, 172), red(196, 52, 48), orange(206, 110, 36),
+        slate(78, 92, 112), teal(16, 138, 142);
+    const std::vector<Output> outputs = {
+        {"background.png", drawBackground(), true},
+        {"hub.png", drawHub(), true},
+        {"range_750.png", drawRangeRing(750), true},
+        {"range_1000.png", drawRangeRing(1000), true},
+        {"range_1500.png", drawRangeRing(1500), true},
+        {"range_3000.png", drawRangeRing(3000), true},
+        {"lamp.png", drawLamp(), false},
+        {"btn_RUN_FWD.png", drawCommandButton("RUN FWD", green), true},
+        {"btn_RUN_REV.png", drawCommandButton("RUN REV", green), true},
+        {"btn_JOG_FWD.png", drawCommandButton("JOG FWD", blue), true},
+        {"btn_JOG_REV.png", drawCommandButton("JOG REV", blue), true},
+        {"btn_STOP.png", drawCommandButton("STOP", red), true},
+        {"btn_COAST_STOP.png", drawCommandButton("COAST STOP", orange), true},
+        {"btn_RESET.png", drawCommandButton("RESET", slate), true},
+        {"btn_NULL.png", drawCommandButton(QString(), slate), true},
+        {"btn_Reset2.png", drawListButton("Reset", slate), true},
+        {"btn_Upload.png", drawListButton("UpLoad", teal), true},
+        {"btn_Download.png", drawListButton("DownLoad", teal), true},
+        {"btn_Save.png", drawListButton("Save", teal), true},
+        {"sidebar.png", drawSidebar(), true},
+        {"expand_states.png", drawExpandStates(), false},
+        {"logo.png", drawLogo(), true},
+    };
+    bool ok = true;
+    for (const Output& o : outputs)
+        ok = writePng(outDir, o) && ok;
+    if (!writeIcoFile(drawIcon(), outDir + QStringLiteral("/icon.ico"))) {
+        std::fprintf(stderr, "cannot write icon.ico\n");
+        ok = false;
+    } else {
+        std::printf("%-22s %4dx%-4d 32-bit icon\n", "icon.ico", 128, 128);
+    }
+    if (ok && !previewDir.isEmpty())
+        ok = writePreviews(outDir, previewDir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,126 @@
+#include "simulator/drive_registers.h"
+
+#include "link/register_map.h"
+#include "simulator/rtu_frame.h"
+
+namespace {
+constexpr uint16_t MaxReadQuantity = 125;
+}
+
+DriveRegisters::DriveRegisters(const ZOLT_data& model, Clock::time_point now) : params_(model), motion_(now)
+{
+    for (const ZOLT_display& item : model.ZOLT_display)
+        if (item.Addr != 0)
+            monitors_[item.Addr] = {classify_monitor(item.Name), item.style};
+    // The registers the tool relies on exist even when the catalogue lists no monitor item there.
+    monitors_[reg::SpeedSetpoint] = {MonitorKind::SetpointRaw, ""};
+    if (model.ZOLT_RUN_HZ != 0)
+        monitors_[model.ZOLT_RUN_HZ] = {MonitorKind::RunningHz, "0.01"};
+    // Command and frequency source accept the poller's start writes even when the catalogue
+    // does not carry those parameters.
+    for (uint16_t source : {model.ZOLT_RUN_command_source, model.ZOLT_Frequency_source})
+        if (source < 0x1000 && !params_.contains(source))
+            params_.add_free(static_cast<uint16_t>(0xF0 | (source >> 8)), static_cast<uint16_t>(source & 0xFF), 0);
+}
+
+DriveSnapshot DriveRegisters::snapshot(Clock::time_point now) const
+{
+    DriveSnapshot s;
+    s.frequency_hz = motion_.frequency_hz();
+    s.set_hz = motion_.setpoint_hz();
+    s.setpoint_raw = motion_.setpoint();
+    s.running = motion_.running();
+    s.run_status = motion_.run_status();
+    s.fault = motion_.fault_code();
+    s.seconds_powered = motion_.seconds_powered(now);
+    s.seconds_running = motion_.seconds_running();
+    return s;
+}
+
+std::optional<uint16_t> DriveRegisters::value_at(uint16_t address, Clock::time_point now) const
+{
+    if (auto it = overrides_.find(address); it != overrides_.end())
+        return it->second;
+    if (auto v = params_.value(address))
+        return v;
+    switch (address) {
+    case reg::RunStatus: return motion_.run_status();
+    case reg::FaultCode: return motion_.fault_code();
+    case reg::Command: return 0;
+    default: break;
+    }
+    if (auto it = monitors_.find(address); it != monitors_.end())
+        return monitor_value(it->second.kind, it->second.style, snapshot(now));
+    if (auto it = plain_.find(address); it != plain_.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::variant<std::vector<uint16_t>, uint8_t> DriveRegisters::read(uint16_t address, uint16_t quantity,
+                                                                  Clock::time_point now)
+{
+    if (quantity == 0 || quantity > MaxReadQuantity)
+        return rtu::IllegalDataValue;
+    if (uint32_t(address) + quantity > 0x10000)
+        return rtu::IllegalDataAddress;
+    motion_.advance(now);
+    std::vector<uint16_t> values;
+    values.reserve(quantity);
+    for (uint32_t a = address; a < uint32_t(address) + quantity; ++a) {
+        auto v = value_at(uint16_t(a), now);
+        if (!v)
+            return rtu::IllegalDataAddress;
+        values.push_back(*v);
+    }
+    return values;
+}
+
+std::optional<uint8_t> DriveRegisters::write(uint16_t address, uint16_t value, Clock::time_point now)
+{
+    motion_.advance(now);
+    switch (address) {
+    case reg::Command:
+        return motion_.command(value) ? std::nullopt : std::optional<uint8_t>(rtu::IllegalDataValue);
+    case reg::SpeedSetpoint:
+        motion_.set_setpoint(value);
+        return std::nullopt;
+    default: break;
+    }
+    if (params_.contains(address))
+        return params_.write(address, value);
+    if (plain_.count(address)) {
+        plain_[address] = value;
+        return std::nullopt;
+    }
+    // Status, fault and monitor registers are read-only; other addresses do not exist.
+    return rtu::IllegalDataAddress;
+}
+
+std::optional<uint16_t> DriveRegisters::peek(uint16_t address, Clock::time_point now)
+{
+    motion_.advance(now);
+    return value_at(address, now);
+}
+
+void DriveRegisters::poke(uint16_t address, uint16_t value, Clock::time_point now)
+{
+    motion_.advance(now);
+    if (params_.set(address, value))
+        return;
+    switch (address) {
+    case reg::Command: motion_.command(value); return;
+    case reg::SpeedSetpoint: motion_.set_setpoint(value); return;
+    case reg::FaultCode: motion_.raise_fault(value); return;
+    default: break;
+    }
+    if (address == reg::RunStatus || monitors_.count(address))
+        overrides_[address] = value;
+    else
+        plain_[address] = value;
+}
+
+void DriveRegisters::raise_fault(uint16_t code, Clock::time_point now)
+{
+    motion_.advance(now);
+    motion_.raise_fault(code);
+}

@@ -1,0 +1,51 @@
+// The register set of the simulated drive: parameters, the fixed command, set-point, status
+// and fault registers, and the model's monitor registers, with the drive's behaviour
+// behind them. Not thread-safe: the simulator serialises access.
+#pragma once
+
+#include "catalog/ZOLT_data.h"
+#include "simulator/drive_motion.h"
+#include "simulator/monitor_values.h"
+#include "simulator/param_table.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class DriveRegisters {
+public:
+    using Clock = DriveMotion::Clock;
+
+    DriveRegisters(const ZOLT_data& model, Clock::time_point now);
+
+    // Read of quantity registers from address: the values, or the exception code.
+    std::variant<std::vector<uint16_t>, uint8_t> read(uint16_t address, uint16_t quantity, Clock::time_point now);
+    // Write of one register: nothing (ok) or the exception code.
+    std::optional<uint8_t> write(uint16_t address, uint16_t value, Clock::time_point now);
+
+    // Test hooks: any register's current value, and storing a value without checks
+    // (a monitor keeps a stored value instead of its live one; an unknown address becomes
+    // a plain register).
+    std::optional<uint16_t> peek(uint16_t address, Clock::time_point now);
+    void poke(uint16_t address, uint16_t value, Clock::time_point now);
+
+    void raise_fault(uint16_t code, Clock::time_point now);
+    const ParamTable& params() const { return params_; }
+
+private:
+    struct Monitor {
+        MonitorKind kind = MonitorKind::Zero;
+        std::string style;
+    };
+    std::optional<uint16_t> value_at(uint16_t address, Clock::time_point now) const;
+    DriveSnapshot snapshot(Clock::time_point now) const;
+
+    ParamTable params_;
+    DriveMotion motion_;
+    std::map<uint16_t, Monitor> monitors_;
+    std::map<uint16_t, uint16_t> overrides_;  // stored by poke() over live values
+    std::map<uint16_t, uint16_t> plain_;      // registers poke() created
+};

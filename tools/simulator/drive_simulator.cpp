@@ -1,0 +1,346 @@
+#include "simulator/drive_simulator.h"
+
+#include "app/diag.h"
+#include "catalog/model_registry.h"
+#include "simulator/drive_registers.h"
+#include "simulator/fault_injection.h"
+#include "simulator/rtu_frame.h"
+#include "simulator/sim_pty.h"
+#include "simulator/wire_timing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string hex4(uint16_t v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", v);
+    return buf;
+}
+
+// What to send for one request, decided under the simulator's lock and sent outside it.
+struct Reply {
+    std::vector<uint8_t> bytes;  // empty: no answer
+    std::chrono::milliseconds delay {0};
+};
+
+} // namespace
+
+struct DriveSimulator::Impl {
+    SimulatorOptions options;
+    const ZOLT_data* model = nullptr;
+
+    mutable std::mutex mutex;  // guards registers, faults, log
+    std::unique_ptr<DriveRegisters> registers;
+    FaultInjection faults;
+    std::vector<SimRequest> log;
+
+    SimPty pty;  // used by the serving thread only while it runs
+    std::string path;
+    std::thread thread;
+    std::atomic<bool> running {false};
+    std::mutex wake_mutex;
+    std::condition_variable wake;
+    bool stop_requested = false;   // guarded by wake_mutex
+
+    int bits_per_char() const { return wire::bits_per_char(options.data_bits, options.parity, options.stop_bits); }
+    // End of a frame: 3.5 characters of silence on a real line; on a pseudo-terminal a frame
+    // arrives in one piece, so a floor keeps slow scheduling from splitting one.
+    std::chrono::milliseconds silence() const
+    {
+        const auto t = wire::char_time(3.5, options.baud, bits_per_char());
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(t) + 1ms, 20ms);
+    }
+
+    bool sleep_unless_stopped(Clock::duration d)
+    {
+        std::unique_lock lock(wake_mutex);
+        return !wake.wait_for(lock, d, [&] { return stop_requested; });
+    }
+    bool stop_wanted()
+    {
+        std::lock_guard lock(wake_mutex);
+        return stop_requested;
+    }
+
+    void record(SimRequest entry)
+    {
+        if (options.trace)
+            Trace("slave", int(entry.slave), "function", int(entry.function), "address", hex4(entry.address),
+                  entry.function == rtu::WriteSingleRegister ? "value" : "quantity", int(entry.value_or_quantity),
+                  "->", entry.answer);
+        log.push_back(std::move(entry));
+    }
+
+    Reply handle(std::span<const uint8_t> frame);
+    void serve();
+    void drop_garbage(std::vector<uint8_t>& garbage);
+};
+
+Reply DriveSimulator::Impl::handle(std::span<const uint8_t> frame)
+{
+    const rtu::Request rq = rtu::decode(frame);
+    SimRequest entry {rq.slave, rq.function, rq.address, rq.value_or_quantity, "ok"};
+    std::lock_guard lock(mutex);
+    const auto now = Clock::now();
+    const bool broadcast = rq.slave == 0;
+    if (!broadcast && rq.slave != options.slave) {
+        entry.answer = "other slave";
+        record(std::move(entry));
+        return {};
+    }
+    if (faults.silences(rq)) {
+        entry.answer = "silent";
+        record(std::move(entry));
+        return {};
+    }
+    std::vector<uint8_t> answer;
+    auto fail = [&](uint8_t code) {
+        answer = rtu::exception_answer(rq.slave, rq.function, code);
+        entry.answer = "exception " + std::to_string(code);
+    };
+    if (faults.exception) {
+        fail(*faults.exception);
+    } else if (rq.function == rtu::ReadHoldingRegisters && frame.size() == 8) {
+        auto result = registers->read(rq.address, rq.value_or_quantity, now);
+        if (auto* values = std::get_if<std::vector<uint16_t>>(&result))
+            answer = rtu::read_answer(rq.slave, *values);
+        else
+            fail(std::get<uint8_t>(result));
+    } else if (rq.function == rtu::WriteSingleRegister && frame.size() == 8) {
+        if (auto code = registers->write(rq.address, rq.value_or_quantity, now))
+            fail(*code);
+        else
+            answer = rtu::write_answer(rq.slave, rq.address, rq.value_or_quantity);
+    } else {
+        fail(rtu::IllegalFunction);
+    }
+    if (broadcast) {  // carried out by every slave, answered by none
+        entry.answer = "broadcast";
+        record(std::move(entry));
+        return {};
+    }
+    faults.spoil(answer, entry.answer);
+    Reply reply;
+    reply.delay = faults.take_delay();
+    if (reply.delay.count() > 0)
+        entry.answer += ", delayed " + std::to_string(reply.delay.count()) + " ms";
+    reply.bytes = std::move(answer);
+    record(std::move(entry));
+    return reply;
+}
+
+void DriveSimulator::Impl::drop_garbage(std::vector<uint8_t>& garbage)
+{
+    if (garbage.empty())
+        return;
+    const rtu::Request rq = rtu::decode(garbage);
+    std::lock_guard lock(mutex);
+    record({rq.slave, rq.function, rq.address, rq.value_or_quantity, "bad frame"});
+    garbage.clear();
+}
+
+void DriveSimulator::Impl::serve()
+{
+    std::vector<uint8_t> buffer;
+    std::vector<uint8_t> garbage;  // bytes skipped while looking for a valid frame
+    auto answer = [&](std::span<const uint8_t> frame) {
+        const Reply reply = handle(frame);
+        if (reply.bytes.empty())
+            return;
+        auto wait = std::chrono::duration_cast<Clock::duration>(reply.delay);
+        if (options.wire_timing)
+            wait += wire::exchange_time(frame.size(), reply.bytes.size(), options.baud, bits_per_char());
+        if (wait.count() > 0 && !sleep_unless_stopped(wait))
+            return;
+        pty.write_all(reply.bytes);
+    };
+
+    while (!stop_wanted()) {
+        const auto waited = pty.wait_readable(buffer.empty() ? 50ms : silence());
+        if (waited == SimPty::Wait::NoPeer || waited == SimPty::Wait::Error) {
+            // Nobody has the device open (or it was just closed): what was half received is
+            // lost, as on a real line. Look again shortly instead of spinning.
+            buffer.clear();
+            garbage.clear();
+            sleep_unless_stopped(20ms);
+            continue;
+        }
+        if (waited == SimPty::Wait::Timeout) {
+            if (buffer.empty())
+                continue;
+            // Silence ends a frame whose length its function does not tell.
+            if (rtu::crc_ok(buffer)) {
+                drop_garbage(garbage);
+                answer(buffer);
+            } else {
+                garbage.insert(garbage.end(), buffer.begin(), buffer.end());
+                drop_garbage(garbage);
+            }
+            buffer.clear();
+            continue;
+        }
+        if (!pty.read_available(buffer)) {
+            buffer.clear();
+            sleep_unless_stopped(20ms);
+            continue;
+        }
+        // Take every complete frame; bytes before a valid frame are garbage.
+        while (auto found = rtu::find_request(buffer)) {
+            garbage.insert(garbage.end(), buffer.begin(), buffer.begin() + long(found->offset));
+            drop_garbage(garbage);
+            const std::vector<uint8_t> frame(buffer.begin() + long(found->offset),
+                                             buffer.begin() + long(found->offset + found->length));
+            buffer.erase(buffer.begin(), buffer.begin() + long(found->offset + found->length));
+            answer(frame);
+        }
+        if (buffer.size() > rtu::MaxFrame) {
+            garbage.insert(garbage.end(), buffer.begin(), buffer.end());
+            buffer.clear();
+            drop_garbage(garbage);
+        }
+    }
+    running = false;
+}
+
+DriveSimulator::DriveSimulator(SimulatorOptions options) : impl_(std::make_unique<Impl>())
+{
+    impl_->options = std::move(options);
+    impl_->model = impl_->options.catalogue ? impl_->options.catalogue : find_model(impl_->options.model);
+    if (impl_->model)
+        impl_->registers = std::make_unique<DriveRegisters>(*impl_->model, Clock::now());
+}
+
+DriveSimulator::~DriveSimulator() { stop(); }
+
+std::optional<std::string> DriveSimulator::start()
+{
+    Impl& d = *impl_;
+    if (!d.model)
+        return "unknown drive model '" + d.options.model + "'";
+    if (d.running)
+        return std::nullopt;
+    if (d.thread.joinable())
+        d.thread.join();
+    if (auto err = d.pty.open())
+        return err;
+    d.path = d.pty.device_path();
+    {
+        std::lock_guard lock(d.wake_mutex);
+        d.stop_requested = false;
+    }
+    d.running = true;
+    d.thread = std::thread([&d] { d.serve(); });
+    return std::nullopt;
+}
+
+void DriveSimulator::stop()
+{
+    Impl& d = *impl_;
+    {
+        std::lock_guard lock(d.wake_mutex);
+        d.stop_requested = true;
+    }
+    d.wake.notify_all();
+    if (d.thread.joinable())
+        d.thread.join();
+    d.pty.close();
+}
+
+bool DriveSimulator::serving() const { return impl_->running; }
+
+std::string DriveSimulator::device_path() const { return impl_->path; }
+
+std::optional<uint16_t> DriveSimulator::reg(uint16_t address) const
+{
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->registers)
+        return std::nullopt;
+    return impl_->registers->peek(address, Clock::now());
+}
+
+void DriveSimulator::set_reg(uint16_t address, uint16_t value)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->registers)
+        impl_->registers->poke(address, value, Clock::now());
+}
+
+void DriveSimulator::set_silent(bool silent)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.silent = silent;
+}
+
+void DriveSimulator::set_exception(std::optional<uint8_t> code)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.exception = code;
+}
+
+void DriveSimulator::set_corrupt_crc(bool corrupt)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.corrupt_crc = corrupt;
+}
+
+void DriveSimulator::set_wrong_slave(bool wrong)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.wrong_slave = wrong;
+}
+
+void DriveSimulator::set_reply_delay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.reply_delay = delay;
+}
+
+void DriveSimulator::delay_next_reply(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.next_reply_delay = delay;
+}
+
+void DriveSimulator::set_silent_for(std::vector<uint16_t> addresses)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.silent_registers = std::move(addresses);
+}
+
+void DriveSimulator::raise_fault(uint16_t code)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->registers)
+        impl_->registers->raise_fault(code, Clock::now());
+}
+
+void DriveSimulator::clear_faults()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults = FaultInjection {};
+}
+
+// The master sees the line go dead: its device reports a hang-up and every exchange fails.
+void DriveSimulator::drop_line() { stop(); }
+
+std::vector<SimRequest> DriveSimulator::request_log() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+void DriveSimulator::clear_request_log()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
