@@ -1,0 +1,90 @@
+// `zolt-cli simulate` as a process: ready line, link to the device, trace, clean exit.
+#include "rtu_master.h"
+
+#include "link/register_map.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString ZoltCli = QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli");
+
+bool wait_for_line(QProcess& p, QString& collected, const QString& prefix, int ms = 15000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        p.waitForReadyRead(100);
+        collected += QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& line : collected.split('\n'))
+            if (line.startsWith(prefix))
+                return true;
+    }
+    return false;
+}
+
+TEST(CliSimulate, ServesAtTheLinkTracesAndCleansUp)
+{
+    ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
+    QTemporaryDir dir;
+    const QString link = dir.filePath("drive");
+    QProcess p;
+    p.start(ZoltCli, {"simulate", "--model", "EVRO", "--link", link, "--slave", "3", "--trace"});
+    ASSERT_TRUE(p.waitForStarted());
+    QString out;
+    ASSERT_TRUE(wait_for_line(p, out, "ready ")) << out.toStdString();
+    EXPECT_TRUE(out.startsWith("ready " + link + "\n")) << out.toStdString();
+    const QFileInfo info(link);
+    EXPECT_TRUE(info.isSymLink());
+    EXPECT_TRUE(info.symLinkTarget().startsWith("/dev/pts/")) << info.symLinkTarget().toStdString();
+
+    {
+        RtuMaster master(link.toStdString(), 3);
+        ASSERT_TRUE(master.connected());
+        auto status = master.read(reg::RunStatus);
+        ASSERT_TRUE(status.ok) << status.error;
+        EXPECT_EQ(status.values[0], reg::RunStatusStopped);
+        EXPECT_TRUE(master.write(reg::SpeedSetpoint, 2000).ok);
+        EXPECT_TRUE(master.read(0xF0FF).is_exception(2));
+    }
+    ASSERT_TRUE(wait_for_line(p, out, "slave 3 function 3 address 0xF0FF quantity 1 -> exception 2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slave 3 function 3 address 0x3000 quantity 1 -> ok\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slave 3 function 6 address 0x1000 value 2000 -> ok\n")) << out.toStdString();
+
+    p.terminate();  // SIGTERM
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link outlived the simulator";
+}
+
+TEST(CliSimulate, RefusesBadArguments)
+{
+    ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"simulate", "--model", "ZETA", "--link", "/tmp/unused-link"}, "unknown model 'ZETA'"},
+        {{"simulate", "--model", "EVRO"}, "--link"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slave", "0"}, "--slave"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(ZoltCli, c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << c.args.join(' ').toStdString();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/tmp/unused-link")).isSymLink());
+    }
+}
+
+} // namespace

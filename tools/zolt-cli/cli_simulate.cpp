@@ -1,0 +1,156 @@
+// zolt-cli simulate: serves a simulated drive on a pseudo-terminal reachable at a path of
+// the user's choice, until interrupted.
+#include "cli_verbs.h"
+
+#include "catalog/model_registry.h"
+#include "simulator/drive_simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <pthread.h>
+#include <string>
+#include <system_error>
+
+namespace {
+
+int fail(const std::string& message, int status)
+{
+    std::fprintf(stderr, "zolt-cli simulate: %s\n", message.c_str());
+    return status;
+}
+
+std::string known_models()
+{
+    std::string names;
+    for (const ZOLT_data* m : all_catalogues())
+        names += (names.empty() ? "" : ", ") + m->ZOLT_model_name;
+    return names;
+}
+
+// Makes link a symbolic link to target; an existing symbolic link there is replaced,
+// anything else is left alone and reported.
+std::optional<std::string> make_link(const std::string& link, const std::string& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::symlink_status(link, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_symlink(status))
+            return link + " exists and is not a symbolic link";
+        fs::remove(link, ec);
+    }
+    fs::create_symlink(target, link, ec);
+    if (ec)
+        return "cannot create " + link + ": " + ec.message();
+    return std::nullopt;
+}
+
+int run_simulate(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Serves a simulated drive of one catalogue model as a Modbus RTU slave on a "
+                                     "pseudo-terminal. Prints \"ready PATH\" once it serves; runs until SIGINT "
+                                     "or SIGTERM and then removes PATH.");
+    parser.addHelpOption();
+    const QCommandLineOption model_opt("model", "Drive model: " + QString::fromStdString(known_models()) + ".", "MODEL");
+    const QCommandLineOption link_opt("link", "Path of the symbolic link to the served device.", "PATH");
+    const QCommandLineOption slave_opt("slave", "Slave address (default 1).", "N", "1");
+    const QCommandLineOption baud_opt("baud", "Baud rate for line timing (default 9600).", "B", "9600");
+    const QCommandLineOption parity_opt("parity", "Parity N, E or O for line timing (default N).", "P", "N");
+    const QCommandLineOption wire_opt("wire-time", "Delay each answer by the time the exchange takes on a real line.");
+    const QCommandLineOption trace_opt("trace", "Print one line per request.");
+    const QCommandLineOption silent_opt("silent", "Answer nothing.");
+    const QCommandLineOption fault_opt("fault", "Start with this fault code.", "CODE");
+    const QCommandLineOption delay_opt("delay", "Delay every answer by MS milliseconds.", "MS");
+    const QCommandLineOption exception_opt("exception", "Answer every request with this exception code.", "CODE");
+    parser.addOptions({model_opt, link_opt, slave_opt, baud_opt, parity_opt, wire_opt, trace_opt, silent_opt,
+                       fault_opt, delay_opt, exception_opt});
+    if (!parser.parse(args))
+        return fail(parser.errorText().toStdString(), 2);
+    if (parser.isSet("help")) {
+        // The parser names the program by its file; this verb is called through zolt-cli.
+        QString help = parser.helpText();
+        const qsizetype options_at = help.indexOf(" [options]");
+        if (help.startsWith("Usage: ") && options_at > 0)
+            help.replace(7, options_at - 7, "zolt-cli simulate");
+        std::printf("%s", help.toLocal8Bit().constData());
+        return 0;
+    }
+    if (!parser.isSet(model_opt) || !parser.isSet(link_opt))
+        return fail("--model and --link are required (see --help)", 2);
+
+    SimulatorOptions options;
+    options.model = parser.value(model_opt).toStdString();
+    if (!find_model(options.model))
+        return fail("unknown model '" + options.model + "' (known: " + known_models() + ")", 2);
+    auto number = [&](const QCommandLineOption& opt, int lo, int hi, int& out) {
+        bool ok = false;
+        const int v = parser.value(opt).toInt(&ok, 0);
+        if (!ok || v < lo || v > hi)
+            return false;
+        out = v;
+        return true;
+    };
+    if (!number(slave_opt, 1, 247, options.slave))
+        return fail("--slave must be 1 to 247", 2);
+    if (!number(baud_opt, 50, 4000000, options.baud))
+        return fail("--baud must be a positive baud rate", 2);
+    const QString parity = parser.value(parity_opt).toUpper();
+    if (parity != "N" && parity != "E" && parity != "O")
+        return fail("--parity must be N, E or O", 2);
+    options.parity = parity.at(0).toLatin1();
+    options.wire_timing = parser.isSet(wire_opt);
+    options.trace = parser.isSet(trace_opt);
+
+    int fault = 0, delay_ms = 0, exception = 0;
+    if (parser.isSet(fault_opt) && !number(fault_opt, 0, 65535, fault))
+        return fail("--fault must be 0 to 65535", 2);
+    if (parser.isSet(delay_opt) && !number(delay_opt, 0, 600000, delay_ms))
+        return fail("--delay must be 0 to 600000 ms", 2);
+    if (parser.isSet(exception_opt) && !number(exception_opt, 1, 255, exception))
+        return fail("--exception must be 1 to 255", 2);
+
+    // SIGINT and SIGTERM are taken by sigwait below; block them before the serving thread
+    // starts so that it inherits the mask and never receives them itself.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    DriveSimulator sim(options);
+    if (auto err = sim.start())
+        return fail(*err, 1);
+    sim.set_silent(parser.isSet(silent_opt));
+    if (fault)
+        sim.raise_fault(uint16_t(fault));
+    if (delay_ms)
+        sim.set_reply_delay(std::chrono::milliseconds(delay_ms));
+    if (exception)
+        sim.set_exception(uint8_t(exception));
+
+    const std::string link = parser.value(link_opt).toStdString();
+    if (auto err = make_link(link, sim.device_path()))
+        return fail(*err, 1);
+    std::printf("ready %s\n", link.c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    sim.stop();
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    return 0;
+}
+
+CliVerb verb {"simulate", "Serve a simulated drive on a pseudo-terminal", run_simulate};
+
+} // namespace
