@@ -12,8 +12,8 @@
 
 namespace {
 
-// Emblem: a teal rounded square with a white sine wave through a ring, standing for
-// the drive's output waveform. Drawn into the square sq.
+// Emblem: a teal rounded square with three white sine waves a third of a period apart,
+// the three phases of a drive's output. Drawn into the square sq.
 void drawEmblem(QPainter& p, const QRectF& sq)
 {
     p.save();
@@ -26,23 +26,24 @@ void drawEmblem(QPainter& p, const QRectF& sq)
     p.drawRoundedRect(sq, s * 0.2, s * 0.2);
 
     const QPointF c = sq.center();
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 235), s * 0.065));
-    p.drawEllipse(c, s * 0.32, s * 0.32);
-
-    QPainterPath wave;
-    const double amp = s * 0.17;
-    const double x0 = sq.left() + s * 0.12, x1 = sq.right() - s * 0.12;
-    for (int i = 0; i <= 200; ++i) {
-        const double t = double(i) / 200;
-        const QPointF pt(x0 + t * (x1 - x0), c.y() - amp * std::sin(t * 2 * std::numbers::pi));
-        if (i == 0)
-            wave.moveTo(pt);
-        else
-            wave.lineTo(pt);
+    const double amp = s * 0.22;
+    const double x0 = sq.left() + s * 0.16, x1 = sq.right() - s * 0.16;
+    const int alphas[] = {90, 150, 255};
+    for (int phase = 0; phase < 3; ++phase) {
+        QPainterPath wave;
+        for (int i = 0; i <= 240; ++i) {
+            const double t = double(i) / 240;
+            const double a = t * 2 * std::numbers::pi + (2 - phase) * 2 * std::numbers::pi / 3;
+            const QPointF pt(x0 + t * (x1 - x0), c.y() - amp * std::sin(a));
+            if (i == 0)
+                wave.moveTo(pt);
+            else
+                wave.lineTo(pt);
+        }
+        p.setPen(QPen(QColor(255, 255, 255, alphas[phase]), s * (phase == 2 ? 0.075 : 0.05),
+                      Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(wave);
     }
-    p.setPen(QPen(QColor(255, 255, 255), s * 0.075, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(wave);
     p.restore();
 }
 

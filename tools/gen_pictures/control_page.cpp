@@ -14,7 +14,7 @@ const char* const lampLabels[] = {"RUN", "F/R", "ERR", "STOP", "COM"};
 
 void paintStatusCard(QPainter& p)
 {
-    const QRectF card(40, 36, 190, 382);
+    const QRectF card(32, 36, 193, 382);
     drawCard(p, card);
     for (std::size_t i = 0; i < geo::lampTops.size(); ++i) {
         const QPointF lamp(geo::lampLeft, geo::lampTops[i]);
@@ -34,7 +34,7 @@ void paintStatusCard(QPainter& p)
 
 void paintTitleCard(QPainter& p)
 {
-    const QRectF card(245, 36, 210, 382);
+    const QRectF card(240, 36, 200, 382);
     drawCard(p, card);
     p.setPen(pal::ink);
     p.setFont(uiFont(22, QFont::Bold));
@@ -47,7 +47,7 @@ void paintTitleCard(QPainter& p)
     p.drawRoundedRect(QRectF(card.left() + 16, 118, 44, 4), 2, 2);
     p.setPen(pal::inkSoft);
     p.setFont(uiFont(12));
-    p.drawText(QRectF(card.left() + 16, 128, 185, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(card.left() + 16, 128, 180, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Drive status and commands"));
 
     drawCaption(p, card.left() + 14, 162, QStringLiteral("SET-POINT"));
@@ -66,7 +66,7 @@ void paintTitleCard(QPainter& p)
 
 void paintSpeedCard(QPainter& p)
 {
-    const QRectF card(470, 36, 300, 382);
+    const QRectF card(455, 36, 330, 382);
     drawCard(p, card);
     p.setPen(pal::ink);
     QFont f = uiFont(18, QFont::Bold);
@@ -78,12 +78,12 @@ void paintSpeedCard(QPainter& p)
     p.setPen(pal::inkSoft);
     p.setFont(uiFont(11));
     p.drawText(QRectF(card.left(), 378, card.width(), 26), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("Scale: speed at 50 Hz"));
+               QStringLiteral("Full scale = speed at 50 Hz"));
 }
 
 void paintMonitorCard(QPainter& p)
 {
-    const QRectF card(815, 36, 442, 382);
+    const QRectF card(800, 36, 457, 382);
     drawCard(p, card);
     drawCaption(p, 835, 50, QStringLiteral("MONITOR"));
 }

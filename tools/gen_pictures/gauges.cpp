@@ -110,32 +110,42 @@ QImage drawRangeRing(int range)
     const QPointF c = geo::dialCentre - geo::ringOrigin;
     const double step = geo::speedSweepDeg / geo::speedSteps;
 
-    // Teal band along the scale.
-    p.setPen(QPen(pal::teal, 3, Qt::SolidLine, Qt::FlatCap));
-    const double band = 98;
+    // Marks stay outside radius 80, where the needle is erased with the face colour.
+    const double tickIn = 83, band = 94;
+    p.setPen(QPen(pal::teal, 2.5, Qt::SolidLine, Qt::FlatCap));
     const QRectF arcBox(c.x() - band, c.y() - band, 2 * band, 2 * band);
     // Qt arcs run counter-clockwise in 1/16 degree from +x; our angles run clockwise.
     p.drawArc(arcBox, int(-geo::speedStartDeg * 16), int(-geo::speedSweepDeg * 16));
 
-    // Marks: one per step, a medium mark at the half step, small marks at the quarters.
+    // A mark per step, a medium mark at the half step, small marks at the quarters.
     for (int k = 0; k <= geo::speedSteps; ++k) {
         const double deg = geo::speedStartDeg + k * step;
-        drawTick(p, c, deg, 84, 99.5, 2.4, pal::ink);
+        drawTick(p, c, deg, tickIn, band + 1, 2.4, pal::ink);
         if (k == geo::speedSteps)
             break;
-        drawTick(p, c, deg + step / 2, 89, 99.5, 1.5, pal::ink);
-        drawTick(p, c, deg + step / 4, 93, 99.5, 1.0, pal::inkSoft);
-        drawTick(p, c, deg + 3 * step / 4, 93, 99.5, 1.0, pal::inkSoft);
+        drawTick(p, c, deg + step / 2, tickIn + 4, band, 1.5, pal::ink);
+        drawTick(p, c, deg + step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
+        drawTick(p, c, deg + 3 * step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
     }
 
-    // Labels: every mark, the ones at a fifth of the range in bold.
+    // Labels at every mark, those at each fifth of the range larger and bold. The first
+    // and last marks point down beside the range selector; their labels stand beside
+    // the mark's outer end instead of beyond it.
     for (int k = 0; k <= geo::speedSteps; ++k) {
         const double deg = geo::speedStartDeg + k * step;
         const bool main = k % 3 == 0;
         p.setFont(uiFont(main ? 11 : 9, main ? QFont::Bold : QFont::Normal));
         p.setPen(main ? pal::ink : pal::inkSoft);
-        const long value = std::lround(double(range) * k / geo::speedSteps);
-        drawLabelOutside(p, c, deg, 101, QString::number(value));
+        const QString text = QString::number(std::lround(double(range) * k / geo::speedSteps));
+        if (k == 0 || k == geo::speedSteps) {
+            const QFontMetricsF fm(p.font());
+            const double w = fm.horizontalAdvance(text) + 2, h = fm.height();
+            const QPointF end = polar(c, band + 2, deg);
+            const double x = k == 0 ? end.x() - 3 - w : end.x() + 3;
+            p.drawText(QRectF(x, end.y() - h / 2, w, h), Qt::AlignCenter, text);
+        } else {
+            drawLabelOutside(p, c, deg, band + 3, text);
+        }
     }
     p.end();
     return img;

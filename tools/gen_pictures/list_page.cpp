@@ -64,6 +64,17 @@ QImage drawSidebar()
     drawNote(p, geo::noteEeprom,
              QStringLiteral("-> If EEPROM is selected, the modified parameters can be maintained when drive power off."));
     drawRule(p, 361);
+
+    // How the list is used, below the Save button.
+    drawRule(p, 420);
+    p.setPen(pal::ink);
+    p.setFont(uiFont(12, QFont::Bold));
+    p.drawText(QRectF(16, 430, 268, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tips"));
+    p.setPen(pal::inkSoft);
+    p.setFont(uiFont(12));
+    p.drawText(QRectF(16, 452, 268, 90), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Double-click a group to open or close it.\n"
+                              "Double-click a Current Value to edit it; UpLoad sends the edits."));
     p.end();
     return img;
 }

@@ -19,8 +19,8 @@ inline constexpr std::array<double, 5> lampTops{59, 131, 205, 278, 351};
 
 // Speed dial: centre under the speed paint box's (125, 125).
 inline constexpr QPointF dialCentre{620, 240};
-inline constexpr double dialFaceRadius = 121;   // white face, needle reaches 80
-inline constexpr double dialBezelOuter = 127;
+inline constexpr double dialFaceRadius = 124;   // white face, needle reaches 80
+inline constexpr double dialBezelOuter = 130;
 // Scale rings are placed with their top-left here; 256x254 each.
 inline constexpr QPointF ringOrigin{491, 109};
 inline constexpr int ringWidth = 256;
@@ -44,7 +44,7 @@ inline constexpr double knobStartDeg = 132;
 inline constexpr double knobDegPerHz = 5.5;
 
 // Speed set-point widgets (label, entry, hint label).
-inline constexpr QRectF speedControlArea{250, 186, 200, 104};
+inline constexpr QRectF speedControlArea{250, 186, 180, 104};
 
 // Monitor slots: selector (200x40) at the slot's corner, output box 30 below it.
 inline constexpr std::array<QPointF, 6> monitorSlots{
