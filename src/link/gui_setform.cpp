@@ -1,0 +1,221 @@
+#include "link/gui_setform.h"
+
+#include "app/diag.h"
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "link/modbus.h"
+#include "params/gui_list.h"
+#include "ui/gui.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/gui_control.h"
+#include "ui/key_codes.h"
+
+#include <QComboBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+#include <array>
+#include <cstdlib>
+
+QDialog* PortSetForm = nullptr;
+QPushButton* btn_setform_OK = nullptr;
+PortSetSelectors setform_selectors;
+
+namespace {
+
+constexpr std::array<int, 8> kBaudRates {4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+constexpr std::array<int, 4> kDataBits {5, 6, 7, 8};
+constexpr std::array<const char*, 3> kParityItems {"None", "Odd", "Even"};
+constexpr std::array<const char*, 3> kParityLetters {"N", "O", "E"};
+constexpr std::array<int, 2> kStopBits {1, 2};
+constexpr std::array<const char*, 4> kFlowControlItems {"None", "XON/XOFF", "RTS/CTS", "DTR/DSR"};
+constexpr int kSlaveAddresses = 32;
+
+// Every key pressed while the dialog has the keyboard reaches the key handler first.
+class KeyPreview : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != PortSetForm)
+            return false;
+        // A key travelling up from a child to its parent is handled once, where it started.
+        if (widget != QApplication::focusWidget() && QApplication::focusWidget()
+            && QApplication::focusWidget()->window() == PortSetForm)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        return Gui_setform_keydown(virtual_key_code(key->key()), modifier_set(key->modifiers()));
+    }
+};
+
+class PortDialog : public QDialog {
+public:
+    PortDialog()
+        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                               | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    {
+    }
+
+protected:
+    // Enter and Escape belong to the key handler, not to the dialog's default handling.
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+    void closeEvent(QCloseEvent* event) override
+    {
+        hide();
+        event->ignore();
+    }
+};
+
+QComboBox* row(QWidget* panel, const QString& caption, int label_top, int selector_top)
+{
+    auto* label = new QLabel(caption, panel);
+    label->setGeometry(10, label_top, 190, 30);
+    auto* selector = new QComboBox(panel);
+    selector->setGeometry(10, selector_top, 190, 30);
+    selector->setEditable(false);
+    return selector;
+}
+
+int chosen(const QComboBox* selector)
+{
+    return selector ? selector->currentIndex() : -1;
+}
+
+} // namespace
+
+QString item_value(const QString& item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    return eq < 0 ? item : item.mid(eq + 1);
+}
+
+void Gui_setform()
+{
+    auto* form = new PortDialog;
+    PortSetForm = form;
+    form->setObjectName(QStringLiteral("PortSetForm"));
+    form->setWindowTitle(QStringLiteral("Set"));
+    form->setFixedSize(210, 460);
+    form->setWindowIcon(icon);
+    form->setModal(false);
+    form->setAttribute(Qt::WA_QuitOnClose, false);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect bounds(QPoint(0, 0), form->size());
+        bounds.moveCenter(screen->availableGeometry().center());
+        form->move(bounds.topLeft());
+    }
+    form->show();
+
+    auto* panel = new QWidget(form);
+    panel->setGeometry(0, 0, 210, 460);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(204, 204, 204));
+    panel->setPalette(palette);
+
+    PortSetSelectors& s = setform_selectors;
+    s.port = row(panel, QStringLiteral("COM"), 5, 25);
+    for (const SerialPortEntry& port : comlist2())
+        s.port->addItem(QString::fromStdString(port.friendly_name + "=" + port.port_name));
+    s.port->setCurrentIndex(s.port->count() > 0 ? 0 : -1);
+
+    s.baud = row(panel, QStringLiteral("Baud Rate"), 55, 75);
+    for (int rate : kBaudRates)
+        s.baud->addItem(QString::number(rate));
+    s.baud->setCurrentIndex(1);
+
+    s.data_bits = row(panel, QStringLiteral("Byte"), 105, 125);
+    for (int bits : kDataBits)
+        s.data_bits->addItem(QString::number(bits));
+    s.data_bits->setCurrentIndex(3);
+
+    s.parity = row(panel, QStringLiteral("Odd-even"), 155, 175);
+    for (const char* item : kParityItems)
+        s.parity->addItem(QString::fromLatin1(item));
+    s.parity->setCurrentIndex(0);
+
+    s.stop_bits = row(panel, QStringLiteral("Stop Bit"), 205, 225);
+    for (int bits : kStopBits)
+        s.stop_bits->addItem(QString::number(bits));
+    s.stop_bits->setCurrentIndex(0);
+
+    s.flow_control = row(panel, QStringLiteral("Flow Control"), 255, 275);
+    for (const char* item : kFlowControlItems)
+        s.flow_control->addItem(QString::fromLatin1(item));
+    s.flow_control->setCurrentIndex(0);
+
+    s.slave = row(panel, QStringLiteral("Slave Address"), 305, 325);
+    for (int address = 1; address <= kSlaveAddresses; ++address)
+        s.slave->addItem(QStringLiteral("%1#Inverter").arg(address, 2, 10, QLatin1Char('0')));
+    s.slave->setCurrentIndex(0);
+
+    s.model = row(panel, QStringLiteral("VFD model"), 355, 375);
+    s.model->addItem(QString::fromStdString(std::string(ZOLT_model_name_EVRO)));
+    s.model->setCurrentIndex(0);
+
+    btn_setform_OK = new QPushButton(QStringLiteral("OK"), panel);
+    btn_setform_OK->setGeometry(60, 420, 88, 28);
+    btn_setform_OK->setAutoDefault(false);
+    QObject::connect(btn_setform_OK, &QPushButton::clicked, btn_setform_OK, [] { Gui_setform_apply(); });
+
+    // Keyboard preview: the handler sees every key of the dialog before the focused control.
+    auto* preview = new KeyPreview(form);
+    form->installEventFilter(preview);
+    for (QWidget* child : form->findChildren<QWidget*>())
+        child->installEventFilter(preview);
+    panel->show();
+}
+
+void Gui_setform_apply()
+{
+    PortSetForm->hide();
+    const PortSetSelectors& s = setform_selectors;
+    {
+        std::lock_guard lock(shared_state_lock());
+        Modbusini.Address = chosen(s.port) >= 0 ? item_value(s.port->currentText()).toStdString() : std::string();
+        Modbusini.BaudRate = kBaudRates.at(chosen(s.baud));
+        Modbusini.DataBits = kDataBits.at(chosen(s.data_bits));
+        Modbusini.Parity = kParityLetters.at(chosen(s.parity));
+        Modbusini.StopBits = kStopBits.at(chosen(s.stop_bits));
+        Modbusini.InverterAddress = static_cast<uint8_t>(chosen(s.slave) + 1);
+        // An unknown model name leaves the active catalogue as it was.
+        activate_model(item_value(s.model->currentText()).toStdString());
+    }
+    set_styled_text(RichEdit2_t, QString::fromStdString(ZOLT_data_main.ZOLT_model_name)
+                                     + QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
+    Gui_control_update();
+    Gui_list_update();
+    modbusRun();
+}
+
+bool Gui_setform_keydown(int key, int modifiers)
+{
+    Trace(key, modifiers, "PortSetForm快捷键触发");
+    if (key == kKeyEnter) {
+        btn_setform_OK->click();
+        return true;
+    }
+    if (key == kKeyEscape) {
+        PortSetForm->hide();
+        return true;
+    }
+    return false;
+}
+
+void show_port_settings()
+{
+    if (!PortSetForm)
+        return;
+    PortSetForm->show();
+    PortSetForm->raise();
+    PortSetForm->activateWindow();
+}

@@ -1,0 +1,38 @@
+// The port settings dialog: serial port, line settings, slave address and drive model.
+// Its OK action is the only way the settings, the active catalogue and the connection change.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+extern QDialog* PortSetForm;
+extern QPushButton* btn_setform_OK;
+
+// The dialog's selectors, in the order of its rows.
+struct PortSetSelectors {
+    QComboBox* port = nullptr;
+    QComboBox* baud = nullptr;
+    QComboBox* data_bits = nullptr;
+    QComboBox* parity = nullptr;
+    QComboBox* stop_bits = nullptr;
+    QComboBox* flow_control = nullptr;
+    QComboBox* slave = nullptr;
+    QComboBox* model = nullptr;
+};
+extern PortSetSelectors setform_selectors;
+
+// Builds the dialog (once, at start-up), shows it and keeps it on top.
+void Gui_setform();
+// The OK action: hide; settings and model under the shared-state lock; header; monitor
+// selectors; parameter list; replace the connection on a worker thread.
+void Gui_setform_apply();
+// Key handler of the dialog: trace line, Enter applies, Escape hides.
+// Returns true when the key was consumed.
+bool Gui_setform_keydown(int key, int modifiers);
+// Shows the dialog (not modal) and brings it to view.
+void show_port_settings();
+
+// The value part of a selector item: the text after its first "=", or the whole text.
+QString item_value(const QString& item);

@@ -1,0 +1,142 @@
+#include "ui/gauges.h"
+
+#include "ui/gui_control.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// centre + trunc(radius * cos/sin(angle)); the truncation is applied before adding the centre.
+QPoint polar(int cx, int cy, double radius, double angle)
+{
+    const double r = angle * kRadiansPerDegree;
+    return QPoint(cx + static_cast<int>(std::trunc(radius * std::cos(r))),
+                  cy + static_cast<int>(std::trunc(radius * std::sin(r))));
+}
+
+void draw_line(QImage& image, const QLine& line, QRgb colour)
+{
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor::fromRgba(colour), 3));
+    painter.drawLine(line);
+}
+
+void fill_triangle(QImage& image, const std::array<QPoint, 3>& corners, QRgb colour)
+{
+    QPainter painter(&image);
+    painter.setPen(QColor::fromRgba(colour));
+    painter.setBrush(QColor::fromRgba(colour));
+    painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+}
+
+} // namespace
+
+double hz_needle_angle(double hz) { return 132 + 5.5 * hz; }
+
+QLine hz_needle(double angle) { return QLine(QPoint(35, 35), polar(35, 35, 32, angle)); }
+
+double speed_needle_angle(double raw) { return 111 + 0.0634 * raw; }
+
+std::array<QPoint, 3> speed_needle(double angle)
+{
+    return {polar(125, 125, 25, angle + 10), polar(125, 125, 25, angle - 10), polar(125, 125, 80, angle + 1)};
+}
+
+long long speed_readout(int range, double raw)
+{
+    return static_cast<long long>(std::trunc(range * (raw / 5000.0)));
+}
+
+GaugeSurface::GaugeSurface(QWidget* parent, QSize size)
+    : QWidget(parent)
+    , overlay_(size, QImage::Format_ARGB32_Premultiplied)
+{
+    resize(size);
+    overlay_.fill(Qt::transparent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GaugeSurface::clear()
+{
+    overlay_.fill(Qt::transparent);
+    update();
+}
+
+void GaugeSurface::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), overlay_, event->rect());
+}
+
+HzGauge::HzGauge(QWidget* parent)
+    : GaugeSurface(parent, QSize(70, 70))
+{
+}
+
+void HzGauge::show_value(double hz)
+{
+    draw_line(overlay(), hz_needle(a2_cache_), kHzFace);
+    a2_cache_ = hz_needle_angle(hz);
+    draw_line(overlay(), hz_needle(a2_cache_), kHzNeedle);
+    update();
+}
+
+SpeedGauge::SpeedGauge(QWidget* parent)
+    : GaugeSurface(parent, QSize(250, 250))
+{
+}
+
+void SpeedGauge::show_value(double raw, bool repaint_first)
+{
+    if (repaint_first)
+        overlay().fill(Qt::transparent);
+    fill_triangle(overlay(), speed_needle(a_cache_), kSpeedFace);
+    a_cache_ = speed_needle_angle(raw);
+    fill_triangle(overlay(), speed_needle(a_cache_), kSpeedNeedle);
+    update();
+}
+
+HzGauge* paintbox2 = nullptr;
+SpeedGauge* paintbox_zz = nullptr;
+
+void canvas_Hz(double a)
+{
+    if (!paintbox2)
+        return;
+    paintbox2->show_value(a);
+}
+
+void canvas_Speed(double a)
+{
+    const bool repaint_first = canvas_QC;
+    canvas_QC = false;
+    if (RangeSet) {
+        struct RangeImage { const char* text; int range; QLabel* image; };
+        const RangeImage ranges[] = {
+            {"3000", 3000, mainImg_3000}, {"1500", 1500, mainImg_1500},
+            {"1000", 1000, mainImg_1000}, {"750", 750, mainImg_0750},
+        };
+        const QString chosen = RangeSet->currentText();
+        for (const RangeImage& r : ranges) {
+            if (chosen != QLatin1String(r.text))
+                continue;
+            for (const RangeImage& other : ranges)
+                if (other.image)
+                    other.image->setVisible(other.image == r.image);
+            if (editSpeed)
+                editSpeed->setText(QString::number(speed_readout(r.range, a)));
+        }
+    }
+    if (!paintbox_zz)
+        return;
+    paintbox_zz->show_value(a, repaint_first);
+}

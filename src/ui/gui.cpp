@@ -1,0 +1,177 @@
+#include "ui/gui.h"
+
+#include "app/diag.h"
+#include "app/version.h"
+#include "editor/gui_setValue.h"
+#include "link/gui_setform.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/maker_settings.h"
+#include "ui/pictures.h"
+#include "ui/window_display.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextEdit>
+#include <QUrl>
+
+QMainWindow* mainForm = nullptr;
+QWidget* pnlControl = nullptr;
+QWidget* pnlList = nullptr;
+QTextEdit* RichEdit2_t = nullptr;
+QIcon icon;
+
+namespace {
+
+// The main form: asks before it closes, and its closing ends the application.
+class MainForm : public QMainWindow {
+public:
+    MainForm()
+        : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                   | Qt::WindowCloseButtonHint)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        const auto answer = QMessageBox::information(this, windowTitle(), QStringLiteral("Exit or not?"),
+                                                     QMessageBox::Yes | QMessageBox::No);
+        Trace("OnCloseQuery");
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        QCoreApplication::quit();
+    }
+};
+
+// Opens the maker's web page when a mouse button is pressed on the logo.
+class LogoClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            QDesktopServices::openUrl(QUrl(QString::fromUtf8(maker::kWebAddress)));
+        return false;
+    }
+};
+
+QTextEdit* header_box(QWidget* root, const QRect& bounds, const QString& text, int point_size)
+{
+    auto* box = new QTextEdit(root);
+    box->setGeometry(bounds);
+    box->setFrameStyle(QFrame::NoFrame);
+    make_display_box(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(240, 240, 240));
+    box->setPalette(palette);
+    box->document()->setDocumentMargin(2);
+    set_styled_text(box, text, point_size);
+    return box;
+}
+
+void build_menu()
+{
+    QMenuBar* bar = mainForm->menuBar();
+    QAction* port = bar->addAction(QStringLiteral("PORT SET(&p)"));
+    port->setShortcut(QKeySequence(QStringLiteral("Ctrl+3")));
+    QObject::connect(port, &QAction::triggered, port, [] { show_port_settings(); });
+
+    QAction* divider = bar->addAction(QStringLiteral("|"));
+    divider->setEnabled(false);
+
+    QMenu* pages = bar->addMenu(QStringLiteral("FUNCTION INTERFACE(&f)"));
+    QAction* control = pages->addAction(QStringLiteral("CONTROL PANEL)"));
+    control->setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
+    QObject::connect(control, &QAction::triggered, control, [] { Gui_page_SetVisitble(1); });
+    QAction* list = pages->addAction(QStringLiteral("PARAMETERS"));
+    list->setShortcut(QKeySequence(QStringLiteral("Ctrl+2")));
+    QObject::connect(list, &QAction::triggered, list, [] { Gui_page_SetVisitble(2); });
+    // The shortcuts of a closed menu still act while the main window has the keyboard.
+    mainForm->addActions({control, list});
+}
+
+} // namespace
+
+QString main_caption()
+{
+    return QString::fromStdString(ZOLT_version) + QStringLiteral("     测试版");
+}
+
+void GUi_mainform()
+{
+    mainForm = new MainForm;
+    mainForm->setObjectName(QStringLiteral("mainForm"));
+    mainForm->setWindowTitle(main_caption());
+    mainForm->setWindowIcon(icon);
+
+    // The client area is 1280 x 700 below the menu bar; the layout holds the form at that size.
+    auto* client = new QWidget(mainForm);
+    client->setFixedSize(1280, 700);
+    mainForm->setCentralWidget(client);
+    mainForm->layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* root = new QWidget(client);
+    root->setGeometry(0, 0, 1280, 680);
+
+    Gui_page2(root);
+
+    auto* logo = new QLabel(root);
+    logo->setGeometry(10, 10, 1000, 40);
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QPixmap logo_picture(QString::fromUtf8(logoBytes));
+    if (!logo_picture.isNull())
+        logo->setPixmap(logo_picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->installEventFilter(new LogoClick(logo));
+
+    header_box(root, QRect(250, 10, 650, 40), QString::fromUtf8(maker::kCompanyLine), 24);
+    RichEdit2_t = header_box(root, QRect(900, 20, 350, 30), QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
+
+    build_menu();
+    mainForm->adjustSize();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = mainForm->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        mainForm->move(frame.topLeft());
+    }
+}
+
+void Gui_forms()
+{
+    QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
+    icon = QIcon(QString::fromUtf8(mainIconBytes));
+    QApplication::setWindowIcon(icon);
+
+    GUi_mainform();
+    install_window_display();
+    Gui_setform();
+    Gui_setValue();
+}
+
+int Gui()
+{
+    // The application object lives until the process ends, like every window: the poller
+    // thread may still post to the window thread while the process exits.
+    static int argc = 1;
+    static char name[] = "zolt";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    Gui_forms();
+    mainForm->show();
+    // The port dialog stays above the main window, also where no window manager keeps it there.
+    show_port_settings();
+    return app->exec();
+}

@@ -1,0 +1,29 @@
+// The main window: fixed-size form with header, menu and two pages; start-up of the windows.
+#pragma once
+
+#include <QIcon>
+
+class QMainWindow;
+class QTextEdit;
+class QWidget;
+
+extern QMainWindow* mainForm;
+extern QWidget* pnlControl;   // control page, visible at start
+extern QWidget* pnlList;      // parameter list page, hidden at start
+extern QTextEdit* RichEdit2_t; // model caption in the header
+extern QIcon icon;            // application icon
+
+// Builds the windows and runs the message loop; returns the loop's exit status.
+int Gui();
+// The part of Gui before the message loop, for an existing application object: font
+// mapping, icon, then the three forms in order (main window, port dialog, value editor).
+void Gui_forms();
+// Builds the main window (the first form) with both pages, header, close query and menu.
+void GUi_mainform();
+// Builds the two pages on the root panel.
+void Gui_page2(QWidget* root);
+// 1 shows the control page, 2 the parameter list page; other numbers change nothing.
+void Gui_page_SetVisitble(int page);
+
+// The main window's caption: the version followed by five spaces and "测试版".
+QString main_caption();

@@ -1,0 +1,147 @@
+#include "ui/gui_ImageButton.h"
+
+#include "ui/pictures.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <array>
+#include <utility>
+
+ImageButton::ImageButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImageButton::setStrip(const QPixmap& strip, int frames)
+{
+    strip_ = strip;
+    frames_ = frames > 0 ? frames : 1;
+    resize(sizeHint());
+    update();
+}
+
+QSize ImageButton::sizeHint() const
+{
+    return QSize(strip_.width() / frames_, strip_.height());
+}
+
+int ImageButton::currentFrame() const
+{
+    if (isDown())
+        return std::min(2, frames_ - 1);
+    if (hovered_)
+        return std::min(1, frames_ - 1);
+    return 0;
+}
+
+void ImageButton::paintEvent(QPaintEvent*)
+{
+    if (strip_.isNull())
+        return;
+    const int w = strip_.width() / frames_;
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), strip_, QRect(currentFrame() * w, 0, w, strip_.height()));
+}
+
+void ImageButton::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ImageButton::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+const char* image_button_picture(const QString& name)
+{
+    static const std::array<std::pair<const char*, const char*>, 11> pictures {{
+        {"btn_RUN_FWD", btn_RUN_FWDBytes},
+        {"btn_RUN_REV", btn_RUN_REVBytes},
+        {"btn_JOG_FWD", btn_JOG_FWDBytes},
+        {"btn_JOG_REV", btn_JOG_REVBytes},
+        {"btn_STOP", btn_STOPBytes},
+        {"btn_COAST_STOP", btn_COAST_STOPBytes},
+        {"btn_RESET", btn_RESETBytes},
+        {"btn_Reset2", btn_Reset2Bytes},
+        {"btn_Upload", btn_UploadBytes},
+        {"btn_Download", btn_DownloadBytes},
+        {"btn_Save", btn_SaveBytes},
+    }};
+    for (const auto& [button, picture] : pictures)
+        if (name == QLatin1String(button))
+            return picture;
+    return btn_NULLBytes;
+}
+
+ImageButton* NewImageButton(QWidget* panel, const QString& name)
+{
+    auto* button = new ImageButton(panel);
+    button->setStrip(QPixmap(QString::fromUtf8(image_button_picture(name))), 3);
+    button->show();
+    return button;
+}
+
+QLabel* NewImage(QWidget* panel)
+{
+    auto* lamp = new QLabel(panel);
+    lamp->setGeometry(30, 30, 1232, 576);
+    const QPixmap picture(QString::fromUtf8(lampBytes));
+    lamp->setPixmap(picture);
+    lamp->resize(picture.isNull() ? QSize(37, 36) : picture.size());
+    lamp->setAttribute(Qt::WA_TranslucentBackground);
+    lamp->show();
+    return lamp;
+}
+
+void make_display_box(QTextEdit* box)
+{
+    box->setLineWrapMode(QTextEdit::NoWrap);
+    box->setWordWrapMode(QTextOption::NoWrap);
+    box->setReadOnly(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Keep the selection drawn as when focused.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    box->setPalette(palette);
+}
+
+QTextEdit* NewRichEdit(QWidget* panel)
+{
+    auto* box = new QTextEdit(panel);
+    box->setGeometry(2, 2, panel->width() - 4, panel->height() - 4);
+    make_display_box(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(22, 160, 160));
+    box->setPalette(palette);
+    set_styled_text(box, QStringLiteral("0"), 20);
+    box->show();
+    return box;
+}
+
+void set_styled_text(QTextEdit* box, const QString& text, int point_size)
+{
+    box->setPlainText(text);
+    QTextCursor cursor(box->document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("黑体")});
+    format.setFontPointSize(point_size);
+    cursor.mergeCharFormat(format);
+    cursor.clearSelection();
+    cursor.movePosition(QTextCursor::Start);
+    box->setTextCursor(cursor);
+}

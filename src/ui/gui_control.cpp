@@ -1,0 +1,266 @@
+#include "ui/gui_control.h"
+
+#include "app/diag.h"
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "link/modbus.h"
+#include "link/register_map.h"
+#include "ui/gauges.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/key_codes.h"
+#include "ui/pictures.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <limits>
+
+QComboBox* data_display_set1 = nullptr;
+QComboBox* data_display_set2 = nullptr;
+QComboBox* data_display_set3 = nullptr;
+QComboBox* data_display_set4 = nullptr;
+QComboBox* data_display_set5 = nullptr;
+QComboBox* data_display_set6 = nullptr;
+QTextEdit* data_display_out1 = nullptr;
+QTextEdit* data_display_out2 = nullptr;
+QTextEdit* data_display_out3 = nullptr;
+QTextEdit* data_display_out4 = nullptr;
+QTextEdit* data_display_out5 = nullptr;
+QTextEdit* data_display_out6 = nullptr;
+
+std::array<data_display, 6> data_display_s {{
+    {&data_display_set1, &data_display_out1},
+    {&data_display_set2, &data_display_out2},
+    {&data_display_set3, &data_display_out3},
+    {&data_display_set4, &data_display_out4},
+    {&data_display_set5, &data_display_out5},
+    {&data_display_set6, &data_display_out6},
+}};
+
+QLabel* img_RUN = nullptr;
+QLabel* img_F_R = nullptr;
+QLabel* img_ERR = nullptr;
+QLabel* img_STOP = nullptr;
+QLabel* img_COM = nullptr;
+
+QLabel* mainImg_0750 = nullptr;
+QLabel* mainImg_1000 = nullptr;
+QLabel* mainImg_1500 = nullptr;
+QLabel* mainImg_3000 = nullptr;
+QComboBox* RangeSet = nullptr;
+QLineEdit* editSpeed = nullptr;
+QLineEdit* edit_speed_entry = nullptr;
+
+bool canvas_QC = false;
+
+namespace {
+
+// A picture at its natural size with its top-left corner at (left, top).
+QLabel* picture(QWidget* p, const char* resource, int left, int top)
+{
+    auto* image = new QLabel(p);
+    const QPixmap pixmap(QString::fromUtf8(resource));
+    image->setPixmap(pixmap);
+    image->setGeometry(left, top, pixmap.width(), pixmap.height());
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    return image;
+}
+
+QLabel* label(QWidget* p, const QString& text, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(text, p);
+    l->setGeometry(left, top, width, height);
+    return l;
+}
+
+void fill_selector(QComboBox* selector)
+{
+    for (const ZOLT_display& entry : ZOLT_data_main.ZOLT_display)
+        selector->addItem(QString::fromStdString(entry.Name));
+    // addItem selects the first item of an empty list; with no items nothing is selected.
+    selector->setCurrentIndex(selector->count() > 0 ? 0 : -1);
+}
+
+void write_speed_setpoint(int16_t value)
+{
+    std::shared_ptr<ModbusConnection> connection;
+    uint8_t slave = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        connection = client;
+        slave = Modbusini.InverterAddress;
+    }
+    if (!connection)
+        return;
+    connection->write_register(slave, reg::SpeedSetpoint, static_cast<uint16_t>(value));
+}
+
+// Enter in the speed entry: trace, parse, clamp, write.
+class SpeedEntryKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (virtual_key_code(key->key()) != kKeyEnter)
+            return false;
+        auto* entry = static_cast<QLineEdit*>(watched);
+        Trace(entry->text(), kKeyEnter, modifier_set(key->modifiers()));
+        const std::optional<SpeedEntry> speed = parse_speed_entry(entry->text());
+        if (!speed)
+            return true;
+        if (speed->text != entry->text())
+            entry->setText(speed->text);
+        write_speed_setpoint(speed->value);
+        return true;
+    }
+};
+
+struct CommandButton {
+    const char* picture;
+    int left;
+    int top;
+    uint16_t word;
+};
+
+constexpr std::array<CommandButton, 7> kCommandButtons {{
+    {"btn_RUN_FWD", 40, 475, cmd::RunForward},
+    {"btn_RUN_REV", 290, 475, cmd::RunReverse},
+    {"btn_JOG_FWD", 540, 475, cmd::JogForward},
+    {"btn_JOG_REV", 790, 475, cmd::JogReverse},
+    {"btn_STOP", 40, 540, cmd::Stop},
+    {"btn_COAST_STOP", 290, 540, cmd::CoastStop},
+    {"btn_RESET", 540, 540, cmd::FaultReset},
+}};
+
+struct SlotPlace {
+    int x;
+    int y;
+};
+constexpr std::array<SlotPlace, 6> kSlotPlaces {{
+    {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
+}};
+
+} // namespace
+
+std::optional<SpeedEntry> parse_speed_entry(const QString& typed)
+{
+    bool ok = false;
+    const int value = typed.toInt(&ok, 10);  // optional sign, decimal digits, 32 bits signed
+    if (!ok)
+        return std::nullopt;
+    if (value > std::numeric_limits<int16_t>::max())
+        return SpeedEntry {std::numeric_limits<int16_t>::max(), QStringLiteral("32767")};
+    if (value < std::numeric_limits<int16_t>::min())
+        return SpeedEntry {std::numeric_limits<int16_t>::min(), QStringLiteral("-32768")};
+    return SpeedEntry {static_cast<int16_t>(value), typed};
+}
+
+void send_command(uint16_t word)
+{
+    std::shared_ptr<ModbusConnection> connection;
+    uint8_t slave = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        connection = client;
+        slave = Modbusini.InverterAddress;
+    }
+    if (!connection)
+        return;
+    connection->write_register(slave, reg::Command, word);
+    canvas_QC = true;
+}
+
+void Gui_control(QWidget* p)
+{
+    auto* background = picture(p, backgroundBytes, 30, 30);
+    background->setGeometry(30, 30, 1232, 576);
+    background->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    mainImg_0750 = picture(p, range_750Bytes, 491, 109);
+    mainImg_1000 = picture(p, range_1000Bytes, 491, 109);
+    mainImg_1500 = picture(p, range_1500Bytes, 491, 109);
+    mainImg_3000 = picture(p, range_3000Bytes, 491, 109);
+    for (QLabel* scale : {mainImg_0750, mainImg_1000, mainImg_1500, mainImg_3000})
+        scale->hide();
+    picture(p, hubBytes, 597, 217);
+
+    paintbox2 = new HzGauge(p);
+    paintbox2->move(1120, 498);
+    paintbox_zz = new SpeedGauge(p);
+    paintbox_zz->move(495, 115);
+
+    label(p, QStringLiteral("Speed Control"), 260, 196, 100, 30);
+    edit_speed_entry = new QLineEdit(p);
+    edit_speed_entry->setGeometry(260, 226, 90, 20);
+    edit_speed_entry->setPlaceholderText(QStringLiteral("0"));
+    edit_speed_entry->setText(QStringLiteral("0"));
+    edit_speed_entry->installEventFilter(new SpeedEntryKeys(edit_speed_entry));
+    label(p, QStringLiteral("(200=1Hz)"), 275, 261, 100, 30);
+
+    editSpeed = new QLineEdit(p);
+    editSpeed->setGeometry(590, 150, 50, 20);
+    editSpeed->setPlaceholderText(QStringLiteral("0"));
+    editSpeed->setText(QStringLiteral("0"));
+
+    RangeSet = new QComboBox(p);
+    RangeSet->setGeometry(585, 335, 60, 20);
+    RangeSet->addItems({QStringLiteral("750"), QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("3000")});
+    RangeSet->setCurrentIndex(3);
+    QObject::connect(RangeSet, &QComboBox::currentIndexChanged, RangeSet, [] { canvas_QC = true; });
+
+    for (size_t i = 0; i < data_display_s.size(); ++i) {
+        const SlotPlace place = kSlotPlaces[i];
+        auto* selector = new QComboBox(p);
+        selector->setGeometry(place.x, place.y, 200, 40);
+        selector->setMaxVisibleItems(5);  // a drop-down list about 100 pixels high
+        fill_selector(selector);
+        *data_display_s[i].set = selector;
+        auto* holder = new QWidget(p);
+        holder->setGeometry(place.x, place.y + 30, 200, 40);
+        *data_display_s[i].out = NewRichEdit(holder);
+    }
+
+    QLabel** lamps[] = {&img_RUN, &img_F_R, &img_ERR, &img_STOP, &img_COM};
+    const int lamp_tops[] = {59, 131, 205, 278, 351};
+    for (size_t i = 0; i < std::size(lamps); ++i) {
+        QLabel* lamp = NewImage(p);
+        lamp->move(87, lamp_tops[i]);
+        lamp->hide();
+        *lamps[i] = lamp;
+    }
+
+    for (const CommandButton& b : kCommandButtons) {
+        ImageButton* button = NewImageButton(p, QString::fromLatin1(b.picture));
+        button->setObjectName(QString::fromLatin1(b.picture));
+        button->move(b.left, b.top);
+        const uint16_t word = b.word;
+        QObject::connect(button, &ImageButton::clicked, button, [word] { send_command(word); });
+    }
+
+    // The gauges' first draw, once both surfaces exist.
+    QTimer::singleShot(100, p, [] {
+        canvas_Speed(0);
+        canvas_Hz(0);
+    });
+}
+
+void Gui_control_update()
+{
+    Trace(data_display_set1 ? data_display_set1->currentText().size() : 0);
+    for (data_display& slot : data_display_s) {
+        QComboBox* selector = *slot.set;
+        if (!selector)
+            continue;
+        selector->clear();
+        fill_selector(selector);
+    }
+}

@@ -1,0 +1,49 @@
+#include "ui/gui.h"
+
+#include "params/gui_list.h"
+#include "ui/gui_control.h"
+
+#include <QMainWindow>
+#include <QPalette>
+#include <QWidget>
+
+namespace {
+
+QWidget* page_panel(QWidget* root)
+{
+    auto* page = new QWidget(root);
+    page->setGeometry(0, 60, 1280, 700);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, QColor(223, 223, 231));
+    page->setPalette(palette);
+    return page;
+}
+
+} // namespace
+
+void Gui_page2(QWidget* root)
+{
+    pnlControl = page_panel(root);
+    pnlControl->setObjectName(QStringLiteral("pnlControl"));
+    Gui_control(pnlControl);
+
+    pnlList = page_panel(root);
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    pnlList->hide();
+    Gui_list(mainForm, pnlList);
+}
+
+void Gui_page_SetVisitble(int page)
+{
+    if (!pnlControl || !pnlList)
+        return;
+    // The page to show is shown before the other is hidden.
+    if (page == 1) {
+        pnlControl->show();
+        pnlList->hide();
+    } else if (page == 2) {
+        pnlList->show();
+        pnlControl->hide();
+    }
+}

@@ -1,0 +1,140 @@
+#include "ui/window_display.h"
+
+#include "ui/gauges.h"
+#include "ui/gui.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/gui_control.h"
+#include "params/gui_list.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTextEdit>
+
+namespace {
+
+QLabel* lamp_widget(Lamp lamp)
+{
+    switch (lamp) {
+    case Lamp::STOP: return img_STOP;
+    case Lamp::RUN: return img_RUN;
+    case Lamp::F_R: return img_F_R;
+    case Lamp::ERR: return img_ERR;
+    case Lamp::COM: return img_COM;
+    case Lamp::Connect: return img_Connect;
+    }
+    return nullptr;
+}
+
+// Refreshes the snapshot when the control page is shown or hidden.
+class PageWatch : public QObject {
+public:
+    PageWatch(QObject* parent, WindowDisplay* display)
+        : QObject(parent)
+        , display_(display)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            display_->refresh_snapshot();
+        return false;
+    }
+
+private:
+    WindowDisplay* display_;
+};
+
+WindowDisplay* installed = nullptr;
+
+} // namespace
+
+WindowDisplay::WindowDisplay(QObject* context)
+    : context_(context)
+{
+    for (auto& c : choice_)
+        c = kNoSelector;
+}
+
+void WindowDisplay::set_lamp(Lamp lamp, bool shown)
+{
+    QMetaObject::invokeMethod(context_, [lamp, shown] {
+        if (QLabel* widget = lamp_widget(lamp))
+            widget->setVisible(shown);
+    }, Qt::QueuedConnection);
+}
+
+void WindowDisplay::set_frequency_hz(double hz)
+{
+    QMetaObject::invokeMethod(context_, [hz] { canvas_Hz(hz); }, Qt::QueuedConnection);
+}
+
+void WindowDisplay::set_speed_raw(double raw)
+{
+    QMetaObject::invokeMethod(context_, [raw] { canvas_Speed(raw); }, Qt::QueuedConnection);
+}
+
+void WindowDisplay::set_monitor_text(int slot, const std::string& text)
+{
+    if (slot < 0 || slot >= static_cast<int>(data_display_s.size()))
+        return;
+    QMetaObject::invokeMethod(context_, [slot, text = QString::fromStdString(text)] {
+        if (QTextEdit* box = *data_display_s[slot].out)
+            set_styled_text(box, text, 20);
+    }, Qt::QueuedConnection);
+}
+
+bool WindowDisplay::control_page_visible()
+{
+    return control_visible_.load();
+}
+
+MonitorChoice WindowDisplay::monitor_choice(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(choice_.size()))
+        return {};
+    const int choice = choice_[slot].load();
+    if (choice == kNoSelector)
+        return {};
+    MonitorChoice answer;
+    answer.has_selector = true;
+    if (choice >= 0)
+        answer.position = choice;
+    return answer;
+}
+
+void WindowDisplay::refresh_snapshot()
+{
+    control_visible_ = pnlControl && !pnlControl->isHidden();
+    for (size_t i = 0; i < choice_.size(); ++i) {
+        const QComboBox* selector = *data_display_s[i].set;
+        choice_[i] = selector ? selector->currentIndex() : kNoSelector;
+    }
+}
+
+void install_window_display()
+{
+    if (installed)
+        return;
+    // Lives until the process ends: the poller may hold it at any time.
+    installed = new WindowDisplay(mainForm ? static_cast<QObject*>(mainForm) : QCoreApplication::instance());
+    if (pnlControl)
+        pnlControl->installEventFilter(new PageWatch(pnlControl, installed));
+    for (const data_display& slot : data_display_s) {
+        if (QComboBox* selector = *slot.set)
+            QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
+                             [] { installed->refresh_snapshot(); });
+    }
+    installed->refresh_snapshot();
+    set_poller_display(installed);
+}
+
+WindowDisplay* window_display()
+{
+    return installed;
+}
