@@ -14,5 +14,5 @@ std::array<QPixmap, 3> state_images();
 QPixmap side_panel_picture();
 // The link lamp (hidden until the poller shows it).
 QLabel* new_link_lamp(QWidget* parent);
-// An image button of the side panel (a QAbstractButton) showing the named picture.
+// An image button of the side panel (a QAbstractButton) showing the named picture; the caption is drawn in it.
 QWidget* new_page_button(QWidget* parent, const char* picture, const char* caption);
