@@ -169,8 +169,10 @@ void Gui_list_update()
 {
     SetValue_release();  // the editor must not keep an item of the list being replaced
     rebuild_list_rows(active_rows(), tempData);
+    // The item count is the number of visible rows at once (only the headers after a rebuild),
+    // so no later row request has to correct it under the user's mouse.
     if (list_model)
-        list_model->reload(int32_t(tempData.size()));
+        list_model->reload(visible_count(tempData));
 }
 
 void Gui_list_redraw()
