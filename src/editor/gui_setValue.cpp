@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -72,9 +73,12 @@ void place_buttons(int top)
     btn_clean_up->move(250, top);
 }
 
-// The height is the outer height, title bar included.
+// The height is the outer height, title bar included; the frame is known once the dialog has
+// been shown, so SetValue applies it again after showing.
+int outer_height = 300;
 void set_form_height(int outer)
 {
+    outer_height = outer;
     const int frame = ValueSetForm->isVisible() ? ValueSetForm->frameGeometry().height() - ValueSetForm->height() : 0;
     ValueSetForm->setFixedSize(400, outer - frame);
 }
@@ -128,12 +132,20 @@ void on_clean_up()
 class KeyPreview : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || event == last_)
+        if (event->type() != QEvent::KeyPress)
             return false;
-        last_ = event;  // a key the control ignores travels on to its parents: trace it once
         auto* key = static_cast<QKeyEvent*>(event);
+        // A key that a control ignores travels on to its parents as the same event: trace it once.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool propagated = event == last_event_ && key->timestamp() == last_timestamp_ && widget &&
+                                last_receiver_ && widget != last_receiver_ && widget->isAncestorOf(last_receiver_);
+        if (propagated)
+            return false;
+        last_event_ = event;
+        last_timestamp_ = key->timestamp();
+        last_receiver_ = widget;
         Trace(key->key(), int(key->modifiers()), "ValueSetForm快捷键触发");
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             btn_OK->click();
@@ -147,7 +159,9 @@ public:
     }
 
 private:
-    QEvent* last_ = nullptr;
+    const QEvent* last_event_ = nullptr;
+    quint64 last_timestamp_ = 0;
+    QPointer<QWidget> last_receiver_;
 };
 
 void arrange_options(ZOLT_code& row)
@@ -283,6 +297,7 @@ void SetValue(ZOLT_code& row, TTempItem& item)
         ValueSetForm->move(frame.topLeft());
     }
     ValueSetForm->show();
+    set_form_height(outer_height);
     ValueSetForm->raise();
     ValueSetForm->activateWindow();
 }
