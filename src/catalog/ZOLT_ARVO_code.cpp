@@ -1,10 +1,16 @@
 // ARVO: parameter groups, rows and monitor list.
 #include "catalog/ZOLT_ARVO.h"
+#include "catalog/family_A.h"
 #include "catalog/model_registry.h"
 
 const std::vector<GroupDef>& ZOLT_ARVO_groups()
 {
-    static const std::vector<GroupDef> groups = {};
+    static const std::vector<GroupDef> groups = {
+        a_group_p0(AModel::ARVO), a_group_p1(AModel::ARVO), a_group_p2(AModel::ARVO), a_group_p3(AModel::ARVO),
+        a_group_p4(AModel::ARVO), a_group_p5(AModel::ARVO), a_group_p6(AModel::ARVO), a_group_p7(AModel::ARVO),
+        a_group_p8(AModel::ARVO), a_group_p9(AModel::ARVO), a_group_pa(AModel::ARVO), a_group_pb(AModel::ARVO),
+        a_group_pc(AModel::ARVO), a_group_pd(AModel::ARVO), a_group_pp(AModel::ARVO), a_group_a5(AModel::ARVO),
+    };
     return groups;
 }
 
@@ -16,7 +22,89 @@ std::vector<ZOLT_code>& ZOLT_ARVO_rows()
 
 std::vector<ZOLT_display>& ZOLT_ARVO_display()
 {
-    static std::vector<ZOLT_display> list = build_monitors({}, {}, {});
+    static std::vector<ZOLT_display> list = build_monitors(
+        {
+            {"Communication set value"},
+            {"Runing frequency", "0.01"},
+            {"Bus voltage", "0.1"},
+            {"output voltage"},
+            {"Output current", "0.01"},
+            {"output power"},
+            {"Output torque"},
+            {"Running speed"},
+            {"DI input symbol"},
+            {"DO output symbol"},
+            {"AI1 input"},
+            {"AI2 input"},
+            {"AI3 input"},
+            {"Calculation value input"},
+            {"Length value input"},
+            {"Load speed"},
+            {"PID set"},
+            {"PID feedback"},
+            {"PLC step"},
+            {"PULSE Input pulse frequency，", "0.01"},
+            {"Feedback speed", "0.1"},
+            {"Remaining running time"},
+            {"AI1 Pre-calibration voltage"},
+            {"AI2 Pre-calibration voltage"},
+            {"AI3 Pre-calibration voltage"},
+            {"Linear velocity"},
+            {"Current power-on time"},
+            {"Current running time"},
+            {"PULSE input pulse frequency"},
+            {"Communication setting value"},
+            {"Actual feedback speed"},
+            {"Main frequency X display"},
+            {"Auxiliary frequency Y display"},
+        },
+        {},
+        {
+            {"U0-00 Operating frequency (Hz)", "0.01"},
+            {"U0-01 Set frequency (Hz)", "0.01"},
+            {"U0-02 Bus voltage (V)", "0.1"},
+            {"U0-03 Output voltage (V)"},
+            {"U0-04 Output current (A)", "0.01"},
+            {"U0-05 Output power (%)", "0.1"},
+            {"U0-06 Output torque (%)", "0.001"},
+            {"U0-07 DI input state"},
+            {"U0-08 DO output status"},
+            {"U0-09 Ai1 Voltage (V)", "0.01"},
+            {"U0-10 Ai2 voltage (V)", "0.01"},
+            {"U0-11 Ai3 voltage (V)", "0.01"},
+            {"U0-12 Count value"},
+            {"U0-13 length value"},
+            {"U0-14 Load speed display"},
+            {"U0-15 PID setting"},
+            {"U0-16 PID feedback"},
+            {"U0-17 PLC stage"},
+            {"U0-18 Input pulse frequency (Hz)", "0.01"},
+            {"U0-19 Feedback speed (Hz)", "0.01"},
+            {"U0-20 remaining running time", "0.1"},
+            {"U0-21 Ai1 voltage before correction", "0.001"},
+            {"U0-22 Ai2 Voltage before correction", "0.001"},
+            {"U0-24 Line speed"},
+            {"U0-25 Current power-on time"},
+            {"U0-26 current running time", "0.1"},
+            {"U0-27 input pulse frequency"},
+            {"U0-28 Communication settings", "0.0001"},
+            {"U0-30 Main frequency X", "0.01"},
+            {"U0-31 Auxiliary frequency Y", "0.01"},
+            {"U0-32 View arbitrary memory address value"},
+            {"U0-35 Target torque"},
+            {"U0-37 Power factor angle"},
+            {"U0-39 Target voltage for V/F separation"},
+            {"U0-40 Output voltage for V/F separation"},
+            {"U0-41 DI state visual display"},
+            {"U0-42 DO state visual display"},
+            {"U0-43 DI function status visual display 1 (function 01-40)"},
+            {"U0-44 DI function status visual display 2 (function 41-80)"},
+            {"U0-45 accident details"},
+            {"U0-59 Set frequency (%)"},
+            {"U0-60 Running frequency (%)"},
+            {"U0-61 Inverter status"},
+            {"U0-65 Upper torque limit"},
+        });
     return list;
 }
 

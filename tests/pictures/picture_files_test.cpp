@@ -1,5 +1,6 @@
 // The embedded pictures: every resource exists, loads, and has the size and the alpha
 // channel (or none) that the pages rely on; the icon is a 32-bit icon file.
+#include "picture_resources.h"
 #include "ui/pictures.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ class PictureFile : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureFile, LoadsWithItsSizeAndAlpha)
 {
+    registerPictures();
     const PictureCase& c = GetParam();
     ASSERT_TRUE(QFile::exists(QString::fromLatin1(c.path))) << c.path;
     QImageReader reader(QString::fromLatin1(c.path));
@@ -70,6 +72,7 @@ std::uint32_t le(const QByteArray& b, int at, int bytes)
 
 TEST(IconFile, HoldsOne128x128ImageOf32Bits)
 {
+    registerPictures();
     QFile f(QString::fromLatin1(mainIconBytes));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();

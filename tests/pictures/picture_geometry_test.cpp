@@ -2,6 +2,7 @@
 // colour, so the faces must be exactly that colour wherever a needle can lie, and
 // nothing drawn above the face (scale ring, hub) may cover that path. Button strips
 // must show a grey pressed frame.
+#include "picture_resources.h"
 #include "ui/pictures.h"
 
 #include <QColor>
@@ -28,6 +29,7 @@ constexpr double degToRad = 0.017453292519943295;
 
 QImage load(const char* path)
 {
+    registerPictures();
     return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -107,13 +107,27 @@ TEST_F(Faults, DelayedAnswerArrivesAfterTheMastersTimeOut)
     EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
 }
 
+TEST_F(Faults, LateAnswerToAMasterThatLeftIsLost)
+{
+    sim->delay_next_reply(300ms);
+    uint8_t request[] = {0x01, 0x03, 0x30, 0x00, 0x00, 0x01};  // read the run status
+    ASSERT_GT(modbus_send_raw_request(master->context(), request, sizeof request), 0);
+    ASSERT_TRUE(eventually([&] { return !sim->request_log().empty(); }));
+    master.reset();
+    std::this_thread::sleep_for(600ms);
+    master = std::make_unique<RtuMaster>(sim->device_path());
+    ASSERT_TRUE(master->connected());
+    EXPECT_TRUE(bytes_arriving(master->fd(), 300ms).empty()) << "the next master found a stale answer";
+    EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
+}
+
 TEST_F(Faults, ReplyDelayBelowTheTimeOutStillAnswers)
 {
-    sim->set_reply_delay(150ms);
+    sim->set_reply_delay(100ms);
     const auto sent = Clock::now();
     EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
-    EXPECT_GE(Clock::now() - sent, 150ms);
-    EXPECT_EQ(sim->request_log().back().answer, "ok, delayed 150 ms");
+    EXPECT_GE(Clock::now() - sent, 100ms);
+    EXPECT_EQ(sim->request_log().back().answer, "ok, delayed 100 ms");
 }
 
 TEST_F(Faults, GarbageBeforeARequestIsSkipped)

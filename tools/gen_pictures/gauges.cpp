@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
-#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cmath>

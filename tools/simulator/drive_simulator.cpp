@@ -162,7 +162,8 @@ void DriveSimulator::Impl::serve()
             wait += wire::exchange_time(frame.size(), reply.bytes.size(), options.baud, bits_per_char());
         if (wait.count() > 0 && !sleep_unless_stopped(wait))
             return;
-        pty.write_all(reply.bytes);
+        if (pty.peer_present())  // an answer to a master that has gone is lost on the line
+            pty.write_all(reply.bytes);
     };
 
     while (!stop_wanted()) {

@@ -1,6 +1,17 @@
 // A Modbus RTU slave that behaves like a drive of one catalogue model, serving a
 // pseudo-terminal. Used by the "Simulated drive" port, by `zolt-cli simulate`, by tests
 // and by benchmarks.
+//
+// The drive: functions 3 (any quantity up to 125 over existing registers) and 6; every
+// parameter of the catalogue at its parameter and RAM address, starting inside its limits;
+// command word 0x2000, set-point 0x1000 (10000 = 50 Hz), run status 0x3000, fault code
+// 0x8000 and the catalogue's monitor registers with live values. The output frequency ramps
+// at 10 Hz/s both ways; jog runs at 5 Hz; a fault code switches the output off and blocks
+// run commands until the fault-reset command.
+//
+// Every member may be called from any thread while the simulator serves. The catalogue is
+// read once, when the simulator is constructed. start() after stop() or drop_line() serves
+// a new pseudo-terminal (a new device path); the registers keep their values.
 #pragma once
 
 #include <chrono>

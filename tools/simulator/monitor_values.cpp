@@ -41,13 +41,13 @@ MonitorKind classify_monitor(std::string_view name)
     // Records of earlier faults: a drive that never tripped shows zeros there.
     if (has(n, "last") || has(n, "previous") || has(n, "first and second"))
         return MonitorKind::Zero;
-    const bool percent = has(n, "(%)") || has(n, "frequency(%)");
+    const bool percent = has(n, "(%)");
     if (has(n, "communication set") || has(n, "communication setting"))
         return has(n, "frequency") ? MonitorKind::SetHz : MonitorKind::SetpointRaw;
     if (has(n, "runing frequency") || has(n, "running frequency") || has(n, "operating frequency")
         || has(n, "feedback speed"))
         return percent ? MonitorKind::RunningPercent : MonitorKind::RunningHz;
-    if (has(n, "set frequency"))
+    if (has(n, "set frequency") || has(n, "main frequency"))
         return percent ? MonitorKind::SetPercent : MonitorKind::SetHz;
     if (has(n, "bus voltage"))
         return MonitorKind::BusVolts;
@@ -75,6 +75,8 @@ MonitorKind classify_monitor(std::string_view name)
         return MonitorKind::PowerOnMinutes;
     if (has(n, "running time") && !has(n, "remaining"))
         return MonitorKind::RunningMinutes;
+    if (has(n, "motor temperature"))
+        return MonitorKind::MotorCelsius;
     return MonitorKind::Zero;
 }
 
@@ -106,6 +108,7 @@ uint16_t monitor_value(MonitorKind kind, std::string_view style, const DriveSnap
     case MonitorKind::FaultCode: return s.fault;
     case MonitorKind::PowerOnMinutes: q = s.seconds_powered / 60.0; break;
     case MonitorKind::RunningMinutes: q = s.seconds_running / 60.0; break;
+    case MonitorKind::MotorCelsius: q = 30.0 + 25.0 * load; break;
     }
     const double scaled = std::round(q * std::pow(10.0, decimals_of(style)));
     return static_cast<uint16_t>(std::clamp(scaled, 0.0, 65535.0));

@@ -26,6 +26,7 @@ enum class MonitorKind {
     FaultCode,
     PowerOnMinutes,
     RunningMinutes,
+    MotorCelsius,
 };
 
 MonitorKind classify_monitor(std::string_view name);

@@ -34,11 +34,15 @@ std::string lower(std::string s)
 std::optional<double> factory_setting(const std::string& english_name, const std::string& unit)
 {
     const std::string n = lower(english_name);
-    const bool hz = lower(unit) == "hz";
-    if (hz && (n.find("max") != std::string::npos || n.find("upper limit") != std::string::npos
-               || n.find("rated frequency") != std::string::npos || n.find("digital setting") != std::string::npos))
+    auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+    if (has("offset"))
+        return std::nullopt;
+    if (lower(unit) == "hz"
+        && (has("maximum frequency") || has("max. frequency") || has("max frequency") || has("frequency upper limit")
+            || has("upper limit frequency") || has("preset frequency") || has("digital setting frequency")
+            || has("rated frequency")))
         return 50.0;
-    if (n.find("acceleration time") != std::string::npos || n.find("deceleration time") != std::string::npos)
+    if (has("acceleration time") || has("deceleration time"))
         return 5.0;
     return std::nullopt;
 }

@@ -80,6 +80,14 @@ bool SimPty::read_available(std::vector<uint8_t>& out)
     }
 }
 
+bool SimPty::peer_present() const
+{
+    if (fd_ < 0)
+        return false;
+    pollfd p {fd_, POLLOUT, 0};
+    return ::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
+}
+
 bool SimPty::write_all(std::span<const uint8_t> bytes)
 {
     size_t done = 0;

@@ -30,6 +30,9 @@ public:
     Wait wait_readable(std::chrono::milliseconds timeout);
     // Appends what can be read now to out; false when the peer is gone or on error.
     bool read_available(std::vector<uint8_t>& out);
+    // Someone has the device open. Bytes written while nobody does would wait in the
+    // device for the next opener, where a real line would have lost them.
+    bool peer_present() const;
     // Writes all bytes; false when they could not all be written.
     bool write_all(std::span<const uint8_t> bytes);
 
