@@ -11,7 +11,7 @@
 #include "ui/key_codes.h"
 
 #include <QComboBox>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -48,9 +48,10 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != PortSetForm)
             return false;
-        // A key travelling up from a child to its parent is handled once, where it started.
-        if (widget != QApplication::focusWidget() && QApplication::focusWidget()
-            && QApplication::focusWidget()->window() == PortSetForm)
+        // A key the focused control ignores travels on to its parents: handle it once, where
+        // it arrives first (the dialog's focused control, or the dialog itself).
+        QWidget* focus = PortSetForm->focusWidget();
+        if (widget != (focus ? focus : PortSetForm))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         return Gui_setform_keydown(virtual_key_code(key->key()), modifier_set(key->modifiers()));
@@ -79,6 +80,9 @@ QComboBox* row(QWidget* panel, const QString& caption, int label_top, int select
 {
     auto* label = new QLabel(caption, panel);
     label->setGeometry(10, label_top, 190, 30);
+    // The selector below covers the label's lower 10 pixels: set the text in the upper part.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 3, 0, 0);
     auto* selector = new QComboBox(panel);
     selector->setGeometry(10, selector_top, 190, 30);
     selector->setEditable(false);

@@ -4,6 +4,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/serial_device.h"
+#include "simulator/drive_simulator.h"
 
 #include <modbus.h>
 
@@ -44,6 +45,12 @@ std::optional<ModbusError> check_line_settings(const Modbusinis& s)
     return std::nullopt;
 }
 
+std::string active_model_name()
+{
+    std::lock_guard lock(shared_state_lock());
+    return ZOLT_data_main.ZOLT_model_name;
+}
+
 } // namespace
 
 struct ModbusConnection::Impl {
@@ -54,6 +61,7 @@ struct ModbusConnection::Impl {
     mutable std::mutex exchange;          // one libmodbus call at a time; guards everything below
     modbus_t* ctx = nullptr;
     int reservation = -1;
+    std::unique_ptr<DriveSimulator> simulator;
     std::optional<clock::time_point> failed_at;  // last failed exchange, until the line was drained
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
@@ -70,8 +78,22 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
 
     std::string path;
     if (settings.Address == "SIM") {
-        // The in-process drive simulator is joined to this port once it has landed.
-        return own_error("The simulated drive is not available in this build yet");
+        SimulatorOptions options;
+        const std::string model = active_model_name();
+        if (!model.empty())
+            options.model = model;
+        options.slave = settings.InverterAddress;
+        options.baud = settings.BaudRate;
+        options.parity = settings.Parity.front();
+        options.data_bits = settings.DataBits;
+        options.stop_bits = settings.StopBits;
+        options.wire_timing = true;
+        simulator = std::make_unique<DriveSimulator>(options);
+        if (auto failed = simulator->start()) {
+            simulator.reset();
+            return own_error("Cannot start the simulated drive: " + *failed);
+        }
+        path = simulator->device_path();
     } else {
         path = serial_device::device_path(settings.Address);
     }
@@ -118,6 +140,7 @@ void ModbusConnection::Impl::close_locked()
     } else {
         serial_device::release(reservation, -1);
     }
+    simulator.reset();
     failed_at.reset();
 }
 
@@ -221,5 +244,5 @@ std::optional<LineSettings> ModbusConnection::line_settings() const
 DriveSimulator* ModbusConnection::simulator() const
 {
     std::lock_guard lock(impl_->exchange);
-    return nullptr;
+    return impl_->simulator.get();
 }

@@ -74,6 +74,7 @@ QLabel* label(QWidget* p, const QString& text, int left, int top, int width, int
 {
     auto* l = new QLabel(text, p);
     l->setGeometry(left, top, width, height);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
 

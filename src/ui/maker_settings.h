@@ -3,6 +3,6 @@
 #pragma once
 
 namespace maker {
-inline constexpr const char* kWebAddress = "https://www.zolt-drives.example/";
-inline constexpr const char* kCompanyLine = "ZOLT 电气传动有限公司";
+inline constexpr const char* kWebAddress = "https://www.orvello-drives.example/";
+inline constexpr const char* kCompanyLine = "奥维洛电气传动有限公司";
 } // namespace maker

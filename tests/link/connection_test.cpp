@@ -77,6 +77,8 @@ struct FramingCase {
     int stop_bits;
 };
 
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.data_bits << c.parity << c.stop_bits; }
+
 class Framing : public ::testing::TestWithParam<FramingCase> {};
 
 TEST_P(Framing, LineKeepsParityCheckAndStopBitsWithoutFlowControl)
@@ -107,6 +109,11 @@ struct BadSettingsCase {
     int stop_bits;
     const char* message_part;
 };
+
+void PrintTo(const BadSettingsCase& c, std::ostream* os)
+{
+    *os << c.baud << "-" << c.data_bits << "[" << c.parity << "]" << c.stop_bits;
+}
 
 class BadSettings : public ::testing::TestWithParam<BadSettingsCase> {};
 
@@ -210,6 +217,11 @@ struct ArgumentCase {
     const char* message_part;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* os)
+{
+    *os << (c.read ? "read" : "write") << " slave " << c.slave << " quantity " << c.quantity;
+}
+
 class ArgumentChecks : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentChecks, RefusedWithoutARequest)
@@ -242,6 +254,8 @@ struct PathCase {
     const char* port;
     const char* path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << "[" << c.port << "]"; }
 
 class DevicePath : public ::testing::TestWithParam<PathCase> {};
 

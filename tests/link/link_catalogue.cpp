@@ -1,0 +1,23 @@
+#include "link_catalogue.h"
+
+#include "catalog/catalog_builder.h"
+
+const ZOLT_data& link_catalogue()
+{
+    static const std::vector<GroupDef> groups = {
+        GroupDef {0xF0, "", "Basic", {
+            hex(0x04, "", "Command source selection", options({{0, "Keypad"}, {1, "Terminal"}, {2, "Communication"}})),
+            hex(0x06, "", "Main frequency source", options({{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
+                                                            {5, "5"}, {6, "6"}, {7, "Communication given"}})),
+            num(0x0A, "", "Max. frequency", 5000, 32000, "Hz", "0.01"),
+        }, 0, ""},
+    };
+    static std::vector<ZOLT_code> rows = build_rows(groups);
+    static const std::vector<ZOLT_name_entry> names = build_names(groups);
+    static std::vector<ZOLT_display> monitors = build_monitors(
+        {{"Communication set value", "0.01"}, {"Set frequency", "0.01"}, {"Runing frequency", "0.01"},
+         {"Bus voltage", "0.1"}, {"output voltage", "0.1"}},
+        {}, {{"U1-00 Operating frequency (Hz)", "0.01"}, {"U1-40 Inverter current fault"}});
+    static const ZOLT_data data {"LINKTEST", 0x1002, 4, 6, 7, rows, monitors, names};
+    return data;
+}

@@ -1,0 +1,247 @@
+// The status poller against a simulated drive, observed through a recorder display.
+#include "app/diag.h"
+#include "link/register_map.h"
+#include "poller_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool contains_in_order(const std::vector<std::string>& events, const std::vector<std::string>& wanted)
+{
+    auto at = events.begin();
+    for (const std::string& w : wanted) {
+        at = std::find(at, events.end(), w);
+        if (at == events.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+// The start writes come from the active catalogue's register fields.
+struct StartCase {
+    const char* model;
+    std::vector<std::pair<uint16_t, uint16_t>> writes;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.model; }
+
+class PollerStart : public PollerTest, public ::testing::WithParamInterface<StartCase> {
+protected:
+    const ZOLT_data& catalogue() override { return *find_model(GetParam().model); }
+};
+
+TEST_P(PollerStart, PutsTheDriveUnderCommunicationControlThenPolls)
+{
+    const std::vector<std::pair<uint16_t, uint16_t>> written = drive.writes();
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(std::vector(written.begin(), written.begin() + 2), GetParam().writes);
+    // The writes come first, then the status reads.
+    const std::vector<SimRequest> log = drive.sim->request_log();
+    EXPECT_EQ(log.front().function, 6);
+    ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
+    EXPECT_TRUE(contains_in_order(display.events(), {"lamp STOP on", "lamp RUN off", "lamp F_R off"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PollerStart, ::testing::Values(
+    StartCase{"EVRO", {{0x0004, 2}, {0x0006, 7}}},
+    StartCase{"ARVO", {{0x0002, 2}, {0x0003, 9}}}));
+
+TEST_F(PollerTest, CycleWithControlPageVisibleReadsStatusFaultFrequencyTwiceAndChosenMonitors)
+{
+    diag::Capture capture;
+    display.show_control_page(true);
+    display.choose(0, monitor::BusVoltage);
+    display.choose(1, monitor::Null);                    // no request
+    display.choose(2, std::nullopt, /*has_selector=*/false);
+    display.choose(3, std::nullopt);                     // nothing chosen
+    display.choose(4, 99);                               // beyond the monitor list
+    display.choose(5, monitor::OperatingFrequency);
+
+    const std::vector<uint16_t> cycle = one_cycle_of_reads();
+    EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x1003, 0x7100}));
+    EXPECT_TRUE(capture.has_log("指针为空 2"));
+    EXPECT_GE(capture.count_logs_containing("数据长度不匹配跳过"), 2u);
+    // The second frequency read is logged as its list of values.
+    const std::vector<std::string> logs = capture.logs();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+        return line.size() >= 3 && line.front() == '[' && line.back() == ']';
+    }));
+}
+
+TEST_F(PollerTest, CycleWithControlPageHiddenReadsOnlyTheStatus)
+{
+    display.show_control_page(false);
+    display.choose(0, monitor::BusVoltage);
+    ASSERT_TRUE(wait_cycles(1));
+    drive.sim->clear_request_log();
+    ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 3; }, 20s));
+    const std::vector<uint16_t> reads = drive.reads();
+    EXPECT_TRUE(std::all_of(reads.begin(), reads.end(), [](uint16_t a) { return a == 0x3000; }));
+    EXPECT_TRUE(drive.writes().empty());
+}
+
+TEST_F(PollerTest, RunLampsFollowTheRunStatus)
+{
+    struct Case {
+        uint16_t status;
+        bool stop, run, reverse;
+    };
+    // Each case differs from the one before, so every change has to be made by the poller.
+    const Case cases[] = {
+        {1, false, true, false},   // forward
+        {3, true, false, false},   // stopped
+        {0, false, true, true},    // anything else: reverse
+        {1, false, true, false},
+        {2, false, true, true},
+        {3, true, false, false},
+    };
+    display.show_control_page(false);  // the lamps follow the status on either page
+    for (const Case& c : cases) {
+        drive.sim->set_reg(reg::RunStatus, c.status);
+        EXPECT_TRUE(eventually([&] {
+            return display.lamp(Lamp::STOP) == c.stop && display.lamp(Lamp::RUN) == c.run
+                && display.lamp(Lamp::F_R) == c.reverse;
+        })) << "status " << c.status;
+    }
+    EXPECT_EQ(display.lamp(Lamp::COM), true);
+    EXPECT_EQ(display.lamp(Lamp::Connect), true);
+}
+
+TEST_F(PollerTest, FaultCodeShowsTheErrorLampWithALogLineUntilCleared)
+{
+    diag::Capture capture;
+    drive.sim->raise_fault(5);
+    ASSERT_TRUE(eventually([&] { return display.lamp(Lamp::ERR) == true; }));
+    ASSERT_TRUE(wait_cycles(2));
+    EXPECT_GE(capture.count_logs_containing("0x8000错误代码为："), 2u);  // one per cycle
+    EXPECT_TRUE(capture.has_log("0x8000错误代码为： 5"));
+
+    drive.sim->raise_fault(0);
+    ASSERT_TRUE(eventually([&] { return display.lamp(Lamp::ERR) == false; }));
+    ASSERT_TRUE(wait_cycles(1));
+    const size_t logged = capture.count_logs_containing("0x8000错误代码为：");
+    ASSERT_TRUE(wait_cycles(3));
+    EXPECT_EQ(capture.count_logs_containing("0x8000错误代码为："), logged);
+}
+
+TEST_F(PollerTest, GaugesGetTheFrequencyInHertzAndRaw)
+{
+    drive.sim->set_reg(0x1002, 1234);
+    EXPECT_TRUE(eventually([&] { return display.hz() == 12.34 && display.speed() == 1234.0; }));
+}
+
+TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
+{
+    drive.sim->set_reg(0x1003, 2345);  // bus voltage, style "0.1"
+    drive.sim->set_reg(0x1004, 2345);  // output voltage, same value and style
+    display.choose(0, monitor::BusVoltage);
+    ASSERT_TRUE(eventually([&] {
+        const auto texts = display.texts(0);
+        return !texts.empty() && texts.back() == "234.5";
+    }));
+    const size_t shown = display.texts(0).size();
+    ASSERT_TRUE(wait_cycles(3));
+    EXPECT_EQ(display.texts(0).size(), shown);
+
+    // Another entry whose register holds the same value leaves the box as it is.
+    display.choose(0, monitor::OutputVoltage);
+    drive.sim->clear_request_log();
+    ASSERT_TRUE(eventually([&] {
+        const auto reads = drive.reads();
+        return std::count(reads.begin(), reads.end(), uint16_t{0x1004}) >= 2;
+    }));
+    EXPECT_EQ(display.texts(0).size(), shown);
+
+    drive.sim->set_reg(0x1004, 2346);
+    ASSERT_TRUE(eventually([&] { return display.texts(0).back() == "234.6"; }));
+    EXPECT_EQ(display.texts(0).size(), shown + 1);
+}
+
+TEST_F(PollerTest, NullSlotSendsNothingAndKeepsItsBox)
+{
+    display.choose(0, monitor::Null);
+    display.choose(1, monitor::FaultCount);
+    drive.sim->set_reg(0x7128, 4321);
+    ASSERT_TRUE(eventually([&] { return !display.texts(1).empty() && display.texts(1).back() == "4321"; }));
+    const std::vector<uint16_t> cycle = one_cycle_of_reads();
+    EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x7128}));
+    EXPECT_TRUE(display.texts(0).empty());
+}
+
+TEST_F(PollerTest, LinkLostHidesTheLinkLampsAndZeroesTheGaugesOnly)
+{
+    diag::Capture capture;
+    drive.sim->set_reg(reg::RunStatus, 1);
+    drive.sim->set_reg(0x1002, 2500);
+    display.choose(0, monitor::BusVoltage);
+    drive.sim->set_reg(0x1003, 3111);
+    ASSERT_TRUE(eventually([&] {
+        return display.lamp(Lamp::RUN) == true && display.hz() == 25.0 && !display.texts(0).empty()
+            && display.texts(0).back() == "311.1";
+    }));
+
+    drive.sim->set_silent(true);
+    ASSERT_TRUE(eventually([&] {
+        return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false
+            && display.hz() == 0.0 && display.speed() == 0.0;
+    }));
+    // The time-out is logged with the connection's message; run lamps and boxes stay.
+    EXPECT_GE(capture.count_logs_containing("timed out"), 1u);
+    EXPECT_EQ(display.lamp(Lamp::RUN), true);
+    EXPECT_EQ(display.lamp(Lamp::STOP), false);
+    EXPECT_EQ(display.texts(0).back(), "311.1");
+
+    drive.sim->set_silent(false);
+    EXPECT_TRUE(eventually([&] { return display.lamp(Lamp::COM) == true && display.hz() == 25.0; }));
+}
+
+TEST_F(PollerTest, StartOverUsesTheNewConnection)
+{
+    SimulatedDrive second;
+    const std::optional<std::string> error = second.start();
+    ASSERT_FALSE(error.has_value()) << *error;
+    ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
+
+    make_current(second, *find_model("ARVO"));
+    drive.connection->close();  // as the connection switch does
+    start_or_restart_poller();
+
+    ASSERT_TRUE(eventually([&] { return second.writes().size() >= 2 && second.status_reads() >= 2; }));
+    const auto written = second.writes();
+    EXPECT_EQ(std::vector(written.begin(), written.begin() + 2),
+              (std::vector<std::pair<uint16_t, uint16_t>>{{0x0002, 2}, {0x0003, 9}}));
+    drive.sim->clear_request_log();
+    ASSERT_TRUE(wait_cycles(2));
+    EXPECT_TRUE(drive.sim->request_log().empty());
+    EXPECT_EQ(display.lamp(Lamp::COM), true);
+}
+
+struct FormatCase {
+    uint16_t value;
+    const char* style;
+    const char* text;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.value << " [" << c.style << "]"; }
+
+class MonitorText : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(MonitorText, ScaledByStyle)
+{
+    EXPECT_EQ(format_monitor_value(GetParam().value, GetParam().style), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MonitorText, ::testing::Values(
+    FormatCase{2345, "0.1", "234.5"},
+    FormatCase{5, "0.01", "0.05"},
+    FormatCase{65535, "0.001", "65.535"},
+    FormatCase{7, "0.0001", "0.0007"},
+    FormatCase{65535, "", "65535"},
+    FormatCase{65535, "Hex", "65535"},
+    FormatCase{0, "0.1", "0.0"}));

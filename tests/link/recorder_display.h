@@ -1,0 +1,108 @@
+// A PollerDisplay that records what the poller shows and answers its questions from
+// settings the test makes.
+#pragma once
+
+#include "link/poller_display.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RecorderDisplay : public PollerDisplay {
+public:
+    void set_lamp(Lamp lamp, bool shown) override
+    {
+        std::lock_guard lock(mutex_);
+        lamps_[lamp] = shown;
+        events_.push_back(std::string("lamp ") + lamp_name(lamp) + (shown ? " on" : " off"));
+    }
+    void set_frequency_hz(double hz) override
+    {
+        std::lock_guard lock(mutex_);
+        hz_ = hz;
+    }
+    void set_speed_raw(double raw) override
+    {
+        std::lock_guard lock(mutex_);
+        speed_ = raw;
+    }
+    void set_monitor_text(int slot, const std::string& text) override
+    {
+        std::lock_guard lock(mutex_);
+        texts_[static_cast<size_t>(slot)].push_back(text);
+    }
+    bool control_page_visible() override
+    {
+        std::lock_guard lock(mutex_);
+        return page_visible_;
+    }
+    MonitorChoice monitor_choice(int slot) override
+    {
+        std::lock_guard lock(mutex_);
+        return choices_[static_cast<size_t>(slot)];
+    }
+
+    // Test side.
+    void show_control_page(bool visible)
+    {
+        std::lock_guard lock(mutex_);
+        page_visible_ = visible;
+    }
+    void choose(int slot, std::optional<int> position, bool has_selector = true)
+    {
+        std::lock_guard lock(mutex_);
+        choices_[static_cast<size_t>(slot)] = MonitorChoice{has_selector, position};
+    }
+    std::optional<bool> lamp(Lamp which) const
+    {
+        std::lock_guard lock(mutex_);
+        auto it = lamps_.find(which);
+        return it == lamps_.end() ? std::nullopt : std::optional<bool>(it->second);
+    }
+    std::optional<double> hz() const
+    {
+        std::lock_guard lock(mutex_);
+        return hz_;
+    }
+    std::optional<double> speed() const
+    {
+        std::lock_guard lock(mutex_);
+        return speed_;
+    }
+    std::vector<std::string> texts(int slot) const
+    {
+        std::lock_guard lock(mutex_);
+        return texts_[static_cast<size_t>(slot)];
+    }
+    std::vector<std::string> events() const
+    {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+    static const char* lamp_name(Lamp lamp)
+    {
+        switch (lamp) {
+        case Lamp::STOP: return "STOP";
+        case Lamp::RUN: return "RUN";
+        case Lamp::F_R: return "F_R";
+        case Lamp::ERR: return "ERR";
+        case Lamp::COM: return "COM";
+        case Lamp::Connect: return "Connect";
+        }
+        return "?";
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<Lamp, bool> lamps_;
+    std::optional<double> hz_;
+    std::optional<double> speed_;
+    std::array<std::vector<std::string>, 6> texts_;
+    std::vector<std::string> events_;
+    bool page_visible_ = true;
+    std::array<MonitorChoice, 6> choices_{};
+};

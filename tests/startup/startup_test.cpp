@@ -1,0 +1,86 @@
+// Start-up: the first trace line of the tool, and the state the three forms start in.
+// A program of its own, so that the windows are fresh when these tests look at them.
+#include "app/diag.h"
+#include "link/gui_setform.h"
+#include "ui/gui.h"
+#include "ui/gui_control.h"
+#include "../ui/ui_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, OkIsTheFirstLineOnStandardOutput)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt"), {});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    QByteArray out;
+    QDeadlineTimer deadline(20000);
+    while (!out.contains('\n') && !deadline.hasExpired() && tool.state() == QProcess::Running) {
+        tool.waitForReadyRead(200);
+        out += tool.readAllStandardOutput();
+    }
+    // Still running: the message loop waits for the user.
+    EXPECT_EQ(tool.state(), QProcess::Running);
+    tool.kill();
+    tool.waitForFinished(10000);
+    out += tool.readAllStandardOutput();
+    EXPECT_EQ(out.left(out.indexOf('\n')), QByteArray("ok"));
+}
+
+TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
+{
+    ensure_windows();
+    ASSERT_NE(mainForm, nullptr);
+    ASSERT_NE(PortSetForm, nullptr);
+    EXPECT_FALSE(PortSetForm->isHidden());
+    EXPECT_TRUE(PortSetForm->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(mainForm->isHidden());  // shown when the message loop starts
+    // Nothing talks to a drive until the settings are applied: no connection, empty
+    // selectors, hidden lamps, "0" everywhere.
+    {
+        std::lock_guard lock(shared_state_lock());
+        EXPECT_EQ(client, nullptr);
+        EXPECT_TRUE(Modbusini.Address.empty());
+    }
+    for (const data_display& slot : data_display_s) {
+        EXPECT_EQ((*slot.set)->count(), 0);
+        EXPECT_EQ((*slot.out)->toPlainText(), QStringLiteral("0"));
+    }
+    for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
+        EXPECT_TRUE(lamp->isHidden());
+    EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral(" SERIES RS485 SOFTWARE"));
+}
+
+// Last in this program: the window is gone afterwards.
+TEST(StartUp, AnsweringYesClosesTheMainWindow)
+{
+    ensure_windows();
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(20);
+    diag::Capture capture;
+    EXPECT_TRUE(mainForm->close());
+    EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_EQ(capture.traces(), std::vector<std::string> {"OnCloseQuery"});
+}
+
+} // namespace

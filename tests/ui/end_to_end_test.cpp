@@ -1,0 +1,121 @@
+// The whole path: apply the port settings for the simulated drive (EVRO), the poller's start
+// writes, lamps following the commands, a monitor slot following the ramp, and a silent drive.
+#include "catalog/model_registry.h"
+#include "link/gui_setform.h"
+#include "link/register_map.h"
+#include "ui/gauges.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/gui_control.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+bool shown(const QLabel* lamp) { return lamp && !lamp->isHidden(); }
+
+void click(const char* button)
+{
+    QTest::mouseClick(pnlControl->findChild<ImageButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
+{
+    ensure_windows();
+    mainForm->show();
+    Gui_page_SetVisitble(1);
+
+    QComboBox* port = setform_selectors.port;
+    const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
+    ASSERT_GE(simulated, 0);
+    port->setCurrentIndex(simulated);
+    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
+    setform_selectors.slave->setCurrentIndex(0);
+    setform_selectors.baud->setCurrentIndex(1);
+
+    show_port_settings();
+    const std::shared_ptr<ModbusConnection> before = current_client();
+    btn_setform_OK->click();
+    ASSERT_TRUE(wait_for_switch(before));
+    const std::shared_ptr<ModbusConnection> link = current_client();
+    ASSERT_TRUE(link->is_open());
+    ASSERT_NE(link->simulator(), nullptr);
+    DriveSimulator& sim = *link->simulator();  // lives as long as the connection stays open
+
+    // The poller's start writes put the drive under communication control.
+    ASSERT_TRUE(wait_until([&] {
+        return !written_values(sim, ZOLT_data_EVRO.ZOLT_RUN_command_source).empty()
+               && !written_values(sim, ZOLT_data_EVRO.ZOLT_Frequency_source).empty();
+    }, 20000));
+    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO.ZOLT_RUN_command_source).front(), 2);
+    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO.ZOLT_Frequency_source).front(),
+              ZOLT_data_EVRO.ZOLT_Frequency_source_value);
+    ASSERT_TRUE(wait_until([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20000));
+
+    // Slot 1 watches the running frequency.
+    const int running_frequency = data_display_set1->findText(QStringLiteral("Runing frequency"));
+    ASSERT_GE(running_frequency, 0);
+    data_display_set1->setCurrentIndex(running_frequency);
+    edit_speed_entry->setText(QStringLiteral("10000"));  // 50 Hz on this drive's scale: a 5 s ramp
+    QTest::keyClick(edit_speed_entry, Qt::Key_Return);
+
+    click("btn_RUN_FWD");
+    // The lamps show forward running, and slot 1 shows the frequency as it ramps: several
+    // different values with two decimals.
+    std::set<QString> seen;
+    const bool ramping = wait_until([&] {
+        const QString text = data_display_out1->toPlainText();
+        if (text != QStringLiteral("0"))
+            seen.insert(text);
+        return seen.size() >= 3 && shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP);
+    }, 20000);
+    EXPECT_TRUE(ramping) << seen.size() << " values";
+    EXPECT_TRUE(shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP));
+    for (const QString& text : seen)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text).hasMatch())
+            << text.toStdString();
+    // The gauges follow the frequency.
+    EXPECT_TRUE(wait_until([] { return paintbox2->last_angle() > 132 && paintbox_zz->last_angle() > 111; }));
+
+    click("btn_RUN_REV");
+    EXPECT_TRUE(wait_until([] { return shown(img_RUN) && shown(img_F_R) && !shown(img_STOP); }, 20000));
+
+    click("btn_STOP");
+    EXPECT_TRUE(wait_until([] { return shown(img_STOP) && !shown(img_RUN) && !shown(img_F_R); }, 30000));
+
+    // Answering No to the close query leaves the poller asking the drive.
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::No)->click();
+        });
+        answer.start(20);
+        mainForm->close();
+    }
+    const size_t requests = sim.request_log().size();
+    EXPECT_TRUE(wait_until([&] { return sim.request_log().size() > requests + 2; }));
+
+    // A silent drive: the link lamp goes out and both gauges fall to 0.
+    sim.set_silent(true);
+    EXPECT_TRUE(wait_until([] { return !shown(img_COM); }, 20000));
+    EXPECT_TRUE(wait_until([] {
+        return paintbox2->last_angle() == hz_needle_angle(0) && paintbox_zz->last_angle() == speed_needle_angle(0);
+    }));
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("0"));
+
+    port->setCurrentIndex(0);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The main window's caption, size, header, menu, page switching and close query.
+#include "app/diag.h"
+#include "link/gui_setform.h"
+#include "ui/gui.h"
+#include "ui/window_display.h"
+#include "ui_fixture.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindow, CaptionSizeAndHeader)
+{
+    ensure_windows();
+    EXPECT_EQ(mainForm->windowTitle(), QStringLiteral("ZOLT V2.24     测试版"));
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
+    EXPECT_EQ(mainForm->centralWidget()->size(), QSize(1280, 700));
+    EXPECT_EQ(mainForm->minimumSize(), mainForm->maximumSize());
+    EXPECT_FALSE(mainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+    mainForm->resize(1600, 900);
+    EXPECT_EQ(mainForm->centralWidget()->size(), QSize(1280, 700));
+    EXPECT_EQ(mainForm->size(), mainForm->minimumSize());
+
+    ASSERT_NE(RichEdit2_t, nullptr);
+    EXPECT_EQ(RichEdit2_t->geometry(), QRect(900, 20, 350, 30));
+    EXPECT_FALSE(pnlControl->isHidden());
+    EXPECT_TRUE(pnlList->isHidden());
+    EXPECT_EQ(pnlControl->geometry(), QRect(0, 60, 1280, 700));
+}
+
+TEST(MainWindow, MenuCaptionsAndShortcuts)
+{
+    ensure_windows();
+    const QList<QAction*> top = mainForm->menuBar()->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("PORT SET(&p)"));
+    EXPECT_EQ(top[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+3")));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("|"));
+    EXPECT_FALSE(top[1]->isEnabled());
+    EXPECT_EQ(top[2]->text(), QStringLiteral("FUNCTION INTERFACE(&f)"));
+    ASSERT_NE(top[2]->menu(), nullptr);
+    const QList<QAction*> pages = top[2]->menu()->actions();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0]->text(), QStringLiteral("CONTROL PANEL)"));
+    EXPECT_EQ(pages[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
+    EXPECT_EQ(pages[1]->text(), QStringLiteral("PARAMETERS"));
+    EXPECT_EQ(pages[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+}
+
+TEST(MainWindow, ShortcutsSwitchPagesAndShowThePortDialog)
+{
+    ensure_windows();
+    PortSetForm->hide();
+    mainForm->show();
+    mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm));
+    WindowDisplay* display = window_display();
+    ASSERT_NE(display, nullptr);
+
+    QTest::keyClick(mainForm, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_FALSE(pnlList->isHidden());
+    EXPECT_TRUE(pnlControl->isHidden());
+    EXPECT_FALSE(display->control_page_visible());
+
+    QTest::keyClick(mainForm, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(pnlControl->isHidden());
+    EXPECT_TRUE(pnlList->isHidden());
+    EXPECT_TRUE(display->control_page_visible());
+
+    // Again: the control page stays.
+    QTest::keyClick(mainForm, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(pnlControl->isHidden());
+
+    QTest::keyClick(mainForm, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_FALSE(PortSetForm->isHidden());
+    PortSetForm->hide();
+}
+
+TEST(MainWindow, OtherPageNumbersChangeNothing)
+{
+    ensure_windows();
+    for (int page : {0, 3, -1}) {
+        Gui_page_SetVisitble(page);
+        EXPECT_FALSE(pnlControl->isHidden()) << page;
+        EXPECT_TRUE(pnlList->isHidden()) << page;
+    }
+}
+
+TEST(MainWindow, AnsweringNoKeepsTheWindowOpen)
+{
+    ensure_windows();
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start(20);
+    diag::Capture capture;
+    EXPECT_FALSE(mainForm->close());
+    answer.stop();
+    EXPECT_EQ(asked, QStringLiteral("Exit or not?"));
+    EXPECT_TRUE(mainForm->isVisible());
+    EXPECT_EQ(capture.traces(), std::vector<std::string> {"OnCloseQuery"});
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Shared set-up of the window tests: the tool's windows, built once per test program as
+// start-up builds them, and a drive simulator joined to the tool as its connection.
+#pragma once
+
+#include "app/shared_state.h"
+#include "app/version.h"
+#include "link/modbus.h"
+#include "simulator/drive_simulator.h"
+#include "ui/gui.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Builds the three forms once, on the test program's application object.
+inline void ensure_windows()
+{
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
+    ZOLT_version = kZoltVersionText;
+    Gui_forms();
+}
+
+// Processes events until the condition holds or the deadline passes; returns the condition.
+inline bool wait_until(const std::function<bool()>& condition, int deadline_ms = 10000)
+{
+    QDeadlineTimer deadline(deadline_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Requests of one function to one register in the simulator's log.
+inline std::vector<uint16_t> written_values(const DriveSimulator& sim, uint16_t address)
+{
+    std::vector<uint16_t> values;
+    for (const SimRequest& r : sim.request_log())
+        if (r.function == 6 && r.address == address)
+            values.push_back(r.value_or_quantity);
+    return values;
+}
+
+// A simulated EVRO drive on a pseudo-terminal, installed as the tool's connection while it lives.
+class SimulatedLink {
+public:
+    SimulatedLink()
+        : sim_(SimulatorOptions {})
+    {
+        if (auto error = sim_.start())
+            ADD_FAILURE() << *error;
+        Modbusinis settings;
+        settings.Address = sim_.device_path();
+        settings.BaudRate = 9600;
+        settings.DataBits = 8;
+        settings.Parity = "N";
+        settings.StopBits = 1;
+        settings.InverterAddress = 1;
+        connection_ = std::make_shared<ModbusConnection>(settings);
+        if (auto error = connection_->open())
+            ADD_FAILURE() << error->message();
+        std::lock_guard lock(shared_state_lock());
+        Modbusini = settings;
+        client = connection_;
+    }
+    ~SimulatedLink()
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (client == connection_)
+            client.reset();
+    }
+    DriveSimulator& sim() { return sim_; }
+
+private:
+    DriveSimulator sim_;
+    std::shared_ptr<ModbusConnection> connection_;
+};
+
+// Waits until the connection switch that an apply started has replaced `before`.
+inline bool wait_for_switch(const std::shared_ptr<ModbusConnection>& before)
+{
+    return wait_until([&] { return current_client() && current_client() != before; }, 20000);
+}
