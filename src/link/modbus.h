@@ -58,7 +58,12 @@ public:
     ModbusConnection(const ModbusConnection&) = delete;
     ModbusConnection& operator=(const ModbusConnection&) = delete;
 
+    // Opens and configures the port for this connection alone (500 ms time-outs, no flow
+    // control, no automatic recovery). The port name "SIM" starts an in-process drive simulator
+    // of the active model and opens its pseudo-terminal; that reads the active model under
+    // shared_state_lock(), so do not hold the lock while opening.
     std::optional<ModbusError> open();
+    // Releases the port; a request still running finishes first, later ones fail at once.
     void close();
     bool is_open() const;
     const Modbusinis& settings() const;

@@ -151,6 +151,7 @@ std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
         return own_error("Connection is not open");
     if (failed_at) {
         serial_device::drain_input(line_fd(), *failed_at, kLateAnswerQuiet, kLateAnswerLimit);
+        modbus_flush(ctx);
         failed_at.reset();
     }
     if (modbus_set_slave(ctx, slave) != 0)

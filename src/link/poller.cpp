@@ -21,7 +21,7 @@ namespace {
 
 constexpr auto kCyclePause = 10ms;
 constexpr auto kIdlePause = 1s;       // after a failed status read, or with the control page hidden
-constexpr auto kExitGrace = 2s;       // how long process exit waits for the poller to park
+constexpr auto kExitGrace = 1s;       // how long process exit waits for the poller to park
 constexpr int kMonitorSlots = 6;
 constexpr uint16_t kCommunicationCommandChannel = 2;
 

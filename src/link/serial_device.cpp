@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #ifdef __linux__
 #include <asm/termbits.h>
@@ -19,8 +20,8 @@
 namespace serial_device {
 
 namespace {
-ModbusError own_error(std::string text) { return ModbusError{0, std::move(text)}; }
-ModbusError errno_error(int code, const std::string& what)
+[[maybe_unused]] ModbusError own_error(std::string text) { return ModbusError{0, std::move(text)}; }
+[[maybe_unused]] ModbusError errno_error(int code, const std::string& what)
 {
     return ModbusError{code, what + ": " + std::strerror(code)};
 }
@@ -41,10 +42,14 @@ void forbid_other_opens(int) {}
 void release(int& reservation, int) { reservation = -1; }
 std::optional<ModbusError> set_exact_speed(int, int) { return std::nullopt; }  // the driver takes any rate
 std::optional<LineSettings> read_line_settings(int) { return std::nullopt; }
-void drain_input(int, std::chrono::steady_clock::time_point, std::chrono::milliseconds, std::chrono::milliseconds) {}
+void drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
+                 std::chrono::milliseconds)
+{
+    std::this_thread::sleep_until(since + quiet);  // what arrived meanwhile is flushed by the caller
+}
 std::string permission_message(const std::string& path) { return "Access denied to " + path; }
 
-#else
+#elif defined(__linux__)
 
 std::string device_path(std::string_view port_name)
 {
@@ -184,9 +189,10 @@ void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
             quiet_until = clock::now() + quiet;
         }
     }
-    ::ioctl(line_fd, TCFLSH, TCIOFLUSH);
 }
 
+#else
+#error "serial ports are supported on Windows and Linux"
 #endif
 
 } // namespace serial_device

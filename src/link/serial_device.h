@@ -34,9 +34,9 @@ std::optional<ModbusError> set_exact_speed(int line_fd, int baud);
 // The line settings as the system reports them for an open line.
 std::optional<LineSettings> read_line_settings(int line_fd);
 
-// Waits until nothing has arrived on the line for `quiet` counted from `since` (any arriving
-// byte is read and dropped and restarts the quiet time, for at most `limit` in total), then
-// discards everything still queued in both directions.
+// Waits until nothing has arrived on the line for `quiet` counted from `since`; any arriving
+// byte is read and dropped and restarts the quiet time, for at most `limit` in total.
+// The caller flushes the line afterwards.
 void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
                  std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 

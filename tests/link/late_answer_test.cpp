@@ -1,9 +1,11 @@
 // An answer that arrives after the time-out must not be taken for the next request's answer.
 #include "link/modbus.h"
 #include "pty_pair.h"
+#include "simulated_drive.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -70,3 +72,47 @@ TEST(LateAnswer, IsDroppedBeforeTheNextRequest)
     EXPECT_EQ(second_request[2], 0xF0);
     EXPECT_EQ(second_request[3], 0x02);
 }
+
+// The same against the drive simulator, and the other ways an exchange can go wrong: after
+// each, the next request gets its own answer.
+
+namespace {
+
+struct LineFault {
+    const char* name;
+    std::function<void(DriveSimulator&)> inject;
+};
+
+void PrintTo(const LineFault& fault, std::ostream* os) { *os << fault.name; }
+
+class FailedExchange : public ::testing::TestWithParam<LineFault> {};
+
+} // namespace
+
+TEST_P(FailedExchange, NextRequestGetsItsOwnAnswer)
+{
+    SimulatedDrive drive;
+    const std::optional<std::string> error = drive.start();
+    ASSERT_FALSE(error.has_value()) << *error;
+    drive.sim->set_reg(0x1003, 1111);
+    drive.sim->set_reg(0x1004, 2222);
+
+    GetParam().inject(*drive.sim);
+    const ReadResult first = drive.connection->read_registers(1, 0x1003, 1);
+    EXPECT_FALSE(first.ok());
+    drive.sim->clear_faults();
+
+    const ReadResult second = drive.connection->read_registers(1, 0x1004, 1);
+    ASSERT_TRUE(second.ok()) << second.error->message();
+    EXPECT_EQ(second.values, std::vector<uint16_t>{2222});
+    const ReadResult third = drive.connection->read_registers(1, 0x1003, 1);
+    ASSERT_TRUE(third.ok()) << third.error->message();
+    EXPECT_EQ(third.values, std::vector<uint16_t>{1111});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedExchange, ::testing::Values(
+    LineFault{"late", [](DriveSimulator& sim) { sim.delay_next_reply(std::chrono::milliseconds(700)); }},
+    LineFault{"corrupt_crc", [](DriveSimulator& sim) { sim.set_corrupt_crc(true); }},
+    LineFault{"wrong_slave", [](DriveSimulator& sim) { sim.set_wrong_slave(true); }},
+    LineFault{"exception", [](DriveSimulator& sim) { sim.set_exception(4); }},
+    LineFault{"silent", [](DriveSimulator& sim) { sim.set_silent(true); }}));

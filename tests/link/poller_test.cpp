@@ -245,3 +245,20 @@ INSTANTIATE_TEST_SUITE_P(Styles, MonitorText, ::testing::Values(
     FormatCase{65535, "", "65535"},
     FormatCase{65535, "Hex", "65535"},
     FormatCase{0, "0.1", "0.0"}));
+
+TEST_F(PollerTest, FirstValueZeroLeavesTheBoxAsItWas)
+{
+    // Slot 3 is used by no other test, so its last shown value is still the initial 0.
+    drive.sim->set_reg(0x7128, 0);
+    display.choose(3, monitor::FaultCount);
+    drive.sim->clear_request_log();
+    ASSERT_TRUE(eventually([&] {
+        const auto reads = drive.reads();
+        return std::count(reads.begin(), reads.end(), uint16_t{0x7128}) >= 2;
+    }));
+    EXPECT_TRUE(display.texts(3).empty());
+
+    drive.sim->set_reg(0x7128, 7);
+    ASSERT_TRUE(eventually([&] { return !display.texts(3).empty(); }));
+    EXPECT_EQ(display.texts(3), std::vector<std::string>{"7"});
+}
