@@ -1,10 +1,33 @@
 // The value editor dialog: edits one parameter row of the active catalogue.
 #pragma once
 
+#include <array>
+
 struct ZOLT_code;
 struct TTempItem;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // Builds the (hidden) dialog once at start-up.
 void Gui_setValue();
 // Arranges the dialog for the row and its list item and shows it; returns at once.
 void SetValue(ZOLT_code& row, TTempItem& item);
+// Hides the dialog and drops its binding to a row; the list calls it before replacing tempData.
+void SetValue_release();
+
+// One option field slot: the caption above and the pick-only list.
+struct setValue_display {
+    QComboBox* set = nullptr;
+    QLabel* test = nullptr;
+};
+
+extern QDialog* ValueSetForm;
+extern QLabel* err_text;
+extern QPushButton* btn_OK;
+extern QPushButton* btn_Cancel;
+extern QPushButton* btn_clean_up;
+extern QLineEdit* edit_text;
+extern std::array<setValue_display, 16> setValue_display_s;

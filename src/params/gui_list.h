@@ -1,13 +1,55 @@
 // The parameter list page: grouped virtual list, side panel, transfers and files.
 #pragma once
 
-class QWidget;
+#include <QString>
+#include <Qt>
+
+#include <cstdint>
+
+class QCheckBox;
+class QFileDialog;
 class QLabel;
+class QLineEdit;
+class QObject;
+class QTableView;
+class QWidget;
 
 // Builds the page on the page panel p, with the file dialogs owned by mainForm; ends with a rebuild.
 void Gui_list(QWidget* mainForm, QWidget* p);
 // Rebuilds tempData from the active catalogue and resets the list view.
 void Gui_list_update();
+// Repaints the list after values or expanded groups changed (item count follows the visible rows).
+void Gui_list_redraw();
 
 // The link lamp of the side panel (shown while the drive answers).
 extern QLabel* img_Connect;
+// The parameter list view and the "EEPROM" check box.
+extern QTableView* lv1;
+extern QCheckBox* chk;
+// The side panel's file path box and the two file dialogs.
+extern QLineEdit* edit_FilePath;
+extern QFileDialog* dlSave;
+extern QFileDialog* dlgOpen;
+
+// Mouse state of the list: x of the last press (viewport coordinates), catalogue index of the
+// row it hit (-1: none) and that row's visible index.
+extern int32_t OnListView1_x;
+extern int OnListView1tempData_Index;
+extern int32_t OnListView1idx;
+
+// Mouse press and double-click of the list view (the double-click follows its press).
+void OnListView1MouseDown(QTableView* lv, QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                          int32_t x, int32_t y);
+void OnListView1DblClick(QTableView* lv);
+
+// Reset: collapse every group and forget every value.
+void Gui_list_reset();
+// DownLoad and UpLoad with a modal progress dialog; the window keeps running meanwhile.
+void Gui_list_download();
+void Gui_list_upload(QCheckBox* eeprom);
+// Save and Open File: ask for the file, then save or load it.
+void Gui_list_save(QFileDialog* dialog);
+void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox);
+// The same without the dialogs, for a file already chosen.
+bool Gui_list_save_file(const QString& path);
+bool Gui_list_open_file(const QString& path, QLineEdit* pathBox);

@@ -10,18 +10,6 @@
 
 std::vector<TTempItem> tempData;
 
-std::string group_tag(uint16_t group)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", unsigned(group));
-    std::string tag(buf);
-    if (tag == "1F")
-        return "PP";
-    if (!tag.empty() && tag[0] == 'F')
-        tag[0] = 'P';
-    return tag;
-}
-
 std::string code_text(const ZOLT_code& row)
 {
     if (row.FirstMenu)

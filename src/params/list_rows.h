@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalog/ZOLT_data.h"
+#include "catalog/parameter_code.h"
 
 #include <span>
 #include <string>
@@ -20,8 +21,6 @@ struct TTempItem {
 // Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.
 extern std::vector<TTempItem> tempData;
 
-// Group tag of a group byte: "%02X", then a leading "F" becomes "P" and "1F" becomes "PP".
-std::string group_tag(uint16_t group);
 // Text of the "Function Code" column for a header or parameter row.
 std::string code_text(const ZOLT_code& row);
 // Texts of the "Min", "Max" and "Unit" columns of a parameter row.

@@ -6,7 +6,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -88,17 +90,25 @@ bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
 {
     const std::string text = param_file_text(rows);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failing write is seen here and not lost in the buffer's flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Log("Save", path, "cannot be opened:", file.errorString());
         return false;
     }
+    errno = 0;
     const qint64 written = file.write(text.data(), qint64(text.size()));
-    const bool complete = written == qint64(text.size());
-    const bool committed = complete && file.commit();
-    if (!complete)
+    const int write_errno = errno;
+    const bool complete = written == qint64(text.size()) && file.flush();
+    QString error;
+    if (!complete) {
+        error = write_errno ? QString::fromLocal8Bit(std::strerror(write_errno)) : file.errorString();
         file.cancelWriting();
+    } else if (!file.commit()) {
+        error = file.errorString();
+    }
+    const bool committed = error.isEmpty();
     Log("Save", path, "wrote", int64_t(std::max<qint64>(written, 0)), "bytes, error:",
-        committed ? QString("none") : file.errorString() + " (the previous file is unchanged)");
+        committed ? QString("none") : error + " (the previous file is unchanged)");
     return committed;
 }
 

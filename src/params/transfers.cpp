@@ -112,7 +112,7 @@ TransferSummary upload_parameters(std::span<const ZOLT_code> rows, ModbusConnect
         const std::optional<uint16_t> address = write_address(row, eeprom);
         if (!address) {
             ++summary.skipped;
-            Log(group_tag(row.GroupAddr) + "." + (row.SerialAddr < 10 ? "0" : "") + std::to_string(row.SerialAddr),
+            Log(parameter_code(row.GroupAddr, row.SerialAddr),
                 "has no RAM address: not written while the EEPROM box is clear");
             continue;
         }

@@ -1,0 +1,213 @@
+// DownLoad benchmark against the drive simulator on a pseudo-terminal:
+//  1. EVRO DownLoad (626 reads) through the transfer code beside a bare libmodbus loop of the
+//     same reads in the same order: both times and the ratio (target <= 1.10).
+//  2. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
+//     DownLoad runs with the window open offscreen (target < 100 ms).
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "editor/gui_setValue.h"
+#include "link/modbus.h"
+#include "params/gui_list.h"
+#include "params/transfers.h"
+#include "simulator/drive_simulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <modbus.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start)
+{
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+Modbusinis line_to(const std::string& path, int baud)
+{
+    return Modbusinis {path, baud, 8, std::string("N"), 1, 1};
+}
+
+std::vector<uint16_t> parameter_addresses()
+{
+    std::vector<uint16_t> out;
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+        if (!row.FirstMenu)
+            out.push_back(row_address(row));
+    return out;
+}
+
+// One DownLoad through the tool's transfer code; returns seconds, or a negative value on failure.
+double transfer_download(const std::string& path, int baud)
+{
+    ModbusConnection link(line_to(path, baud));
+    if (auto error = link.open()) {
+        std::fprintf(stderr, "open: %s\n", error->text.c_str());
+        return -1;
+    }
+    const auto start = clock_type::now();
+    const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, &link, 1);
+    const double t = seconds_since(start);
+    link.close();
+    if (summary.failed || summary.sent != summary.total) {
+        std::fprintf(stderr, "transfer: %zu of %zu sent, %zu failed\n", summary.sent, summary.total, summary.failed);
+        return -1;
+    }
+    return t;
+}
+
+// The same reads with libmodbus alone: same time-outs, one register per request, same order.
+double bare_download(const std::string& path, int baud, const std::vector<uint16_t>& addresses)
+{
+    modbus_t* ctx = modbus_new_rtu(path.c_str(), baud, 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
+        std::fprintf(stderr, "bare libmodbus: cannot open %s\n", path.c_str());
+        if (ctx)
+            modbus_free(ctx);
+        return -1;
+    }
+    modbus_set_response_timeout(ctx, 0, 500000);
+    modbus_set_byte_timeout(ctx, 0, 500000);
+    const auto start = clock_type::now();
+    size_t failed = 0;
+    for (uint16_t address : addresses) {
+        uint16_t value = 0;
+        if (modbus_read_registers(ctx, address, 1, &value) != 1)
+            ++failed;
+    }
+    const double t = seconds_since(start);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    if (failed) {
+        std::fprintf(stderr, "bare libmodbus: %zu reads failed\n", failed);
+        return -1;
+    }
+    return t;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty()) {
+            std::fprintf(stderr, "EVRO catalogue has no rows in this build\n");
+            return 1;
+        }
+    }
+    const std::vector<uint16_t> addresses = parameter_addresses();
+    std::printf("EVRO: %zu parameter reads per DownLoad\n", addresses.size());
+
+    // Part 1: alternate the two loops so that machine load hits both alike; report medians.
+    // Once on a bare pseudo-terminal (answers at once: the loops' own cost shows) and once with
+    // the simulator answering at the pace of a real line at 115200 baud.
+    struct Setting {
+        const char* name;
+        bool wire_timing;
+        int baud;
+        int rounds;
+    };
+    for (const Setting& setting : {Setting {"pseudo-terminal, no line timing", false, 9600, 9},
+                                   Setting {"line timing at 115200 baud", true, 115200, 3}}) {
+        SimulatorOptions options;
+        options.model = "EVRO";
+        options.wire_timing = setting.wire_timing;
+        options.baud = setting.baud;
+        DriveSimulator sim(options);
+        if (auto error = sim.start()) {
+            std::fprintf(stderr, "simulator: %s\n", error->c_str());
+            return 1;
+        }
+        std::vector<double> transfer_times, bare_times;
+        for (int round = 0; round < setting.rounds; ++round) {
+            const double bare = bare_download(sim.device_path(), setting.baud, addresses);
+            const double transfer = transfer_download(sim.device_path(), setting.baud);
+            if (bare < 0 || transfer < 0)
+                return 1;
+            bare_times.push_back(bare);
+            transfer_times.push_back(transfer);
+        }
+        const double t_transfer = median(transfer_times);
+        const double t_bare = median(bare_times);
+        const double ratio = t_transfer / t_bare;
+        std::printf("DownLoad EVRO (%s), median of %d: transfer code %.3f s (%.3f ms/read), bare libmodbus "
+                    "%.3f s (%.3f ms/read), ratio %.3f (target <= 1.10) %s\n",
+                    setting.name, setting.rounds, t_transfer, 1000 * t_transfer / double(addresses.size()), t_bare,
+                    1000 * t_bare / double(addresses.size()), ratio, ratio <= 1.10 ? "OK" : "MISSED");
+    }
+
+    // Part 2: the page's DownLoad with the window open, the simulator answering at the pace of
+    // a real line at 9600 baud; a 5 ms timer measures how long the window thread is ever away.
+    SimulatorOptions options;
+    options.model = "EVRO";
+    options.wire_timing = true;
+    DriveSimulator sim(options);
+    if (auto error = sim.start()) {
+        std::fprintf(stderr, "simulator: %s\n", error->c_str());
+        return 1;
+    }
+    QWidget mainForm;
+    mainForm.resize(1280, 760);
+    auto* pnlList = new QWidget(&mainForm);
+    pnlList->setGeometry(0, 60, 1280, 700);
+    Gui_list(&mainForm, pnlList);
+    Gui_setValue();
+    mainForm.show();
+    auto link = std::make_shared<ModbusConnection>(line_to(sim.device_path(), 9600));
+    if (auto error = link->open()) {
+        std::fprintf(stderr, "open: %s\n", error->text.c_str());
+        return 1;
+    }
+    {
+        std::lock_guard lock(shared_state_lock());
+        client = link;
+        Modbusini = link->settings();
+    }
+    QElapsedTimer since_tick;
+    qint64 longest_gap_ms = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (ticks++ > 0)
+            longest_gap_ms = std::max(longest_gap_ms, since_tick.elapsed());
+        since_tick.restart();
+    });
+    timer.start(5);
+    since_tick.start();
+    const auto start = clock_type::now();
+    Gui_list_download();
+    const double t_page = seconds_since(start);
+    timer.stop();
+    const auto reads = sim.request_log().size();
+    std::printf("Page DownLoad with the window open (line timing at 9600 baud): %.3f s, %zu reads, %d timer "
+                "ticks, longest gap %lld ms (target < 100 ms) %s\n",
+                t_page, static_cast<size_t>(reads), ticks, static_cast<long long>(longest_gap_ms),
+                longest_gap_ms < 100 ? "OK" : "MISSED");
+    {
+        std::lock_guard lock(shared_state_lock());
+        client.reset();
+    }
+    link->close();
+    sim.stop();
+    return 0;
+}

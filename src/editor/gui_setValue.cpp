@@ -1,0 +1,311 @@
+// The value editor: a numeric entry with limits line and live range test, or one pick-only list
+// per option field. OK stores into the catalogue row and the list item; it never talks to the drive.
+#include "editor/gui_setValue.h"
+
+#include "app/diag.h"
+#include "catalog/value_encoding.h"
+#include "params/gui_list.h"
+#include "params/list_rows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+QDialog* ValueSetForm = nullptr;
+QLabel* err_text = nullptr;
+QPushButton* btn_OK = nullptr;
+QPushButton* btn_Cancel = nullptr;
+QPushButton* btn_clean_up = nullptr;
+QLineEdit* edit_text = nullptr;
+std::array<setValue_display, 16> setValue_display_s;
+
+namespace {
+
+constexpr int kFirstLine = 20;
+constexpr int kLinePitch = 30;
+
+// The row and list item of the latest SetValue; the buttons and the entry act on them.
+ZOLT_code* bound_row = nullptr;
+TTempItem* bound_item = nullptr;
+bool numeric_layout = false;
+
+bool is_option_kind(const std::string& types) { return types == "Hex" || types == "Dec" || types == "Bit"; }
+
+void set_status(const char* text, bool ok)
+{
+    err_text->setText(text);
+    QPalette palette = err_text->palette();
+    palette.setColor(QPalette::WindowText, ok ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    err_text->setPalette(palette);
+    err_text->show();
+}
+
+// Range test of the typed text against the row's limits (raw numbers) and the 16-bit bounds.
+void live_test(const QString& text)
+{
+    if (!bound_row || !numeric_layout)
+        return;
+    const ZOLT_code& row = *bound_row;
+    const NumberReading reading = read_number(text.toStdString(), row.Types);
+    if (reading.empty())
+        return set_status("Null", false);
+    if (!reading.is_number())
+        return set_status("err", false);
+    const double low = row.Signed ? -32768 : 0;
+    const double high = row.Signed ? 32767 : 65535;
+    if (reading.entry < row.MinValue || reading.scaled < low)
+        return set_status("Data small!", false);
+    if (reading.entry > row.MaxValue || reading.scaled > high)
+        return set_status("Big data!", false);
+    set_status("OK", true);
+}
+
+void place_buttons(int top)
+{
+    btn_OK->move(50, top);
+    btn_Cancel->move(150, top);
+    btn_clean_up->move(250, top);
+}
+
+// The height is the outer height, title bar included; the frame is known once the dialog has
+// been shown, so SetValue applies it again after showing.
+int outer_height = 300;
+void set_form_height(int outer)
+{
+    outer_height = outer;
+    const int frame = ValueSetForm->isVisible() ? ValueSetForm->frameGeometry().height() - ValueSetForm->height() : 0;
+    ValueSetForm->setFixedSize(400, outer - frame);
+}
+
+void finish_edit()
+{
+    ValueSetForm->hide();
+    Gui_list_redraw();
+}
+
+void on_ok()
+{
+    if (!bound_row || !bound_item)
+        return ValueSetForm->hide();
+    ZOLT_code& row = *bound_row;
+    if (numeric_layout) {
+        const NumberReading reading = read_number(edit_text->text().toStdString(), row.Types);
+        if (reading.empty()) {
+            row.CurrentValue = 0;
+            row.CurrentValueValid = false;
+            bound_item->CurrentString.clear();
+        } else {
+            if (reading.is_number())
+                Trace(reading.scaled);
+            else
+                Trace(reading.scaled, "err: no number");
+            if (reading.is_number() && store_number(row, reading.entry))
+                bound_item->CurrentString = PrintValue(row);
+        }
+    } else {
+        std::vector<int> positions;
+        for (size_t i = 0; i < row.Opt.size() && i < setValue_display_s.size(); ++i)
+            positions.push_back(setValue_display_s[i].set->currentIndex());
+        compose_fields(row, positions);
+        bound_item->CurrentString = PrintValue(row);
+    }
+    finish_edit();
+}
+
+void on_clean_up()
+{
+    if (bound_row && bound_item) {
+        bound_row->CurrentValue = 0;
+        bound_row->CurrentValueValid = false;
+        bound_item->CurrentString.clear();
+    }
+    finish_edit();
+}
+
+// Key preview: every key pressed on any control of the dialog passes here first.
+class KeyPreview : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key that a control ignores travels on to its parents as the same event: trace it once.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool propagated = event == last_event_ && key->timestamp() == last_timestamp_ && widget &&
+                                last_receiver_ && widget != last_receiver_ && widget->isAncestorOf(last_receiver_);
+        if (propagated)
+            return false;
+        last_event_ = event;
+        last_timestamp_ = key->timestamp();
+        last_receiver_ = widget;
+        Trace(key->key(), int(key->modifiers()), "ValueSetForm快捷键触发");
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            btn_OK->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            ValueSetForm->hide();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const QEvent* last_event_ = nullptr;
+    quint64 last_timestamp_ = 0;
+    QPointer<QWidget> last_receiver_;
+};
+
+void arrange_options(ZOLT_code& row)
+{
+    int y = kFirstLine;
+    for (size_t i = 0; i < row.Opt.size(); ++i) {
+        if (i >= setValue_display_s.size()) {
+            Log("超出定时组件个数", i);
+            continue;
+        }
+        setValue_display& slot = setValue_display_s[i];
+        const uint16_t tv = field_value(row, i);
+        slot.set->clear();
+        int selected = -1;
+        for (const OptS& entry : row.Opt[i]) {
+            if (entry.Value == -1) {
+                slot.test->setText(entry.Name.empty()
+                                       ? QString()
+                                       : QString("%1%2:%3").arg(QString::fromStdString(row.Types)).arg(i).arg(
+                                             QString::fromStdString(entry.Name)));
+                slot.test->move(10, y);
+                slot.test->show();
+                y += kLinePitch;
+                continue;
+            }
+            slot.set->addItem(QString("%1:%2").arg(entry.Value).arg(QString::fromStdString(entry.Name)));
+            if (entry.Value == int32_t(tv) && selected < 0)
+                selected = slot.set->count() - 1;
+        }
+        slot.set->setCurrentIndex(selected >= 0 ? selected : 0);
+        slot.set->move(10, y);
+        slot.set->show();
+        y += kLinePitch;
+    }
+    place_buttons(y);
+    set_form_height(y + 60);
+}
+
+void arrange_number(ZOLT_code& row, const TTempItem& item)
+{
+    err_text->move(10, 20);
+    QLabel* limits = setValue_display_s[0].test;
+    limits->setText(QString("Min:%1,Max:%2。%3")
+                        .arg(QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),
+                             QString::fromStdString(item.Unit)));
+    limits->move(10, 50);
+    limits->show();
+    edit_text->move(10, 80);
+    edit_text->show();
+    place_buttons(110);
+    edit_text->setText(row.CurrentValueValid ? QString::fromStdString(PrintValue(row)) : QString());
+    set_form_height(170);
+}
+
+} // namespace
+
+void Gui_setValue()
+{
+    ValueSetForm = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    ValueSetForm->setWindowTitle("ValueSet");
+    ValueSetForm->setModal(false);
+    ValueSetForm->resize(400, 300);
+
+    auto* panel = new QWidget(ValueSetForm);
+    panel->setGeometry(0, 0, 400, 1100);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(204, 204, 204));
+    panel->setPalette(palette);
+
+    err_text = new QLabel("err", panel);
+    err_text->setGeometry(10, 10, 380, 24);
+    QFont err_font("黑体", 15);
+    err_font.setBold(true);
+    err_text->setFont(err_font);
+    set_status("err", false);
+    err_text->hide();
+
+    btn_OK = new QPushButton("OK", panel);
+    btn_OK->setGeometry(50, 250, 80, 30);
+    btn_Cancel = new QPushButton("Cancel", panel);
+    btn_Cancel->setGeometry(150, 250, 80, 30);
+    btn_clean_up = new QPushButton("clean up", panel);
+    btn_clean_up->setGeometry(250, 250, 80, 30);
+    for (QPushButton* button : {btn_OK, btn_Cancel, btn_clean_up})
+        button->setAutoDefault(false);
+    edit_text = new QLineEdit(panel);
+    edit_text->setGeometry(10, 175, 380, 24);
+
+    for (setValue_display& slot : setValue_display_s) {
+        slot.test = new QLabel(panel);
+        slot.test->setGeometry(10, 25, 380, 24);
+        slot.set = new QComboBox(panel);
+        slot.set->setEditable(false);
+        slot.set->setGeometry(10, 50, 380, 24);
+        slot.set->setMaxVisibleItems(5);  // about 100 pixels of list
+    }
+
+    QObject::connect(btn_OK, &QPushButton::clicked, [] { on_ok(); });
+    QObject::connect(btn_Cancel, &QPushButton::clicked, [] { ValueSetForm->hide(); });
+    QObject::connect(btn_clean_up, &QPushButton::clicked, [] { on_clean_up(); });
+    QObject::connect(edit_text, &QLineEdit::textChanged, [](const QString& text) { live_test(text); });
+
+    auto* preview = new KeyPreview(ValueSetForm);
+    ValueSetForm->installEventFilter(preview);
+    for (QWidget* child : ValueSetForm->findChildren<QWidget*>())
+        child->installEventFilter(preview);
+}
+
+void SetValue(ZOLT_code& row, TTempItem& item)
+{
+    if (!ValueSetForm)
+        return;
+    edit_text->hide();
+    err_text->hide();
+    for (setValue_display& slot : setValue_display_s) {
+        slot.test->hide();
+        slot.set->hide();
+    }
+    ValueSetForm->setWindowTitle(QString::fromStdString(item.Code));
+    bound_row = &row;
+    bound_item = &item;
+    numeric_layout = !is_option_kind(row.Types);
+    if (numeric_layout)
+        arrange_number(row, item);
+    else
+        arrange_options(row);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = ValueSetForm->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        ValueSetForm->move(frame.topLeft());
+    }
+    ValueSetForm->show();
+    set_form_height(outer_height);
+    ValueSetForm->raise();
+    ValueSetForm->activateWindow();
+}
+
+void SetValue_release()
+{
+    bound_row = nullptr;
+    bound_item = nullptr;
+    if (ValueSetForm)
+        ValueSetForm->hide();
+}

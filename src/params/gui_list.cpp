@@ -1,0 +1,292 @@
+// The parameter list page: side panel with the commands, and the grouped list view lv1 over a
+// virtual model whose rows are the visible rows of tempData.
+#include "params/gui_list.h"
+
+#include "app/diag.h"
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "editor/gui_setValue.h"
+#include "link/modbus.h"
+#include "params/gui_list_model.h"
+#include "params/gui_list_pictures.h"
+#include "params/gui_transfer_progress.h"
+#include "params/list_rows.h"
+#include "params/param_file.h"
+#include "params/transfers.h"
+#include "params/visible_rows.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+QLabel* img_Connect = nullptr;
+QTableView* lv1 = nullptr;
+QCheckBox* chk = nullptr;
+QLineEdit* edit_FilePath = nullptr;
+QFileDialog* dlSave = nullptr;
+QFileDialog* dlgOpen = nullptr;
+int32_t OnListView1_x = 0;
+int OnListView1tempData_Index = -1;
+int32_t OnListView1idx = 0;
+
+namespace {
+
+ParamListModel* list_model = nullptr;
+
+// Page panel colour: red 0xDF, green 0xDF, blue 0xE7.
+const QColor kPageColour(0xDF, 0xDF, 0xE7);
+
+// The rows of the active catalogue, taken under the shared-state lock.
+std::span<ZOLT_code> active_rows()
+{
+    std::lock_guard lock(shared_state_lock());
+    return ZOLT_data_main.ZOLT_code;
+}
+
+QWidget* make_panel(QWidget* parent, const QRect& bounds)
+{
+    auto* panel = new QWidget(parent);
+    panel->setGeometry(bounds);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, kPageColour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+// Presses and double-clicks on the list's viewport go to the page's handlers first.
+class ListMouseFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint pos = mouse->position().toPoint();
+            OnListView1MouseDown(lv1, watched, mouse->button(), mouse->modifiers(), pos.x(), pos.y());
+            if (event->type() == QEvent::MouseButtonDblClick)
+                OnListView1DblClick(lv1);
+        }
+        return false;
+    }
+};
+
+void build_list_view(QWidget* listPanel)
+{
+    lv1 = new QTableView(listPanel);
+    lv1->setGeometry(0, 0, 930, 560);
+    list_model = new ParamListModel(lv1);
+    lv1->setModel(list_model);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setShowGrid(true);
+    lv1->setWordWrap(false);
+    lv1->setIconSize(QSize(16, 16));
+    lv1->setFrameShape(QFrame::Box);
+    QPalette palette = lv1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    lv1->setPalette(palette);
+    lv1->verticalHeader()->hide();
+    lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lv1->verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView* header = lv1->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(10);
+    const int widths[] = {410, 290, 70, 70, 60};
+    for (int c = 0; c < ParamListModel::ColumnCount; ++c)
+        header->resizeSection(c, widths[c]);
+    header->setSectionResizeMode(ParamListModel::CodeColumn, QHeaderView::Fixed);
+    lv1->viewport()->installEventFilter(new ListMouseFilter(lv1));
+}
+
+} // namespace
+
+void Gui_list(QWidget* mainForm, QWidget* p)
+{
+    QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
+    auto* picture = new QLabel(side);
+    picture->setGeometry(0, 0, 300, 562);
+    picture->setPixmap(side_panel_picture().scaled(300, 562, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    img_Connect = new_link_lamp(side);
+    img_Connect->move(254, 26);
+    img_Connect->hide();
+
+    chk = new QCheckBox("EEPROM", side);
+    chk->move(16, 268);
+    chk->adjustSize();
+
+    QWidget* reset = new_page_button(side, "btn_Reset2", "Reset");
+    reset->setGeometry(15, 31, 120, 29);
+    QObject::connect(static_cast<QAbstractButton*>(reset), &QAbstractButton::clicked, [] { Gui_list_reset(); });
+    QWidget* upload = new_page_button(side, "btn_Upload", "UpLoad");
+    upload->setGeometry(15, 72, 120, 29);
+    QObject::connect(static_cast<QAbstractButton*>(upload), &QAbstractButton::clicked, [] { Gui_list_upload(chk); });
+    QWidget* download = new_page_button(side, "btn_Download", "DownLoad");
+    download->setGeometry(165, 72, 120, 29);
+    QObject::connect(static_cast<QAbstractButton*>(download), &QAbstractButton::clicked, [] { Gui_list_download(); });
+
+    dlSave = new QFileDialog(mainForm, "Save");
+    Log("dlSave InitialDir:", QString());  // the initial folder before it is set: empty
+    dlSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlSave->setFileMode(QFileDialog::AnyFile);
+    dlSave->setNameFilters({"text file(*.ini) (*.txt)", "All files(*.*) (*)"});
+    dlSave->setDirectory("./../");
+    QWidget* save = new_page_button(side, "btn_Save", "Save");
+    save->setGeometry(15, 372, 120, 29);
+    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(dlSave); });
+
+    edit_FilePath = new QLineEdit(side);
+    edit_FilePath->setGeometry(15, 140, 190, edit_FilePath->sizeHint().height());
+    QObject::connect(edit_FilePath, &QLineEdit::textChanged, [] { Trace("edit OnChange"); });
+
+    dlgOpen = new QFileDialog(mainForm, "open");
+    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen->setFileMode(QFileDialog::ExistingFiles);
+    dlgOpen->setNameFilters({"文本文件(*.txt)", "所有文件(*.*) (*)"});
+    dlgOpen->setDirectory("./");
+    auto* open = new QPushButton("Open File", side);
+    open->setGeometry(210, 140, 80, 30);
+    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(dlgOpen, edit_FilePath); });
+
+    QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
+    build_list_view(listPanel);
+
+    Gui_list_update();
+}
+
+void Gui_list_update()
+{
+    SetValue_release();  // the editor must not keep an item of the list being replaced
+    rebuild_list_rows(active_rows(), tempData);
+    // The item count is the number of visible rows at once (only the headers after a rebuild),
+    // so no later row request has to correct it under the user's mouse.
+    if (list_model)
+        list_model->reload(visible_count(tempData));
+}
+
+void Gui_list_redraw()
+{
+    if (!list_model)
+        return;
+    const int selected = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
+    const int scroll = lv1->verticalScrollBar()->value();
+    list_model->reload(visible_count(tempData));
+    if (selected >= 0 && selected < list_model->rowCount())
+        lv1->setCurrentIndex(list_model->index(selected, 0));
+    lv1->verticalScrollBar()->setValue(scroll);
+    lv1->viewport()->update();
+}
+
+void OnListView1MouseDown(QTableView* lv, QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int32_t x, int32_t y)
+{
+    OnListView1_x = x;
+    const int item = lv->rowAt(y);
+    if (item < 0) {
+        OnListView1tempData_Index = -1;
+        return;
+    }
+    OnListView1tempData_Index = tempData_get(item).index;
+    OnListView1idx = item;
+    lv->viewport()->update();
+}
+
+void OnListView1DblClick(QTableView* lv)
+{
+    const int i = OnListView1tempData_Index;
+    if (i >= 0 && size_t(i) < tempData.size()) {
+        TTempItem& item = tempData[size_t(i)];
+        if (item.FirstMenu) {
+            item.Checked = !item.Checked;
+        } else if (OnListView1_x >= 411 && OnListView1_x <= 699) {
+            std::span<ZOLT_code> rows = active_rows();
+            if (size_t(i) < rows.size())
+                SetValue(rows[size_t(i)], item);
+        }
+    }
+    Gui_list_redraw();
+    const QModelIndex current = lv->selectionModel() ? lv->selectionModel()->currentIndex() : QModelIndex();
+    const bool selected = current.isValid() && lv->selectionModel()->isRowSelected(current.row(), QModelIndex());
+    Trace("双击ok", selected ? current.row() : -1);
+}
+
+void Gui_list_reset()
+{
+    reset_list_rows(active_rows(), tempData);
+    Gui_list_redraw();
+}
+
+void Gui_list_download()
+{
+    std::span<ZOLT_code> rows = active_rows();
+    std::shared_ptr<ModbusConnection> link = current_client();
+    uint8_t slave = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        slave = Modbusini.InverterAddress;
+    }
+    if (link) {
+        run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "DownLoad", download_total(rows),
+                                   [&](const TransferControl& control) {
+                                       return download_parameters(rows, link.get(), slave, control);
+                                   });
+    }
+    refresh_current_strings(rows, tempData);
+    Gui_list_redraw();
+}
+
+void Gui_list_upload(QCheckBox* eeprom)
+{
+    std::shared_ptr<ModbusConnection> link = current_client();
+    if (!link)
+        return;
+    std::span<const ZOLT_code> rows = active_rows();
+    uint8_t slave = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        slave = Modbusini.InverterAddress;
+    }
+    const bool to_eeprom = eeprom && eeprom->isChecked();
+    const size_t total = upload_parameters(rows, nullptr, slave, to_eeprom).total;
+    run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "UpLoad", total, [&](const TransferControl& control) {
+        return upload_parameters(rows, link.get(), slave, to_eeprom, control);
+    });
+}
+
+bool Gui_list_save_file(const QString& path) { return save_param_file(path, active_rows()); }
+
+void Gui_list_save(QFileDialog* dialog)
+{
+    if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    Gui_list_save_file(dialog->selectedFiles().first());
+}
+
+bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
+{
+    if (pathBox)
+        pathBox->setPlaceholderText(QFileInfo(path).absoluteFilePath());
+    std::span<ZOLT_code> rows = active_rows();
+    if (!load_param_file(path, rows))
+        return false;
+    refresh_current_strings(rows, tempData);
+    Gui_list_redraw();
+    return true;
+}
+
+void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox)
+{
+    if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    Gui_list_open_file(dialog->selectedFiles().first(), pathBox);
+}

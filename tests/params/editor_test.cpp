@@ -1,0 +1,310 @@
+// The value editor on real widgets (offscreen): layouts, live test, OK, clean up, keys.
+#include "fixture_catalogue.h"
+#include "page_fixture.h"
+
+#include "app/diag.h"
+#include "editor/gui_setValue.h"
+#include "params/gui_list.h"
+#include "params/list_rows.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override { reset_page_to_fixture(); }
+
+    // Opens the editor on the row as the list does, with the row's list item.
+    void open(uint16_t group, uint16_t serial)
+    {
+        index = size_t(row_index(group, serial));
+        SetValue(ZOLT_data_main.ZOLT_code[index], tempData[index]);
+        QCoreApplication::processEvents();
+    }
+    ZOLT_code& row() { return ZOLT_data_main.ZOLT_code[index]; }
+    TTempItem& item() { return tempData[index]; }
+    int outer_height() const { return ValueSetForm->frameGeometry().height(); }
+    std::vector<int> visible_lists() const
+    {
+        std::vector<int> tops;
+        for (const setValue_display& slot : setValue_display_s)
+            if (slot.set->isVisibleTo(ValueSetForm))
+                tops.push_back(slot.set->y());
+        return tops;
+    }
+    size_t index = 0;
+};
+
+void set_raw(uint16_t group, uint16_t serial, uint16_t value)
+{
+    row_at(group, serial).CurrentValue = value;
+    row_at(group, serial).CurrentValueValid = true;
+}
+
+TEST_F(Editor, NumericLayoutShowsValueLimitsAndHeight)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    open(0xF0, 0x0A);
+    EXPECT_TRUE(ValueSetForm->isVisible());
+    EXPECT_FALSE(ValueSetForm->isModal());
+    EXPECT_EQ(ValueSetForm->windowTitle(), "├─◆ P0.10 Max. frequency");
+    EXPECT_EQ(edit_text->text(), "50.00");
+    EXPECT_EQ(setValue_display_s[0].test->text(), "Min:50.00,Max:320.00。0.01Hz");
+    EXPECT_EQ(setValue_display_s[0].test->y(), 50);
+    EXPECT_EQ(err_text->y(), 20);
+    EXPECT_EQ(edit_text->y(), 80);
+    EXPECT_EQ(btn_OK->y(), 110);
+    EXPECT_EQ(btn_Cancel->y(), 110);
+    EXPECT_EQ(btn_clean_up->y(), 110);
+    EXPECT_EQ(outer_height(), 170);
+    EXPECT_TRUE(visible_lists().empty());
+    EXPECT_EQ(err_text->text(), "OK");  // filling in the entry ran the live test
+}
+
+TEST_F(Editor, LiveTestStatusesAndColours)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    open(0xF0, 0x0A);
+    const std::tuple<const char*, const char*, QColor> cases[] = {
+        {"320.01", "Big data!", kRed}, {"49.99", "Data small!", kRed}, {"", "Null", kRed},
+        {"1.2.3", "err", kRed},        {"100", "OK", kGreen},          {"320", "OK", kGreen},
+        {"50", "OK", kGreen},          {"abc", "err", kRed},           {"700", "Big data!", kRed},
+    };
+    for (const auto& [typed, status, colour] : cases) {
+        edit_text->setText(typed);
+        EXPECT_EQ(err_text->text(), status) << typed;
+        EXPECT_EQ(err_text->palette().color(QPalette::WindowText), colour) << typed;
+        EXPECT_TRUE(err_text->isVisibleTo(ValueSetForm));
+    }
+    EXPECT_EQ(row().CurrentValue, 5000);  // the live test never touches the row
+}
+
+TEST_F(Editor, ReferenceAndSignedLimitsFallBackToSixteenBits)
+{
+    open(0xF0, 0x0C);  // limits are references P0-14 and P0-10
+    EXPECT_EQ(setValue_display_s[0].test->text(), "Min:P0-14,Max:P0-10。0.01Hz");
+    for (const char* typed : {"0", "655.35"}) {
+        edit_text->setText(typed);
+        EXPECT_EQ(err_text->text(), "OK") << typed;
+    }
+    edit_text->setText("655.36");
+    EXPECT_EQ(err_text->text(), "Big data!");
+    edit_text->setText("-0.01");
+    EXPECT_EQ(err_text->text(), "Data small!");
+
+    open(0xF0, 0x10);  // signed, -100.0 to 100.0
+    edit_text->setText("-100.0");
+    EXPECT_EQ(err_text->text(), "OK");
+    edit_text->setText("-100.1");
+    EXPECT_EQ(err_text->text(), "Data small!");
+}
+
+TEST_F(Editor, OkStoresTheTypedValueEvenOutsideTheLimits)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    open(0xF0, 0x0A);
+    diag::Capture capture;
+    edit_text->setText("320.01");
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 32001);
+    EXPECT_TRUE(row().CurrentValueValid);
+    EXPECT_EQ(item().CurrentString, "320.01");
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_FALSE(capture.traces().empty());  // the diagnostic line of the reading
+
+    open(0xF0, 0x10);  // signed: -1.5 is stored as its 16 bits
+    edit_text->setText("-1.55");
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 0xFFF1);
+    EXPECT_EQ(item().CurrentString, "-1.5");
+}
+
+TEST_F(Editor, OkWithNoNumberKeepsTheRowAndWithAnEmptyEntryClearsIt)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    item().CurrentString = "50.00";
+    open(0xF0, 0x0A);
+    edit_text->setText("1.2.3");
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 5000);
+    EXPECT_TRUE(row().CurrentValueValid);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+
+    open(0xF0, 0x0A);
+    edit_text->setText("");
+    btn_OK->click();
+    EXPECT_FALSE(row().CurrentValueValid);
+    EXPECT_EQ(row().CurrentValue, 0);
+    EXPECT_EQ(item().CurrentString, "");
+}
+
+TEST_F(Editor, OptionLayoutForAHexRow)
+{
+    set_raw(0xF0, 0x02, 2);
+    open(0xF0, 0x02);
+    QComboBox* list = setValue_display_s[0].set;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "0:Panel command channel (LED off)");
+    EXPECT_EQ(list->itemText(1), "1:Terminal command channel (LED on)");
+    EXPECT_EQ(list->itemText(2), "2:Communication command channel (LED flashing)");
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_EQ(visible_lists(), std::vector<int> {50});
+    EXPECT_TRUE(setValue_display_s[0].test->isVisibleTo(ValueSetForm));
+    EXPECT_EQ(setValue_display_s[0].test->text(), "");  // the field has no caption
+    EXPECT_EQ(setValue_display_s[0].test->y(), 20);
+    EXPECT_FALSE(edit_text->isVisibleTo(ValueSetForm));
+    EXPECT_EQ(btn_OK->y(), 80);
+    EXPECT_EQ(outer_height(), 140);
+
+    list->setCurrentIndex(1);
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 1);
+    EXPECT_EQ(item().CurrentString, "1:Terminal command channel (LED on)。");
+}
+
+TEST_F(Editor, UnreadRowSelectsTheOptionOfValueZero)
+{
+    open(0xF7, 0x06);  // "Dec", two captioned fields
+    ASSERT_EQ(visible_lists(), (std::vector<int> {50, 110}));
+    EXPECT_EQ(setValue_display_s[0].test->text(), "Dec0:power-down memory");
+    EXPECT_EQ(setValue_display_s[1].test->text(), "Dec1:shutdown memory");
+    EXPECT_EQ(setValue_display_s[1].test->y(), 80);
+    EXPECT_EQ(setValue_display_s[0].set->currentIndex(), 0);
+    EXPECT_EQ(btn_OK->y(), 140);
+    EXPECT_EQ(outer_height(), 200);
+    setValue_display_s[0].set->setCurrentIndex(0);
+    setValue_display_s[1].set->setCurrentIndex(1);
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 10);
+    EXPECT_EQ(item().CurrentString, "Dec0,0:No memory after power failure|Dec1,1:Shutdown memory|");
+}
+
+TEST_F(Editor, SixteenBitFieldsPutTheButtonsAt980)
+{
+    set_raw(0xF7, 0x05, 5);
+    open(0xF7, 0x05);
+    EXPECT_EQ(visible_lists().size(), 16u);
+    EXPECT_EQ(setValue_display_s[15].set->y(), 950);
+    EXPECT_EQ(setValue_display_s[0].set->currentIndex(), 1);
+    EXPECT_EQ(setValue_display_s[1].set->currentIndex(), 0);
+    EXPECT_EQ(btn_OK->y(), 980);
+    EXPECT_EQ(outer_height(), 1040);
+    for (const setValue_display& slot : setValue_display_s)
+        slot.set->setCurrentIndex(1);
+    btn_OK->click();
+    EXPECT_EQ(row().CurrentValue, 65535);
+}
+
+TEST_F(Editor, CleanUpClearsTheRowAndCancelKeepsIt)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    open(0xF0, 0x0A);
+    edit_text->setText("100");
+    btn_Cancel->click();
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_EQ(row().CurrentValue, 5000);
+
+    open(0xF0, 0x0A);
+    item().CurrentString = "50.00";
+    btn_clean_up->click();
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_FALSE(row().CurrentValueValid);
+    EXPECT_EQ(row().CurrentValue, 0);
+    EXPECT_EQ(item().CurrentString, "");
+}
+
+TEST_F(Editor, EnterActsAsOkAndEscapeHides)
+{
+    set_raw(0xF0, 0x0A, 5000);
+    open(0xF0, 0x0A);
+    edit_text->setText("60");
+    diag::Capture capture;
+    QTest::keyClick(edit_text, Qt::Key_Return);
+    EXPECT_EQ(row().CurrentValue, 6000);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    ASSERT_FALSE(capture.traces().empty());
+    EXPECT_EQ(capture.traces().front(), std::to_string(int(Qt::Key_Return)) + " 0 ValueSetForm快捷键触发");
+
+    open(0xF0, 0x0A);
+    edit_text->setText("70");
+    QTest::keyClick(edit_text, Qt::Key_Escape);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_EQ(row().CurrentValue, 6000);
+
+    open(0xF0, 0x0A);
+    diag::Capture typed;
+    QTest::keyClick(edit_text, Qt::Key_5, Qt::ShiftModifier);  // Shift goes down first, then 5
+    QTest::keyClick(edit_text, Qt::Key_F5);  // the entry ignores F5: it travels on to the parents
+    QTest::keyClick(edit_text, Qt::Key_F5);
+    const std::string shift5 =
+        std::to_string(int(Qt::Key_5)) + " " + std::to_string(int(Qt::ShiftModifier)) + " ValueSetForm快捷键触发";
+    const std::string f5 = std::to_string(int(Qt::Key_F5)) + " 0 ValueSetForm快捷键触发";
+    EXPECT_EQ(typed.traces(), (std::vector<std::string> {
+                                  std::to_string(int(Qt::Key_Shift)) + " " + std::to_string(int(Qt::ShiftModifier)) +
+                                      " ValueSetForm快捷键触发",
+                                  shift5, f5, f5}));
+    ValueSetForm->hide();
+}
+
+TEST_F(Editor, OkRepaintsTheListWithTheNewText)
+{
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    set_raw(0xF0, 0x0A, 5000);
+    double_click_row(3, 500);
+    ASSERT_TRUE(ValueSetForm->isVisible());
+    edit_text->setText("320.01");
+    btn_OK->click();
+    EXPECT_EQ(lv1->model()->index(3, 1).data().toString(), "320.01");
+}
+
+TEST(RealCatalogueEditor, ArvoP010AndP002)
+{
+    parameter_page_window();
+    if (!activate_real_model("ARVO"))
+        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    Gui_list_update();
+    ZOLT_code& p010 = row_at(0xF0, 10);
+    p010.CurrentValue = 5000;
+    p010.CurrentValueValid = true;
+    const size_t i010 = size_t(row_index(0xF0, 10));
+    SetValue(p010, tempData[i010]);
+    EXPECT_EQ(edit_text->text(), "50.00");
+    EXPECT_EQ(setValue_display_s[0].test->text(), "Min:50.00,Max:320.00。0.01Hz");
+    EXPECT_EQ(edit_text->y(), 80);
+    EXPECT_EQ(ValueSetForm->frameGeometry().height(), 170);
+    for (const auto& [typed, status] : {std::pair {"320.01", "Big data!"}, {"49.99", "Data small!"}, {"", "Null"},
+                                        {"1.2.3", "err"}, {"100", "OK"}}) {
+        edit_text->setText(typed);
+        EXPECT_EQ(err_text->text(), status) << typed;
+    }
+    edit_text->setText("320.01");
+    btn_OK->click();
+    EXPECT_EQ(p010.CurrentValue, 32001);
+    EXPECT_EQ(tempData[i010].CurrentString, "320.01");
+
+    ZOLT_code& p002 = row_at(0xF0, 2);
+    p002.CurrentValue = 2;
+    p002.CurrentValueValid = true;
+    SetValue(p002, tempData[size_t(row_index(0xF0, 2))]);
+    ASSERT_EQ(setValue_display_s[0].set->count(), 3);
+    EXPECT_EQ(setValue_display_s[0].set->itemText(2), "2:Communication command channel (LED flashing)");
+    EXPECT_EQ(setValue_display_s[0].set->currentIndex(), 2);
+    EXPECT_EQ(btn_OK->y(), 80);
+    EXPECT_EQ(ValueSetForm->frameGeometry().height(), 140);
+    ValueSetForm->hide();
+}
+
+} // namespace

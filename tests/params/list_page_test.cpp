@@ -1,0 +1,223 @@
+// The parameter page on real widgets (offscreen): list rows, groups, mouse zones, Reset, files,
+// and DownLoad through the progress dialog against the drive simulator.
+#include "fixture_catalogue.h"
+#include "page_fixture.h"
+#include "sim_link.h"
+
+#include "app/diag.h"
+#include "editor/gui_setValue.h"
+#include "params/gui_list.h"
+#include "params/gui_list_pictures.h"
+#include "params/gui_transfer_progress.h"
+#include "params/list_rows.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString cell(int row, int column) { return lv1->model()->index(row, column).data().toString(); }
+
+QImage state_image_of(int row)
+{
+    return lv1->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+}
+
+class ListPage : public ::testing::Test {
+protected:
+    void SetUp() override { reset_page_to_fixture(); }
+};
+
+TEST_F(ListPage, ColumnsAndOnlyHeadersAfterARebuild)
+{
+    const char* captions[] = {"Function Code", "Current Value", "Min", "Max", "Unit"};
+    const int widths[] = {410, 290, 70, 70, 60};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(lv1->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        EXPECT_EQ(lv1->horizontalHeader()->sectionSize(c), widths[c]);
+    }
+    EXPECT_EQ(lv1->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QTRY_COMPARE(lv1->model()->rowCount(), 4);
+    EXPECT_EQ(cell(0, 0), "◆ P0 Basic function group");
+    EXPECT_EQ(cell(1, 0), "◆ PP Para. No. Management");
+    const QImage plus = state_images()[0].toImage();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(state_image_of(k), plus) << k;
+}
+
+TEST_F(ListPage, DoubleClickOnAHeaderExpandsAndCollapsesItsGroup)
+{
+    diag::Capture capture;
+    double_click_row(1, 50);  // PP group: two parameters
+    QTRY_COMPARE(lv1->model()->rowCount(), 6);
+    EXPECT_EQ(cell(2, 0), "├─◆ PP.00 User password ");
+    EXPECT_EQ(cell(4, 0), "◆ A5 Control optimisation");
+    EXPECT_EQ(state_image_of(1), state_images()[1].toImage());
+    EXPECT_EQ(state_image_of(2), state_images()[2].toImage());
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    ASSERT_FALSE(capture.traces().empty());
+    EXPECT_EQ(capture.traces().back(), "双击ok 1");
+
+    double_click_row(0, 600);  // anywhere on a header toggles it
+    QTRY_COMPARE(lv1->model()->rowCount(), 12);
+    EXPECT_EQ(cell(7, 0), "◆ PP Para. No. Management");  // second header at 1 + p
+    double_click_row(0, 600);
+    double_click_row(1, 10);
+    QTRY_COMPARE(lv1->model()->rowCount(), 4);
+    EXPECT_EQ(state_image_of(1), state_images()[0].toImage());
+}
+
+TEST_F(ListPage, OnlyTheCurrentValueZoneOpensTheEditor)
+{
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    const int p010 = 3;  // visible row of P0.10
+    ASSERT_EQ(cell(p010, 0), "├─◆ P0.10 Max. frequency");
+    for (int x : {410, 700, 100, 760}) {
+        double_click_row(p010, x);
+        EXPECT_FALSE(ValueSetForm->isVisible()) << x;
+        EXPECT_EQ(lv1->model()->rowCount(), 10);
+    }
+    for (int x : {411, 699}) {
+        double_click_row(p010, x);
+        EXPECT_TRUE(ValueSetForm->isVisible()) << x;
+        EXPECT_EQ(ValueSetForm->windowTitle(), "├─◆ P0.10 Max. frequency");
+        ValueSetForm->hide();
+    }
+}
+
+TEST_F(ListPage, DoubleClickBelowTheLastRowChangesNothing)
+{
+    diag::Capture capture;
+    double_click_at(QPoint(500, 540));
+    EXPECT_EQ(OnListView1tempData_Index, -1);
+    EXPECT_EQ(lv1->model()->rowCount(), 4);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    for (const TTempItem& item : tempData)
+        EXPECT_FALSE(item.Checked);
+    ASSERT_FALSE(capture.traces().empty());
+    EXPECT_TRUE(capture.traces().back().starts_with("双击ok "));
+}
+
+TEST_F(ListPage, ResetCollapsesEmptiesAndForgetsValues)
+{
+    for (ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        row.CurrentValue = 3;
+        row.CurrentValueValid = true;
+    }
+    ASSERT_TRUE(Gui_list_open_file("/nonexistent/file.txt", edit_FilePath) == false);
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    Gui_list_reset();
+    QTRY_COMPARE(lv1->model()->rowCount(), 4);
+    for (const TTempItem& item : tempData)
+        EXPECT_EQ(item.CurrentString, "");
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+        EXPECT_FALSE(row.CurrentValueValid);
+}
+
+TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.txt");
+    EXPECT_FALSE(Gui_list_open_file(path, edit_FilePath));  // missing file: the path shows all the same
+    EXPECT_EQ(edit_FilePath->placeholderText(), path);
+    row_at(0xF0, 0x0A).CurrentValue = 5000;
+    row_at(0xF0, 0x0A).CurrentValueValid = true;
+    ASSERT_TRUE(Gui_list_save_file(path));
+    Gui_list_reset();
+    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    EXPECT_EQ(cell(3, 1), "50.00");
+    EXPECT_EQ(cell(3, 2), "50.00");
+    EXPECT_EQ(cell(3, 3), "320.00");
+    EXPECT_EQ(cell(3, 4), "0.01Hz");
+}
+
+TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
+{
+    SimLink drive;
+    ASSERT_TRUE(drive.ok);
+    drive.install_as_client();
+    drive.sim->set_reg(0xF00A, 6000);
+    drive.sim->clear_request_log();
+    Gui_list_download();
+    EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows);
+    EXPECT_EQ(active_transfer_dialog(), nullptr);
+    EXPECT_EQ(tempData[3].CurrentString, "60.00");
+    EXPECT_EQ(cell(0, 1), "");  // header rows show no value
+    for (size_t i = 0; i < tempData.size(); ++i) {
+        if (!tempData[i].FirstMenu) {
+            EXPECT_TRUE(ZOLT_data_main.ZOLT_code[i].CurrentValueValid) << i;
+        }
+    }
+
+    drive.sim->clear_request_log();
+    chk->setChecked(false);
+    Gui_list_upload(chk);
+    EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
+    EXPECT_EQ(drive.sim->request_log().front().address, 0x0001);
+    drive.sim->clear_request_log();
+    chk->setChecked(true);
+    Gui_list_upload(chk);
+    EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows);
+    EXPECT_EQ(drive.sim->request_log().front().address, 0xF001);
+    chk->setChecked(false);
+}
+
+TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
+{
+    SimLink drive;
+    ASSERT_TRUE(drive.ok);
+    drive.install_as_client();
+    drive.sim->set_reply_delay(std::chrono::milliseconds(100));
+    drive.sim->clear_request_log();
+    // Cancel as the user would, once a few reads have gone out; the window keeps running meanwhile.
+    bool dialog_was_modal = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (active_transfer_dialog() && drive.sim->request_log().size() >= 3) {
+            dialog_was_modal = active_transfer_dialog()->isModal() && active_transfer_dialog()->isVisible();
+            cancel_active_transfer();
+            poll.stop();
+        }
+    });
+    poll.start(5);
+    Gui_list_download();
+    const size_t sent = drive.sim->request_log().size();
+    EXPECT_TRUE(dialog_was_modal);
+    EXPECT_GE(sent, 3u);
+    EXPECT_LT(sent, kFixtureParameterRows);
+    size_t valid = 0, shown = 0;
+    for (size_t i = 0; i < tempData.size(); ++i) {
+        valid += ZOLT_data_main.ZOLT_code[i].CurrentValueValid;
+        shown += !tempData[i].CurrentString.empty();
+    }
+    EXPECT_EQ(valid, sent);
+    EXPECT_EQ(shown, sent);  // the list is refreshed at the end with what was read
+}
+
+TEST(RealCatalogueList, HeadersVisibleAfterRebuild)
+{
+    parameter_page_window();
+    const std::pair<const char*, int> cases[] = {{"ARVO", 16}, {"EVRO", 27}};
+    for (const auto& [model, headers] : cases) {
+        if (!activate_real_model(model)) {
+            std::printf("%s catalogue has no rows in this build: skipped\n", model);
+            continue;
+        }
+        Gui_list_update();
+        QTRY_COMPARE(lv1->model()->rowCount(), headers);
+    }
+}
+
+} // namespace

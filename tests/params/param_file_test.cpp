@@ -1,0 +1,242 @@
+// Parameter file writer and reader, and the files on disk.
+#include "fixture_catalogue.h"
+
+#include "app/diag.h"
+#include "params/list_rows.h"
+#include "params/param_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void set_value(uint16_t group, uint16_t serial, uint16_t value)
+{
+    row_at(group, serial).CurrentValue = value;
+    row_at(group, serial).CurrentValueValid = true;
+}
+
+TEST(ParamFileWriter, ModelLineThenValidParametersInCatalogueOrder)
+{
+    ZOLT_data& data = activate_fixture();
+    EXPECT_EQ(param_file_text(data.ZOLT_code), "model=ARVO\r\n");  // nothing valid: the model line alone
+
+    set_value(0xF0, 0x01, 2);
+    set_value(0xF0, 0x0A, 5000);
+    set_value(0x1F, 0x00, 1234);
+    set_value(0xA5, 0x00, 0);
+    set_value(0xF0, 0x10, 65535);  // a signed -1 is written as its 16 bits
+    data.ZOLT_code[0].CurrentValueValid = true;  // header rows never get a line
+    EXPECT_EQ(param_file_text(data.ZOLT_code),
+              "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n0xF010=65535\r\n0x1F00=1234\r\n0xA500=0\r\n");
+}
+
+// One line of text after the model line, and what P0.01 holds afterwards.
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    bool loads;
+    uint16_t value;
+};
+
+class ParamFileReader : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ParamFileReader, LoadsOnlyExactEntries)
+{
+    activate_fixture();
+    set_value(0xF0, 0x01, 77);
+    ZOLT_code& p001 = row_at(0xF0, 0x01);
+    apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries(GetParam().text));
+    EXPECT_TRUE(p001.CurrentValueValid);
+    EXPECT_EQ(p001.CurrentValue, GetParam().loads ? GetParam().value : 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParamFileReader,
+    ::testing::Values(ReaderCase {"plain", "model=ARVO\r\n0xF001=2\r\n", true, 2},
+                      ReaderCase {"above16bits", "model=ARVO\r\n0xF001=70000\r\n", true, 4464},
+                      ReaderCase {"max32bits", "0xF001=4294967295\r\n", true, 65535},
+                      ReaderCase {"over32bits", "0xF001=4294967296\r\n", false, 0},
+                      ReaderCase {"leadingZeros", "0xF001=0003\r\n", true, 3},
+                      ReaderCase {"lowerCaseHex", "0xf001=2\r\n", false, 0},
+                      ReaderCase {"lowerCaseX", "0XF001=2\r\n", false, 0},
+                      ReaderCase {"fiveDigits", "0x0F001=2\r\n", false, 0},
+                      ReaderCase {"blankBeforeEquals", "0xF001 =2\r\n", false, 0},
+                      ReaderCase {"blankAfterEquals", "0xF001= 2\r\n", false, 0},
+                      ReaderCase {"plusSign", "0xF001=+5\r\n", false, 0},
+                      ReaderCase {"negative", "0xF001=-1\r\n", false, 0},
+                      ReaderCase {"hexValue", "0xF001=0x10\r\n", false, 0},
+                      ReaderCase {"emptyValue", "0xF001=\r\n", false, 0},
+                      ReaderCase {"twoEquals", "0xF001=2=3\r\n", false, 0},
+                      ReaderCase {"lfOnly", "model=ARVO\n0xF001=2\n", false, 0},
+                      ReaderCase {"lfOnlySingleEntry", "0xF001=2\n", false, 0},
+                      ReaderCase {"singleEntryWithoutLineEnd", "0xF001=9", true, 9},
+                      ReaderCase {"lastLineWithoutEnd", "model=ARVO\r\n0xF001=9", true, 9},
+                      ReaderCase {"laterKeyWins", "0xF001=1\r\n0xF001=3\r\n", true, 3},
+                      ReaderCase {"badLaterKeyKeepsEarlier", "0xF001=1\r\n0xF001=-3\r\n", true, 1},
+                      ReaderCase {"unknownKeysIgnored", "0xF000=5\r\n0x1234=6\r\nfoo=bar\r\n0xF001=4\r\n", true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParamFileReaderRows, HeaderAddressAndUnknownKeysLoadNothing)
+{
+    ZOLT_data& data = activate_fixture();
+    // 0xF000 is the address of the group header's position, not a parameter row.
+    EXPECT_EQ(apply_param_entries(data.ZOLT_code, parse_param_entries("model=ARVO\r\n0xF000=5\r\n0xF0FF=1\r\n")), 0u);
+    for (const ZOLT_code& row : data.ZOLT_code)
+        EXPECT_FALSE(row.CurrentValueValid);
+}
+
+TEST(ParamFileReaderRows, RowsWithoutEntryKeepTheirValue)
+{
+    ZOLT_data& data = activate_fixture();
+    set_value(0xF0, 0x0A, 6000);
+    set_value(0xA5, 0x00, 100);
+    EXPECT_EQ(apply_param_entries(data.ZOLT_code, parse_param_entries("0xA500=200\r\n")), 1u);
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
+    EXPECT_TRUE(row_at(0xF0, 0x0A).CurrentValueValid);
+    EXPECT_EQ(row_at(0xA5, 0x00).CurrentValue, 200);
+    EXPECT_FALSE(row_at(0xF0, 0x01).CurrentValueValid);
+}
+
+class ParamFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        activate_fixture();
+    }
+    QString path(const char* name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ParamFiles, SaveResetOpenRestoresEveryValueAndText)
+{
+    set_value(0xF0, 0x02, 2);
+    set_value(0xF0, 0x0A, 5000);
+    set_value(0xF0, 0x10, 65535);
+    set_value(0x1F, 0x00, 4321);
+    set_value(0xF7, 0x06, 10);
+    std::vector<TTempItem> items;
+    rebuild_list_rows(ZOLT_data_main.ZOLT_code, items);
+    refresh_current_strings(ZOLT_data_main.ZOLT_code, items);
+    const std::vector<TTempItem> before = items;
+    std::vector<ZOLT_code> saved(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end());
+
+    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
+    reset_list_rows(ZOLT_data_main.ZOLT_code, items);
+    ASSERT_TRUE(load_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
+    refresh_current_strings(ZOLT_data_main.ZOLT_code, items);
+
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(ZOLT_data_main.ZOLT_code[i].CurrentValueValid, saved[i].CurrentValueValid) << i;
+        EXPECT_EQ(ZOLT_data_main.ZOLT_code[i].CurrentValue, saved[i].CurrentValue) << i;
+        EXPECT_EQ(items[i].CurrentString, before[i].CurrentString) << i;
+    }
+    EXPECT_EQ(items[6].CurrentString, "-0.1");
+}
+
+TEST_F(ParamFiles, SaveReplacesAnExistingFileWhole)
+{
+    write_all(path("set.txt"), QByteArray(5000, 'x'));
+    set_value(0xF0, 0x01, 1);
+    diag::Capture capture;
+    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_EQ(read_all(path("set.txt")), "model=ARVO\r\n0xF001=1\r\n");
+    EXPECT_EQ(capture.count_logs_containing("wrote 22 bytes, error: none"), 1u);
+}
+
+TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = "model=ARVO\r\n0xF001=1\r\n0xF00A=5000\r\n";
+    write_all(path("set.txt"), old);
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+        if (!row.FirstMenu)
+            set_value(row.GroupAddr, row.SerialAddr, 60000);
+
+    // Let the write run into a file-size limit part way through the text.
+    struct rlimit saved_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    auto* saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 40;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    diag::Capture capture;
+    const bool saved = save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_handler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(read_all(path("set.txt")), old);
+    EXPECT_EQ(capture.count_logs_containing("the previous file is unchanged"), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+TEST_F(ParamFiles, SaveIntoAMissingFolderLogsAndFails)
+{
+    diag::Capture capture;
+    EXPECT_FALSE(save_param_file(path("no/such/folder/set.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_EQ(capture.count_logs_containing("cannot be opened"), 1u);
+}
+
+TEST_F(ParamFiles, EmptyFileLogsEndOfFileAndChangesNothing)
+{
+    write_all(path("empty.txt"), "");
+    set_value(0xF0, 0x0A, 6000);
+    diag::Capture capture;
+    EXPECT_FALSE(load_param_file(path("empty.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_EQ(capture.count_logs_containing("EOF"), 1u);
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
+    EXPECT_FALSE(row_at(0xF0, 0x01).CurrentValueValid);
+}
+
+TEST_F(ParamFiles, MissingFileLogsAndChangesNothing)
+{
+    diag::Capture capture;
+    EXPECT_FALSE(load_param_file(path("missing.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_EQ(capture.count_logs_containing("cannot be opened"), 1u);
+}
+
+TEST_F(ParamFiles, ReadsAtMostOneHundredThousandBytes)
+{
+    // A long line that is no entry, then entries that straddle and pass the bound.
+    QByteArray text = "model=ARVO\r\n";
+    text += QByteArray(int(kParamFileReadLimit - 12 - text.size() - 2), 'c') + "\r\n";
+    text += "0xF001=123456\r\n";  // cut to "0xF001=12345" by the bound: 12345 is taken
+    text += "0xF00A=5000\r\n";    // beyond the bound: ignored
+    ASSERT_EQ(text.mid(int(kParamFileReadLimit) - 12, 12), "0xF001=12345");
+    write_all(path("big.txt"), text);
+    ASSERT_TRUE(load_param_file(path("big.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, 12345);
+    EXPECT_FALSE(row_at(0xF0, 0x0A).CurrentValueValid);
+}
+
+TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsArvo)
+{
+    if (!activate_real_model("ARVO"))
+        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    EXPECT_EQ(apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries("0xF000=5\r\n")), 0u);
+    if (!activate_real_model("EVRO"))
+        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    EXPECT_TRUE(param_file_text(ZOLT_data_main.ZOLT_code).starts_with("model=ARVO\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "sim_link.h"
+
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+
+#include <gtest/gtest.h>
+
+SimLink::SimLink()
+{
+    static ZOLT_data served;
+    {
+        std::lock_guard lock(shared_state_lock());
+        served = ZOLT_data_main;
+    }
+    SimulatorOptions options;
+    options.catalogue = &served;
+    options.model = served.ZOLT_model_name;
+    sim = std::make_unique<DriveSimulator>(options);
+    if (auto error = sim->start()) {
+        ADD_FAILURE() << "simulator: " << *error;
+        return;
+    }
+    const Modbusinis settings {sim->device_path(), 9600, 8, std::string("N"), 1, 1};
+    link = std::make_shared<ModbusConnection>(settings);
+    if (auto error = link->open()) {
+        ADD_FAILURE() << "open: " << error->text;
+        return;
+    }
+    ok = true;
+}
+
+SimLink::~SimLink()
+{
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (client == link)
+            client.reset();
+    }
+    if (link)
+        link->close();
+    if (sim)
+        sim->stop();
+}
+
+void SimLink::install_as_client()
+{
+    std::lock_guard lock(shared_state_lock());
+    client = link;
+    Modbusini = link->settings();
+}

@@ -1,0 +1,19 @@
+// A drive simulator on a pseudo-terminal serving the active catalogue, and an open connection to it.
+#pragma once
+
+#include "link/modbus.h"
+#include "simulator/drive_simulator.h"
+
+#include <memory>
+
+struct SimLink {
+    // Serves ZOLT_data_main (copied at construction) as slave 1 and opens a connection to it.
+    SimLink();
+    ~SimLink();
+    // Makes the connection the tool's shared client, with slave 1, as an applied port dialog does.
+    void install_as_client();
+
+    std::unique_ptr<DriveSimulator> sim;
+    std::shared_ptr<ModbusConnection> link;
+    bool ok = false;
+};
