@@ -6,6 +6,7 @@
 #include "catalog/value_encoding.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
+#include "ui/key_codes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,12 +147,13 @@ public:
         last_event_ = event;
         last_timestamp_ = key->timestamp();
         last_receiver_ = widget;
-        Trace(key->key(), int(key->modifiers()), "ValueSetForm快捷键触发");
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const int code = virtual_key_code(key->key());
+        Trace(code, modifier_set(key->modifiers()), "ValueSetForm快捷键触发");
+        if (code == kKeyEnter) {
             btn_OK->click();
             return true;
         }
-        if (key->key() == Qt::Key_Escape) {
+        if (code == kKeyEscape) {
             ValueSetForm->hide();
             return true;
         }

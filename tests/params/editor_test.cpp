@@ -235,7 +235,7 @@ TEST_F(Editor, EnterActsAsOkAndEscapeHides)
     EXPECT_EQ(row().CurrentValue, 6000);
     EXPECT_FALSE(ValueSetForm->isVisible());
     ASSERT_FALSE(capture.traces().empty());
-    EXPECT_EQ(capture.traces().front(), std::to_string(int(Qt::Key_Return)) + " 0 ValueSetForm快捷键触发");
+    EXPECT_EQ(capture.traces().front(), "13 0 ValueSetForm快捷键触发");
 
     open(0xF0, 0x0A);
     edit_text->setText("70");
@@ -248,13 +248,10 @@ TEST_F(Editor, EnterActsAsOkAndEscapeHides)
     QTest::keyClick(edit_text, Qt::Key_5, Qt::ShiftModifier);  // Shift goes down first, then 5
     QTest::keyClick(edit_text, Qt::Key_F5);  // the entry ignores F5: it travels on to the parents
     QTest::keyClick(edit_text, Qt::Key_F5);
-    const std::string shift5 =
-        std::to_string(int(Qt::Key_5)) + " " + std::to_string(int(Qt::ShiftModifier)) + " ValueSetForm快捷键触发";
-    const std::string f5 = std::to_string(int(Qt::Key_F5)) + " 0 ValueSetForm快捷键触发";
-    EXPECT_EQ(typed.traces(), (std::vector<std::string> {
-                                  std::to_string(int(Qt::Key_Shift)) + " " + std::to_string(int(Qt::ShiftModifier)) +
-                                      " ValueSetForm快捷键触发",
-                                  shift5, f5, f5}));
+    // Key codes and modifier sets as the port dialog prints them: Shift 16, '5' 53, F5 116; Shift = 1.
+    const std::string f5 = "116 0 ValueSetForm快捷键触发";
+    EXPECT_EQ(typed.traces(), (std::vector<std::string> {"16 1 ValueSetForm快捷键触发", "53 1 ValueSetForm快捷键触发",
+                                                         f5, f5}));
     ValueSetForm->hide();
 }
 
