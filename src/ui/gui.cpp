@@ -10,6 +10,7 @@
 #include "ui/window_display.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
@@ -151,9 +152,28 @@ void GUi_mainform()
     }
 }
 
+namespace {
+
+// Selectors open as a short scrolling drop-down list below the box (their "client height"),
+// not as a popup the size of the whole list: the monitor lists hold over a hundred items.
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
+
 void Gui_forms()
 {
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
+    if (!dynamic_cast<DropDownListStyle*>(QApplication::style()))
+        QApplication::setStyle(new DropDownListStyle);
     icon = QIcon(QString::fromUtf8(mainIconBytes));
     QApplication::setWindowIcon(icon);
 

@@ -7,6 +7,7 @@
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -180,6 +181,30 @@ TEST(MonitorSelectors, RefillFromTheActiveCatalogue)
         ZOLT_data_main = saved;
     }
     Gui_control_update();
+}
+
+} // namespace
+
+namespace {
+
+TEST(MonitorSelectors, OpenAsAShortScrollingList)
+{
+    ensure_windows();
+    {
+        std::lock_guard lock(shared_state_lock());
+        ASSERT_TRUE(activate_model("EVRO"));
+    }
+    Gui_control_update();
+    QComboBox* selector = data_display_set1;
+    ASSERT_GT(selector->count(), 100);
+    selector->showPopup();
+    QWidget* popup = selector->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    // A list of over a hundred monitor items drops down a few rows high below the box,
+    // instead of a popup the size of the whole list.
+    EXPECT_LT(popup->height(), 160);
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), selector->mapToGlobal(QPoint(0, 0)).y());
+    selector->hidePopup();
 }
 
 } // namespace
