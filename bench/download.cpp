@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     const std::vector<uint16_t> addresses = parameter_addresses();
     std::printf("EVRO: %zu parameter reads per DownLoad\n", addresses.size());
 
-    // Part 1: alternate the two loops so that machine load hits both alike; report medians.
+    // First: alternate the two loops so that machine load hits both alike; report medians.
     // Once on a bare pseudo-terminal (answers at once: the loops' own cost shows) and once with
     // the simulator answering at the pace of a real line at 115200 baud.
     struct Setting {
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
                     1000 * t_bare / double(addresses.size()), ratio, ratio <= 1.10 ? "OK" : "MISSED");
     }
 
-    // Part 2: the page's DownLoad with the window open, the simulator answering at the pace of
+    // Second: the page's DownLoad with the window open, the simulator answering at the pace of
     // a real line at 9600 baud; a 5 ms timer measures how long the window thread is ever away.
     SimulatorOptions options;
     options.model = "EVRO";

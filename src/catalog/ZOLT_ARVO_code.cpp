@@ -22,42 +22,7 @@ std::vector<ZOLT_code>& ZOLT_ARVO_rows()
 
 std::vector<ZOLT_display>& ZOLT_ARVO_display()
 {
-    static std::vector<ZOLT_display> list = build_monitors(
-        {
-            {"Communication set value"},
-            {"Runing frequency", "0.01"},
-            {"Bus voltage", "0.1"},
-            {"output voltage"},
-            {"Output current", "0.01"},
-            {"output power"},
-            {"Output torque"},
-            {"Running speed"},
-            {"DI input symbol"},
-            {"DO output symbol"},
-            {"AI1 input"},
-            {"AI2 input"},
-            {"AI3 input"},
-            {"Calculation value input"},
-            {"Length value input"},
-            {"Load speed"},
-            {"PID set"},
-            {"PID feedback"},
-            {"PLC step"},
-            {"PULSE Input pulse frequency，", "0.01"},
-            {"Feedback speed", "0.1"},
-            {"Remaining running time"},
-            {"AI1 Pre-calibration voltage"},
-            {"AI2 Pre-calibration voltage"},
-            {"AI3 Pre-calibration voltage"},
-            {"Linear velocity"},
-            {"Current power-on time"},
-            {"Current running time"},
-            {"PULSE input pulse frequency"},
-            {"Communication setting value"},
-            {"Actual feedback speed"},
-            {"Main frequency X display"},
-            {"Auxiliary frequency Y display"},
-        },
+    static std::vector<ZOLT_display> list = a_monitor_list(
         {},
         {
             {"U0-00 Operating frequency (Hz)", "0.01"},

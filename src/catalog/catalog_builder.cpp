@@ -105,9 +105,9 @@ static uint16_t u_item_register(const char* name)
     return uint16_t((n[1] == '0' ? 0x7000 : 0x7100) + number);
 }
 
-std::vector<ZOLT_display> build_monitors(std::initializer_list<MonitorDef> communication_block,
+std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communication_block,
                                          std::initializer_list<uint16_t> skipped_registers,
-                                         std::initializer_list<MonitorDef> u_items)
+                                         const std::vector<MonitorDef>& u_items)
 {
     std::vector<ZOLT_display> list;
     list.push_back({"Null", 0, "", 0});

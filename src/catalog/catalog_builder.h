@@ -71,6 +71,6 @@ struct MonitorDef {
     const char* name;
     const char* style = "";
 };
-std::vector<ZOLT_display> build_monitors(std::initializer_list<MonitorDef> communication_block,
+std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communication_block,
                                          std::initializer_list<uint16_t> skipped_registers,
-                                         std::initializer_list<MonitorDef> u_items);
+                                         const std::vector<MonitorDef>& u_items);

@@ -100,3 +100,9 @@ GroupDef a_group_pc(AModel m);  // multi-reference and simple PLC
 GroupDef a_group_pd(AModel m);  // communication
 GroupDef a_group_pp(AModel m);  // parameter management (ARVO, BELTA)
 GroupDef a_group_a5(AModel m);  // control optimization
+
+// Monitor list of the family: "Null", the communication block from 0x1000 (ARVO's, in register
+// order), then the model's U0 items. A drive without some of the block's registers (DELMA has no
+// AI3 input: 0x100C and 0x1018) leaves those items out, and the following items keep their registers.
+std::vector<ZOLT_display> a_monitor_list(std::initializer_list<uint16_t> missing_registers,
+                                         const std::vector<MonitorDef>& u_items);
