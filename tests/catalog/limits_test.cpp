@@ -10,6 +10,8 @@ struct ReferenceCase {
     const char* text;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << (c.is_max ? "max " : "min ") << c.limit; }
+
 class LimitDecoding : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(LimitDecoding, TellsPlainLimitFromReference)

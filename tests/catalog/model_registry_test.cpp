@@ -11,6 +11,8 @@ struct ModelRegisters {
     uint16_t run_hz, command_source, frequency_source, frequency_source_value;
 };
 
+void PrintTo(const ModelRegisters& m, std::ostream* os) { *os << m.model; }
+
 class ActivationRegisters : public ::testing::TestWithParam<ModelRegisters> {};
 
 TEST_P(ActivationRegisters, ActivationCopiesTheModelsRegisters)
@@ -116,6 +118,8 @@ struct AddressCase {
     uint16_t group, serial, parameter;
     std::optional<uint16_t> ram;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << std::hex << c.group << "/" << std::dec << c.serial; }
 
 class RegisterAddresses : public ::testing::TestWithParam<AddressCase> {};
 

@@ -57,6 +57,8 @@ struct DisplayCase {
     const char* text;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.what; }
+
 class PrintValueCases : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(PrintValueCases, ShowsTheRawValue)
@@ -147,6 +149,8 @@ struct ReadCase {
     NumberReading::Kind kind;
     int64_t entry;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << "\" at \"" << c.types << '"'; }
 
 class NumberReadingCases : public ::testing::TestWithParam<ReadCase> {};
 

@@ -58,6 +58,8 @@ struct ReaderCase {
     uint16_t value;
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 class ParamFileReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ParamFileReader, LoadsOnlyExactEntries)

@@ -44,6 +44,8 @@ const PictureCase pictureCases[] = {
     {expandStatesBytes, 48, 16, false},
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }
+
 class PictureFile : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureFile, LoadsWithItsSizeAndAlpha)

@@ -86,6 +86,8 @@ struct NeedleCase {
     double raw;
 };
 
+void PrintTo(const NeedleCase& c, std::ostream* os) { *os << c.hz << " Hz"; }
+
 class NeedlePath : public ::testing::TestWithParam<NeedleCase> {};
 
 TEST_P(NeedlePath, SpeedDialFaceIsWhiteAndUncovered)
@@ -193,6 +195,8 @@ struct StripCase {
     const char* path;
     bool coloured;   // false for the neutral button without a word
 };
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.path; }
 
 class ButtonStrip : public ::testing::TestWithParam<StripCase> {};
 
