@@ -6,15 +6,14 @@
 #include "catalog/value_encoding.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
+#include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -129,42 +128,20 @@ void on_clean_up()
     finish_edit();
 }
 
-// Key preview: every key pressed on any control of the dialog passes here first.
-class KeyPreview : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A key that a control ignores travels on to its parents as the same event: trace it once.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const bool propagated = event == last_event_ && key->timestamp() == last_timestamp_ && widget &&
-                                last_receiver_ && widget != last_receiver_ && widget->isAncestorOf(last_receiver_);
-        if (propagated)
-            return false;
-        last_event_ = event;
-        last_timestamp_ = key->timestamp();
-        last_receiver_ = widget;
-        const int code = virtual_key_code(key->key());
-        Trace(code, modifier_set(key->modifiers()), "ValueSetForm快捷键触发");
-        if (code == kKeyEnter) {
-            btn_OK->click();
-            return true;
-        }
-        if (code == kKeyEscape) {
-            ValueSetForm->hide();
-            return true;
-        }
-        return false;
+// Every key pressed on the dialog: traced; Enter acts as OK, Escape hides the dialog.
+bool setValue_keydown(int key, int modifiers)
+{
+    Trace(key, modifiers, "ValueSetForm快捷键触发");
+    if (key == kKeyEnter) {
+        btn_OK->click();
+        return true;
     }
-
-private:
-    const QEvent* last_event_ = nullptr;
-    quint64 last_timestamp_ = 0;
-    QPointer<QWidget> last_receiver_;
-};
+    if (key == kKeyEscape) {
+        ValueSetForm->hide();
+        return true;
+    }
+    return false;
+}
 
 void arrange_options(ZOLT_code& row)
 {
@@ -268,10 +245,7 @@ void Gui_setValue()
     QObject::connect(btn_clean_up, &QPushButton::clicked, [] { on_clean_up(); });
     QObject::connect(edit_text, &QLineEdit::textChanged, [](const QString& text) { live_test(text); });
 
-    auto* preview = new KeyPreview(ValueSetForm);
-    ValueSetForm->installEventFilter(preview);
-    for (QWidget* child : ValueSetForm->findChildren<QWidget*>())
-        child->installEventFilter(preview);
+    install_key_preview(ValueSetForm, setValue_keydown);
 }
 
 void SetValue(ZOLT_code& row, TTempItem& item)

@@ -8,6 +8,7 @@
 #include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
 
 #include <QComboBox>
@@ -34,29 +35,6 @@ constexpr std::array<const char*, 3> kParityLetters {"N", "O", "E"};
 constexpr std::array<int, 2> kStopBits {1, 2};
 constexpr std::array<const char*, 4> kFlowControlItems {"None", "XON/XOFF", "RTS/CTS", "DTR/DSR"};
 constexpr int kSlaveAddresses = 32;
-
-// Every key pressed while the dialog has the keyboard reaches the key handler first.
-class KeyPreview : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != PortSetForm)
-            return false;
-        // A key the focused control ignores travels on to its parents: handle it once, where
-        // it arrives first (the dialog's focused control, or the dialog itself).
-        QWidget* focus = PortSetForm->focusWidget();
-        if (widget != (focus ? focus : PortSetForm))
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        return Gui_setform_keydown(virtual_key_code(key->key()), modifier_set(key->modifiers()));
-    }
-};
 
 class PortDialog : public QDialog {
 public:
@@ -172,10 +150,7 @@ void Gui_setform()
     QObject::connect(btn_setform_OK, &QPushButton::clicked, btn_setform_OK, [] { Gui_setform_apply(); });
 
     // Keyboard preview: the handler sees every key of the dialog before the focused control.
-    auto* preview = new KeyPreview(form);
-    form->installEventFilter(preview);
-    for (QWidget* child : form->findChildren<QWidget*>())
-        child->installEventFilter(preview);
+    install_key_preview(form, Gui_setform_keydown);
     panel->show();
 }
 
