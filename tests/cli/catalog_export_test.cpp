@@ -1,25 +1,13 @@
 // zolt-cli catalog, run as a process the way a user runs it.
+#include "zolt_cli.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int status;
-    QByteArray out, err;
-};
-
-CliRun zolt_cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 QJsonObject row_with_code(const QJsonArray& rows, const QString& code)
 {
@@ -31,14 +19,14 @@ QJsonObject row_with_code(const QJsonArray& rows, const QString& code)
 
 TEST(CatalogExport, ListsTheFiveModels)
 {
-    CliRun r = zolt_cli({"catalog", "--list"});
+    CliRun r = zolt_cli({"catalog", "--list"}, 30000);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ARVO\nBELTA\nCIRRO\nDELMA\nEVRO\n");
 }
 
 TEST(CatalogExport, UnknownModelExitsWithTwoAndSaysSo)
 {
-    CliRun r = zolt_cli({"catalog", "ZETA", "--json"});
+    CliRun r = zolt_cli({"catalog", "ZETA", "--json"}, 30000);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("unknown model 'ZETA'")) << r.err.toStdString();
@@ -46,7 +34,7 @@ TEST(CatalogExport, UnknownModelExitsWithTwoAndSaysSo)
 
 TEST(CatalogExport, ArvoAsJson)
 {
-    CliRun r = zolt_cli({"catalog", "ARVO", "--json"});
+    CliRun r = zolt_cli({"catalog", "ARVO", "--json"}, 30000);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject doc = QJsonDocument::fromJson(r.out, &error).object();

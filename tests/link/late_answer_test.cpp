@@ -2,6 +2,7 @@
 #include "link/modbus.h"
 #include "pty_pair.h"
 #include "simulated_drive.h"
+#include "simulator/rtu_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-uint16_t modbus_crc(const std::vector<uint8_t>& bytes)
-{
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
 // Answer of slave 1 to a single-register read.
 std::vector<uint8_t> read_answer(uint16_t value)
 {
     std::vector<uint8_t> frame{0x01, 0x03, 0x02, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    const uint16_t crc = modbus_crc(frame);
-    frame.push_back(static_cast<uint8_t>(crc));
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    rtu::append_crc(frame);
     return frame;
 }
 

@@ -1,11 +1,11 @@
 // zolt-cli download / upload, run as processes against the drive simulator.
 #include "fixture_catalogue.h"
+#include "zolt_cli.h"
 
 #include "link/register_map.h"
 #include "simulator/drive_simulator.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,19 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-CliRun zolt_cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 // A file line as Save writes it: "0xF001=2\r\n".
 QByteArray file_line(uint16_t address, uint16_t value)
