@@ -9,7 +9,7 @@
 #include "link/modbus.h"
 #include "params/gui_list.h"
 #include "params/transfers.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

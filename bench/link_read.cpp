@@ -5,7 +5,7 @@
 //
 //   build/bench_link_read [N]   (default N = 2000 reads per path and peer)
 #include "link/modbus.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <modbus.h>
 

@@ -4,8 +4,8 @@
 //   build/bench_sim_exchange [reads]
 #include "catalog/model_registry.h"
 #include "link/register_map.h"
-#include "simulator/drive_simulator.h"
-#include "simulator/wire_timing.h"
+#include "sim/drive_simulator.h"
+#include "sim/wire_timing.h"
 
 #include <modbus.h>
 

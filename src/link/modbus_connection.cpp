@@ -4,7 +4,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/serial_device.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <modbus.h>
 

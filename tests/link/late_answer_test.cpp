@@ -2,7 +2,7 @@
 #include "link/modbus.h"
 #include "pty_pair.h"
 #include "simulated_drive.h"
-#include "simulator/rtu_frame.h"
+#include "sim/rtu_frame.h"
 
 #include <gtest/gtest.h>
 

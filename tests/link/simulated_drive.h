@@ -7,7 +7,7 @@
 #include "link/modbus.h"
 #include "link_catalogue.h"
 #include "pty_pair.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "zolt_cli.h"
 
 #include "link/register_map.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <QFile>
 #include <QTemporaryDir>

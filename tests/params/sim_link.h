@@ -2,7 +2,7 @@
 #pragma once
 
 #include "link/modbus.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Monitor item names of the five catalogues that are easy to take for something else.
-#include "simulator/monitor_values.h"
+#include "sim/monitor_values.h"
 
 #include <gtest/gtest.h>
 

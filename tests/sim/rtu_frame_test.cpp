@@ -1,6 +1,6 @@
 // RTU frame helpers of the simulator against known-good frames.
-#include "simulator/rtu_frame.h"
-#include "simulator/wire_timing.h"
+#include "sim/rtu_frame.h"
+#include "sim/wire_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "sim_fixture.h"
 
 #include "link/register_map.h"
-#include "simulator/wire_timing.h"
+#include "sim/wire_timing.h"
 
 #include <poll.h>
 #include <time.h>

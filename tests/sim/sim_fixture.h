@@ -3,7 +3,7 @@
 #pragma once
 
 #include "rtu_master.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 #include "test_catalogue.h"
 
 #include <gtest/gtest.h>

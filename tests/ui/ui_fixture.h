@@ -5,7 +5,7 @@
 #include "app/shared_state.h"
 #include "app/version.h"
 #include "link/modbus.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 #include "ui/gui.h"
 
 #include <QCoreApplication>

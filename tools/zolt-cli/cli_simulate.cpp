@@ -3,7 +3,7 @@
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "simulator/drive_registers.h"
+#include "sim/drive_registers.h"
 
 #include "link/register_map.h"
-#include "simulator/rtu_frame.h"
+#include "sim/rtu_frame.h"
 
 namespace {
 constexpr uint16_t MaxReadQuantity = 125;

@@ -1,4 +1,4 @@
-#include "simulator/fault_injection.h"
+#include "sim/fault_injection.h"
 
 #include <algorithm>
 

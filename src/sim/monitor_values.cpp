@@ -1,6 +1,6 @@
-#include "simulator/monitor_values.h"
+#include "sim/monitor_values.h"
 
-#include "simulator/drive_motion.h"
+#include "sim/drive_motion.h"
 
 #include <algorithm>
 #include <cctype>

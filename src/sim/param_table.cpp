@@ -1,4 +1,4 @@
-#include "simulator/param_table.h"
+#include "sim/param_table.h"
 
 #include "catalog/limits.h"
 #include "link/register_map.h"

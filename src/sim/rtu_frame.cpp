@@ -1,4 +1,4 @@
-#include "simulator/rtu_frame.h"
+#include "sim/rtu_frame.h"
 
 namespace rtu {
 

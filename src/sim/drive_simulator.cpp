@@ -1,12 +1,12 @@
-#include "simulator/drive_simulator.h"
+#include "sim/drive_simulator.h"
 
 #include "app/diag.h"
 #include "catalog/model_registry.h"
-#include "simulator/drive_registers.h"
-#include "simulator/fault_injection.h"
-#include "simulator/rtu_frame.h"
-#include "simulator/sim_pty.h"
-#include "simulator/wire_timing.h"
+#include "sim/drive_registers.h"
+#include "sim/fault_injection.h"
+#include "sim/rtu_frame.h"
+#include "sim/sim_pty.h"
+#include "sim/wire_timing.h"
 
 #include <atomic>
 #include <condition_variable>

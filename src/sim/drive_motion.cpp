@@ -1,4 +1,4 @@
-#include "simulator/drive_motion.h"
+#include "sim/drive_motion.h"
 
 #include "link/register_map.h"
 

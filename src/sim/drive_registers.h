@@ -4,9 +4,9 @@
 #pragma once
 
 #include "catalog/ZOLT_data.h"
-#include "simulator/drive_motion.h"
-#include "simulator/monitor_values.h"
-#include "simulator/param_table.h"
+#include "sim/drive_motion.h"
+#include "sim/monitor_values.h"
+#include "sim/param_table.h"
 
 #include <cstdint>
 #include <map>
