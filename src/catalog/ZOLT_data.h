@@ -36,6 +36,10 @@ struct ZOLT_code {
     std::string Types;  // "", "0.1", "0.01", "0.001", "0.0001", "Hex", "Dec", "Bit"
     bool Signed = false;
     std::vector<std::vector<OptS>> Opt;  // option fields, field 0 first
+    // The value the drive was last seen to hold: read by a DownLoad or confirmed by a write.
+    // Lets an UpLoad write only what differs from the drive.
+    uint16_t DriveValue = 0;
+    bool DriveValueKnown = false;
 };
 
 // One monitor value of the control page's selectors.

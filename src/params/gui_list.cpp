@@ -7,11 +7,14 @@
 #include "catalog/model_registry.h"
 #include "editor/gui_setValue.h"
 #include "link/modbus.h"
+#include "params/gui_compare_dialog.h"
 #include "params/gui_list_model.h"
+#include "params/gui_list_search.h"
 #include "params/gui_list_pictures.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
 #include "params/param_file.h"
+#include "params/transfer_plan.h"
 #include "params/transfers.h"
 #include "params/visible_rows.h"
 
@@ -22,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +34,10 @@
 QLabel* img_Connect = nullptr;
 QTableView* lv1 = nullptr;
 QCheckBox* chk = nullptr;
+QCheckBox* chk_Fast = nullptr;
+QCheckBox* chk_ChangedOnly = nullptr;
+QPushButton* btn_Compare = nullptr;
+QLabel* lbl_TransferSummary = nullptr;
 QLineEdit* edit_FilePath = nullptr;
 QFileDialog* dlSave = nullptr;
 QFileDialog* dlgOpen = nullptr;
@@ -159,6 +167,24 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     open->setGeometry(210, 140, 80, 30);
     QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(dlgOpen, edit_FilePath); });
 
+    // Below Save: search, the transfer options, Compare and the last transfer's summary.
+    new_search_box(side, 15, 414, 270);
+    chk_Fast = new QCheckBox("Fast", side);
+    chk_Fast->setToolTip("DownLoad reads up to 12 consecutive parameters per request");
+    chk_Fast->move(16, 450);
+    chk_Fast->adjustSize();
+    chk_ChangedOnly = new QCheckBox("Changed only", side);
+    chk_ChangedOnly->setToolTip("UpLoad writes only the values that differ from the drive's");
+    chk_ChangedOnly->move(80, 450);
+    chk_ChangedOnly->adjustSize();
+    btn_Compare = new QPushButton("Compare…", side);
+    btn_Compare->setGeometry(200, 446, 85, 28);
+    QObject::connect(btn_Compare, &QPushButton::clicked, [] { Gui_list_compare(lv1 ? lv1->window() : nullptr); });
+    lbl_TransferSummary = new QLabel(side);
+    lbl_TransferSummary->setGeometry(16, 482, 268, 70);
+    lbl_TransferSummary->setWordWrap(true);
+    lbl_TransferSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
     build_list_view(listPanel);
 
@@ -169,10 +195,16 @@ void Gui_list_update()
 {
     SetValue_release();  // the editor must not keep an item of the list being replaced
     rebuild_list_rows(active_rows(), tempData);
+    // A new list starts unfiltered, with an empty search box.
+    Gui_list_search_clear();
+    if (edit_Search) {
+        const QSignalBlocker quiet(edit_Search);
+        edit_Search->clear();
+    }
     // The item count is the number of visible rows at once (only the headers after a rebuild),
     // so no later row request has to correct it under the user's mouse.
     if (list_model)
-        list_model->reload(visible_count(tempData));
+        list_model->reload(visible_count(tempData, tempData_filter));
 }
 
 void Gui_list_redraw()
@@ -181,7 +213,7 @@ void Gui_list_redraw()
         return;
     const int selected = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
     const int scroll = lv1->verticalScrollBar()->value();
-    list_model->reload(visible_count(tempData));
+    list_model->reload(visible_count(tempData, tempData_filter));
     if (selected >= 0 && selected < list_model->rowCount())
         lv1->setCurrentIndex(list_model->index(selected, 0));
     lv1->verticalScrollBar()->setValue(scroll);
@@ -207,7 +239,10 @@ void OnListView1DblClick(QTableView* lv)
     if (i >= 0 && size_t(i) < tempData.size()) {
         TTempItem& item = tempData[size_t(i)];
         if (item.FirstMenu) {
-            item.Checked = !item.Checked;
+            // While a search filters the list its headers stay as they are, so that ending the
+            // search brings back the groups as they were.
+            if (tempData_filter.empty())
+                item.Checked = !item.Checked;
         } else if (OnListView1_x >= 411 && OnListView1_x <= 699) {
             std::span<ZOLT_code> rows = active_rows();
             if (size_t(i) < rows.size())
@@ -235,14 +270,32 @@ void Gui_list_download()
         std::lock_guard lock(shared_state_lock());
         slave = Modbusini.InverterAddress;
     }
+    const int block = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
     if (link) {
-        run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "DownLoad", download_total(rows),
-                                   [&](const TransferControl& control) {
-                                       return download_parameters(rows, link.get(), slave, control);
-                                   });
+        const TransferSummary summary = run_transfer_with_progress(
+            lv1 ? lv1->window() : nullptr, "DownLoad", download_total(rows),
+            [&](const TransferControl& control) { return download_parameters(rows, link.get(), slave, control, block); });
+        show_transfer_summary(QString::fromStdString(transfer_summary_text("DownLoad", summary)));
     }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
+}
+
+// Asked before a changed-only UpLoad when some rows hold values the drive has not reported.
+ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown)
+{
+    QMessageBox box(QMessageBox::Question, "UpLoad",
+                    QString("%1 parameters hold values whose drive value is not known (no DownLoad or confirmed "
+                            "write since). Write them anyway?").arg(unknown),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, lv1 ? lv1->window() : nullptr);
+    box.button(QMessageBox::Yes)->setText("Write them");
+    box.button(QMessageBox::No)->setText("Skip them");
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return ChangedOnlyAnswer::Write;
+    case QMessageBox::No: return ChangedOnlyAnswer::Skip;
+    default: return ChangedOnlyAnswer::Cancel;
+    }
 }
 
 void Gui_list_upload(QCheckBox* eeprom)
@@ -250,17 +303,36 @@ void Gui_list_upload(QCheckBox* eeprom)
     std::shared_ptr<ModbusConnection> link = current_client();
     if (!link)
         return;
-    std::span<const ZOLT_code> rows = active_rows();
+    std::span<ZOLT_code> rows = active_rows();
     uint8_t slave = 0;
     {
         std::lock_guard lock(shared_state_lock());
         slave = Modbusini.InverterAddress;
     }
-    const bool to_eeprom = eeprom && eeprom->isChecked();
-    const size_t total = upload_parameters(rows, nullptr, slave, to_eeprom).total;
-    run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "UpLoad", total, [&](const TransferControl& control) {
-        return upload_parameters(rows, link.get(), slave, to_eeprom, control);
-    });
+    UploadOptions options;
+    options.eeprom = eeprom && eeprom->isChecked();
+    options.changed_only = chk_ChangedOnly && chk_ChangedOnly->isChecked();
+    if (options.changed_only) {
+        const size_t unknown = choose_changed_rows(rows, false).unknown;
+        if (unknown) {
+            const ChangedOnlyAnswer answer = ask_about_unknown_rows(unknown);
+            if (answer == ChangedOnlyAnswer::Cancel)
+                return;
+            options.skip_unknown = answer == ChangedOnlyAnswer::Skip;
+        }
+    }
+    const size_t total = upload_parameters(rows, nullptr, slave, options).total;
+    const TransferSummary summary =
+        run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "UpLoad", total, [&](const TransferControl& control) {
+            return upload_parameters(rows, link.get(), slave, options, control);
+        });
+    show_transfer_summary(QString::fromStdString(transfer_summary_text("UpLoad", summary)));
+}
+
+void show_transfer_summary(const QString& text)
+{
+    if (lbl_TransferSummary)
+        lbl_TransferSummary->setText(text);
 }
 
 bool Gui_list_save_file(const QString& path) { return save_param_file(path, active_rows()); }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <Qt>
 
+#include <cstddef>
 #include <cstdint>
 
 class QCheckBox;
@@ -11,6 +12,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -26,6 +28,12 @@ extern QLabel* img_Connect;
 // The parameter list view and the "EEPROM" check box.
 extern QTableView* lv1;
 extern QCheckBox* chk;
+// The side panel's transfer options ("Fast" block reads, "Changed only" UpLoad), the Compare
+// button and the summary line of the last transfer.
+extern QCheckBox* chk_Fast;
+extern QCheckBox* chk_ChangedOnly;
+extern QPushButton* btn_Compare;
+extern QLabel* lbl_TransferSummary;
 // The side panel's file path box and the two file dialogs.
 extern QLineEdit* edit_FilePath;
 extern QFileDialog* dlSave;
@@ -47,6 +55,11 @@ void Gui_list_reset();
 // DownLoad and UpLoad with a modal progress dialog; the window keeps running meanwhile.
 void Gui_list_download();
 void Gui_list_upload(QCheckBox* eeprom);
+// Shows a transfer's summary under the side panel's controls.
+void show_transfer_summary(const QString& text);
+// The question before a changed-only UpLoad when some rows' drive values are unknown.
+enum class ChangedOnlyAnswer { Write, Skip, Cancel };
+ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown);
 // Save and Open File: ask for the file, then save or load it.
 void Gui_list_save(QFileDialog* dialog);
 void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox);

@@ -15,7 +15,9 @@ ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
     if (size_t(row.index) >= tempData.size())
         return view;
     const TTempItem& item = tempData[size_t(row.index)];
-    view.stateImage = item.FirstMenu ? (item.Checked ? 1 : 0) : 2;
+    // Under a search every shown group is open, whatever its own state.
+    const bool open = item.Checked || !tempData_filter.empty();
+    view.stateImage = item.FirstMenu ? (open ? 1 : 0) : 2;
     view.texts = {QString::fromStdString(item.Code), QString::fromStdString(item.CurrentString),
                   QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),
                   QString::fromStdString(item.Unit)};

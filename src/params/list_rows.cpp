@@ -100,5 +100,6 @@ void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
     for (ZOLT_code& row : rows) {
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
+        row.DriveValueKnown = false;  // forgotten too: a changed-only UpLoad then asks first
     }
 }

@@ -38,5 +38,6 @@ void rebuild_list_rows(std::span<const ZOLT_code> rows, std::vector<TTempItem>& 
 // does not belong to these rows (different length).
 void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
 
-// Reset: collapses every group, empties every value text, and clears every row's value.
+// Reset: collapses every group, empties every value text, and clears every row's value and
+// what is known of the drive's value.
 void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items);

@@ -86,6 +86,19 @@ size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<s
     return loaded;
 }
 
+std::vector<std::optional<uint16_t>> entry_values(std::span<const ZOLT_code> rows,
+                                                  const std::unordered_map<std::string, uint16_t>& entries)
+{
+    std::vector<std::optional<uint16_t>> values(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].FirstMenu)
+            continue;
+        if (auto it = entries.find(param_key(rows[i])); it != entries.end())
+            values[i] = it->second;
+    }
+    return values;
+}
+
 bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
 {
     const std::string text = param_file_text(rows);
@@ -112,19 +125,27 @@ bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
     return committed;
 }
 
-bool load_param_file(const QString& path, std::span<ZOLT_code> rows)
+std::optional<std::unordered_map<std::string, uint16_t>> read_param_entries(const QString& path, const char* verb)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log("Open File", path, "cannot be opened:", file.errorString());
-        return false;
+        Log(verb, path, "cannot be opened:", file.errorString());
+        return std::nullopt;
     }
     const QByteArray bytes = file.read(kParamFileReadLimit);
     if (bytes.isEmpty()) {
-        Log("Open File", path, "read error:", file.error() == QFileDevice::NoError ? QString("EOF") : file.errorString());
-        return false;
+        Log(verb, path, "read error:", file.error() == QFileDevice::NoError ? QString("EOF") : file.errorString());
+        return std::nullopt;
     }
-    const size_t loaded = apply_param_entries(rows, parse_param_entries(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    return parse_param_entries(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+bool load_param_file(const QString& path, std::span<ZOLT_code> rows)
+{
+    const auto entries = read_param_entries(path, "Open File");
+    if (!entries)
+        return false;
+    const size_t loaded = apply_param_entries(rows, *entries);
     Log("Open File", path, "loaded", loaded, "values");
     return true;
 }

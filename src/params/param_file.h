@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // Files are read with one read of at most this many bytes; the rest is ignored.
 inline constexpr qint64 kParamFileReadLimit = 100000;
@@ -27,9 +29,19 @@ std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view t
 // keep their values. Returns the number of rows loaded.
 size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<std::string, uint16_t>& entries);
 
+// The value each row would take from entries, by catalogue index; none for header rows and rows
+// without an entry.
+std::vector<std::optional<uint16_t>> entry_values(std::span<const ZOLT_code> rows,
+                                                  const std::unordered_map<std::string, uint16_t>& entries);
+
 // Save: writes the rows' file text to path through a temporary file that replaces path only once
 // the whole text is on disk, so a failed save leaves an existing file as it was. Logs the outcome.
 bool save_param_file(const QString& path, std::span<const ZOLT_code> rows);
+
+// Reads at most kParamFileReadLimit bytes of path and parses its entries. A file that cannot be
+// opened or read (an empty file reads as end of file) is logged, with verb in front, and gives none.
+std::optional<std::unordered_map<std::string, uint16_t>> read_param_entries(const QString& path,
+                                                                           const char* verb = "Open File");
 
 // Open File: reads at most kParamFileReadLimit bytes of path and applies its entries. A file that
 // cannot be opened or read (an empty file reads as end of file) is logged and changes no row.

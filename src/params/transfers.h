@@ -1,5 +1,5 @@
-// DownLoad and UpLoad: every parameter of a catalogue read from or written to the drive,
-// one single-register request per parameter, strictly in catalogue order. Plain C++; the
+// DownLoad and UpLoad: every parameter of a catalogue read from or written to the drive in
+// catalogue order, by default one single-register request per parameter. Plain C++; the
 // parameter page runs these on a worker thread and the command line calls them directly.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 class ModbusConnection;
 
@@ -21,27 +22,59 @@ struct TransferControl {
 };
 
 struct TransferSummary {
-    size_t total = 0;    // requests the transfer would send
-    size_t sent = 0;     // requests sent
-    size_t failed = 0;   // requests that failed (reads: error or empty answer; writes: error)
+    size_t total = 0;    // rows the transfer would read or write
+    size_t sent = 0;     // requests sent (a block read is one request for several rows)
+    size_t failed = 0;   // rows that failed (reads: error or empty answer; writes: error)
+    size_t done = 0;     // rows read or written successfully
     size_t skipped = 0;  // rows passed over (UpLoad: no RAM address while the EEPROM box is clear)
+    size_t unchanged = 0;        // changed-only UpLoad: rows not written because the drive holds their value
+    size_t unknown_skipped = 0;  // changed-only UpLoad: rows not written because the drive value is unknown
+    size_t blocks_refused = 0;   // block reads answered by an error or by nothing
+    bool blocks_abandoned = false;  // after refused blocks the rest was read one register at a time
     bool cancelled = false;
     bool no_connection = false;  // nothing was sent because there is no connection
-    size_t succeeded() const { return sent - failed; }
+    size_t succeeded() const { return done; }
+};
+
+struct UploadOptions {
+    bool eeprom = false;        // write to the parameter addresses instead of the RAM addresses
+    bool changed_only = false;  // write only rows whose value differs from the drive's known value
+    bool skip_unknown = false;  // changed-only: also leave out rows whose drive value is unknown
 };
 
 // Number of reads a DownLoad sends: one per parameter row.
 size_t download_total(std::span<const ZOLT_code> rows);
 
-// Reads every parameter row at its parameter address (quantity 1) from the slave and stores the
-// first word as the row's valid value. Logs one line per read ("F0.5:0"; a password row without
-// its value) and one line per failure ("F0.5:\t<error>"), where the row keeps its state.
-// With link == nullptr no request is made.
+// Reads every parameter row at its parameter address from the slave and stores the word as the
+// row's valid value (and as the value the drive is known to hold). Logs one line per row read
+// ("F0.5:0"; a password row without its value) and one line per failure ("F0.5:\t<error>"),
+// where the row keeps its state. With block_size 1 every row is a quantity-1 read; with more,
+// runs of consecutive addresses are read in one request each (see plan_reads). A block answered
+// by an error or by nothing is read again one register at a time; after two such blocks in a
+// row the rest of the transfer uses quantity-1 reads. With link == nullptr no request is made.
 TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
-                                    const TransferControl& control = {});
+                                    const TransferControl& control = {}, int block_size = 1);
 
 // Writes every parameter row holding a valid value: at its parameter address when eeprom is set,
 // else at its RAM address. Rows without a RAM address (group 0x1F) are skipped then, with one log
 // line each. Write errors are counted but not logged and never stop the loop.
-TransferSummary upload_parameters(std::span<const ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
-                                  bool eeprom, const TransferControl& control = {});
+// A write the drive confirmed records the value as the drive's. With options.changed_only only the
+// rows that choose_changed_rows picks are written; the others are counted as unchanged or
+// unknown_skipped.
+TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
+                                  const UploadOptions& options, const TransferControl& control = {});
+inline TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
+                                         bool eeprom, const TransferControl& control = {})
+{
+    return upload_parameters(rows, link, slave, UploadOptions {eeprom, false, false}, control);
+}
+
+// Reads the drive's value of every parameter row into DriveValue (DriveValueKnown), leaving the
+// rows' own values alone: what a changed-only UpLoad compares against. Rows that fail to read
+// stay unknown. Reads (and logs) as download_parameters does, blocks included.
+TransferSummary read_drive_values(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
+                                  const TransferControl& control = {}, int block_size = 1);
+
+// One or two sentences on a finished transfer for the user ("DownLoad: 626 parameters read in
+// 53 requests."), naming failures, refused block reads, and the rows an UpLoad left unwritten.
+std::string transfer_summary_text(const std::string& verb, const TransferSummary& summary);

@@ -3,11 +3,14 @@
 #include "link/register_map.h"
 #include "sim/rtu_frame.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint16_t MaxReadQuantity = 125;
 }
 
-DriveRegisters::DriveRegisters(const ZOLT_data& model, Clock::time_point now) : params_(model), motion_(now)
+DriveRegisters::DriveRegisters(const ZOLT_data& model, Clock::time_point now, uint16_t max_block)
+    : max_block_(std::clamp<uint16_t>(max_block, 1, MaxReadQuantity)), params_(model), motion_(now)
 {
     for (const ZOLT_display& item : model.ZOLT_display)
         if (item.Addr != 0)
@@ -59,7 +62,7 @@ std::optional<uint16_t> DriveRegisters::value_at(uint16_t address, Clock::time_p
 std::variant<std::vector<uint16_t>, uint8_t> DriveRegisters::read(uint16_t address, uint16_t quantity,
                                                                   Clock::time_point now)
 {
-    if (quantity == 0 || quantity > MaxReadQuantity)
+    if (quantity == 0 || quantity > max_block_)
         return rtu::IllegalDataValue;
     if (uint32_t(address) + quantity > 0x10000)
         return rtu::IllegalDataAddress;

@@ -19,9 +19,10 @@ class DriveRegisters {
 public:
     using Clock = DriveMotion::Clock;
 
-    DriveRegisters(const ZOLT_data& model, Clock::time_point now);
+    DriveRegisters(const ZOLT_data& model, Clock::time_point now, uint16_t max_block = 125);
 
-    // Read of quantity registers from address: the values, or the exception code.
+    // Read of quantity registers from address: the values, or the exception code (3 for a
+    // quantity above the most one read may ask for, 2 when an address in the range does not exist).
     std::variant<std::vector<uint16_t>, uint8_t> read(uint16_t address, uint16_t quantity, Clock::time_point now);
     // Write of one register: nothing (ok) or the exception code.
     std::optional<uint8_t> write(uint16_t address, uint16_t value, Clock::time_point now);
@@ -43,6 +44,7 @@ private:
     std::optional<uint16_t> value_at(uint16_t address, Clock::time_point now) const;
     DriveSnapshot snapshot(Clock::time_point now) const;
 
+    uint16_t max_block_;
     ParamTable params_;
     DriveMotion motion_;
     std::map<uint16_t, Monitor> monitors_;

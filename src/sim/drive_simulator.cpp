@@ -8,6 +8,7 @@
 #include "sim/sim_pty.h"
 #include "sim/wire_timing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -218,7 +219,8 @@ DriveSimulator::DriveSimulator(SimulatorOptions options) : impl_(std::make_uniqu
     impl_->options = std::move(options);
     impl_->model = impl_->options.catalogue ? impl_->options.catalogue : find_model(impl_->options.model);
     if (impl_->model)
-        impl_->registers = std::make_unique<DriveRegisters>(*impl_->model, Clock::now());
+        impl_->registers = std::make_unique<DriveRegisters>(
+            *impl_->model, Clock::now(), static_cast<uint16_t>(std::clamp(impl_->options.max_block, 1, 125)));
 }
 
 DriveSimulator::~DriveSimulator() { stop(); }

@@ -2,7 +2,8 @@
 // pseudo-terminal. Used by the "Simulated drive" port, by `zolt-cli simulate`, by tests
 // and by benchmarks.
 //
-// The drive: functions 3 (any quantity up to 125 over existing registers) and 6; every
+// The drive: functions 3 and 6. A read covers up to max_block registers that all exist
+// (exception 2 when one in the range does not, exception 3 above max_block); every
 // parameter of the catalogue at its parameter and RAM address, starting inside its limits;
 // command word 0x2000, set-point 0x1000 (10000 = 50 Hz), run status 0x3000, fault code
 // 0x8000 and the catalogue's monitor registers with live values. The output frequency ramps
@@ -32,6 +33,7 @@ struct SimulatorOptions {
     int data_bits = 8;
     int stop_bits = 1;
     bool wire_timing = false;  // delay answers by the time request and answer take on a real line
+    int max_block = 12;        // most registers one read may ask for (1 to 125)
     bool trace = false;        // print one line per request on standard output
 };
 

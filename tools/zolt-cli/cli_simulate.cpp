@@ -66,12 +66,14 @@ int run_simulate(int argc, char** argv)
     const QCommandLineOption baud_opt("baud", "Baud rate for line timing (default 9600).", "B", "9600");
     const QCommandLineOption parity_opt("parity", "Parity N, E or O for line timing (default N).", "P", "N");
     const QCommandLineOption wire_opt("wire-time", "Delay each answer by the time the exchange takes on a real line.");
+    const QCommandLineOption block_opt("max-block", "Most registers one read may ask for, 1 to 125 (default 12).",
+                                       "N", "12");
     const QCommandLineOption trace_opt("trace", "Print one line per request.");
     const QCommandLineOption silent_opt("silent", "Answer nothing.");
     const QCommandLineOption fault_opt("fault", "Start with this fault code.", "CODE");
     const QCommandLineOption delay_opt("delay", "Delay every answer by MS milliseconds.", "MS");
     const QCommandLineOption exception_opt("exception", "Answer every request with this exception code.", "CODE");
-    parser.addOptions({model_opt, link_opt, slave_opt, baud_opt, parity_opt, wire_opt, trace_opt, silent_opt,
+    parser.addOptions({model_opt, link_opt, slave_opt, baud_opt, parity_opt, wire_opt, block_opt, trace_opt, silent_opt,
                        fault_opt, delay_opt, exception_opt});
     if (!parser.parse(args))
         return fail(parser.errorText().toStdString(), 2);
@@ -107,6 +109,8 @@ int run_simulate(int argc, char** argv)
     if (parity != "N" && parity != "E" && parity != "O")
         return fail("--parity must be N, E or O", 2);
     options.parity = parity.at(0).toLatin1();
+    if (!number(block_opt, 1, 125, options.max_block))
+        return fail("--max-block must be 1 to 125", 2);
     options.wire_timing = parser.isSet(wire_opt);
     options.trace = parser.isSet(trace_opt);
 

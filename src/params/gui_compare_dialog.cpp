@@ -1,0 +1,138 @@
+#include "params/gui_compare_dialog.h"
+
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "params/gui_list.h"
+#include "params/list_rows.h"
+#include "params/param_diff.h"
+#include "params/param_file.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+struct CompareState {
+    bool loaded = false;
+    RowValues file;            // the file's value for each catalogue row
+    std::vector<DiffRow> shown;  // the table's rows, same order
+};
+
+namespace {
+
+const QString kNoFileValue = "(not in file)";
+const QString kNoListValue = "(no value)";
+
+QTableWidgetItem* text_item(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+CompareDialog::CompareDialog(QWidget* parent, const QString& path)
+    : QDialog(parent), state_(std::make_unique<CompareState>())
+{
+    setWindowTitle("Compare with " + QFileInfo(path).fileName());
+    setFixedSize(900, 520);
+    status_ = new QLabel(this);
+    status_->setGeometry(15, 10, 870, 24);
+    table_ = new QTableWidget(0, ColumnCount, this);
+    table_->setGeometry(15, 40, 870, 420);
+    table_->setHorizontalHeaderLabels({"", "Code", "Name", "Current Value", "File Value"});
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(20);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int widths[] = {28, 70, 400, 180, 180};
+    for (int c = 0; c < ColumnCount; ++c)
+        table_->horizontalHeader()->resizeSection(c, widths[c]);
+    take_ = new QPushButton("Take ticked file values", this);
+    take_->setGeometry(535, 475, 220, 30);
+    connect(take_, &QPushButton::clicked, this, [this] { takeTicked(); });
+    auto* close = new QPushButton("Close", this);
+    close->setGeometry(765, 475, 120, 30);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (auto entries = read_param_entries(path, "Compare")) {
+        std::lock_guard lock(shared_state_lock());
+        state_->file = entry_values(ZOLT_data_main.ZOLT_code, *entries);
+        state_->loaded = true;
+    }
+    fill();
+}
+
+CompareDialog::~CompareDialog() = default;
+
+bool CompareDialog::loaded() const { return state_->loaded; }
+
+void CompareDialog::fill()
+{
+    table_->setRowCount(0);
+    if (!state_->loaded) {
+        status_->setText("The file cannot be read.");
+        take_->setEnabled(false);
+        return;
+    }
+    {
+        std::lock_guard lock(shared_state_lock());
+        std::span<const ZOLT_code> rows = ZOLT_data_main.ZOLT_code;
+        state_->shown = diff_values(rows, current_values(rows), state_->file);
+    }
+    table_->setRowCount(int(state_->shown.size()));
+    for (int r = 0; r < int(state_->shown.size()); ++r) {
+        const DiffRow& d = state_->shown[size_t(r)];
+        auto* tick = new QTableWidgetItem;
+        if (d.right) {  // a file value can be taken
+            tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            tick->setCheckState(Qt::Unchecked);
+        } else {
+            tick->setFlags(Qt::NoItemFlags);
+        }
+        table_->setItem(r, TickColumn, tick);
+        table_->setItem(r, CodeColumn, text_item(QString::fromStdString(d.code)));
+        table_->setItem(r, NameColumn, text_item(QString::fromStdString(d.name)));
+        table_->setItem(r, CurrentColumn, text_item(d.left ? QString::fromStdString(d.left_text) : kNoListValue));
+        table_->setItem(r, FileColumn, text_item(d.right ? QString::fromStdString(d.right_text) : kNoFileValue));
+    }
+    status_->setText(state_->shown.empty()
+                         ? QString("No differences: every parameter in the list and the file holds the same value.")
+                         : QString("%1 parameters differ. Tick the file values to take into the list; the next "
+                                   "UpLoad writes them to the drive.").arg(state_->shown.size()));
+    take_->setEnabled(!state_->shown.empty());
+}
+
+void CompareDialog::takeTicked()
+{
+    size_t taken = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        std::span<ZOLT_code> rows = ZOLT_data_main.ZOLT_code;
+        for (int r = 0; r < table_->rowCount() && size_t(r) < state_->shown.size(); ++r) {
+            const DiffRow& d = state_->shown[size_t(r)];
+            QTableWidgetItem* tick = table_->item(r, TickColumn);
+            if (!tick || tick->checkState() != Qt::Checked || !d.right || d.row >= rows.size())
+                continue;
+            rows[d.row].CurrentValue = *d.right;
+            rows[d.row].CurrentValueValid = true;
+            ++taken;
+        }
+        refresh_current_strings(rows, tempData);
+    }
+    if (taken)
+        Gui_list_redraw();
+    fill();
+}
+
+void Gui_list_compare(QWidget* parent)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, "Compare", "./", "文本文件(*.txt);;所有文件(*.*) (*)");
+    if (path.isEmpty())
+        return;
+    CompareDialog dialog(parent, path);
+    dialog.exec();
+}

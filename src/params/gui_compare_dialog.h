@@ -1,0 +1,39 @@
+// The parameter page's compare dialog: every parameter row whose value in a file differs from
+// the list's, with the chance to take ticked file values into the list. Nothing is sent to the drive.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+struct CompareState;
+
+class CompareDialog : public QDialog {
+public:
+    enum Column { TickColumn, CodeColumn, NameColumn, CurrentColumn, FileColumn, ColumnCount };
+
+    // Reads path and fills the table; loaded() tells whether the file could be read.
+    CompareDialog(QWidget* parent, const QString& path);
+    ~CompareDialog() override;
+    bool loaded() const;
+
+    QTableWidget* table() const { return table_; }
+    QPushButton* takeButton() const { return take_; }
+    QLabel* status() const { return status_; }
+    // Takes the ticked rows' file values into the list and shows what still differs.
+    void takeTicked();
+
+private:
+    void fill();
+    std::unique_ptr<CompareState> state_;
+    QTableWidget* table_ = nullptr;
+    QPushButton* take_ = nullptr;
+    QLabel* status_ = nullptr;
+};
+
+// The "Compare…" button: asks for a file and shows the dialog until it is closed.
+void Gui_list_compare(QWidget* parent);
