@@ -51,6 +51,12 @@ std::vector<DiffRow> diff_values(std::span<const ZOLT_code> rows, const RowValue
             d.left_text = value_text(row, *l);
         if (r)
             d.right_text = value_text(row, *r);
+        // Different raw values may read alike (an option value outside the row's options); the
+        // raw values then tell them apart.
+        if (l && r && d.left_text == d.right_text) {
+            d.left_text += " (raw " + std::to_string(*l) + ")";
+            d.right_text += " (raw " + std::to_string(*r) + ")";
+        }
         out.push_back(std::move(d));
     }
     return out;

@@ -1,35 +1,27 @@
 // zolt-cli download / upload: the parameter page's DownLoad + Save and Open File + UpLoad
 // without a window, through the same transfer and file code.
+#include "cli_line.h"
 #include "cli_verbs.h"
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/param_file.h"
+#include "params/transfer_plan.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
-namespace {
-
-struct LineOptions {
-    QCommandLineOption port {"port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0).", "DEV"};
-    QCommandLineOption model {"model", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.", "MODEL"};
-    QCommandLineOption slave {"slave", "Slave address of the drive (default 1).", "N", "1"};
-    QCommandLineOption baud {"baud", "Baud rate (default 9600).", "B", "9600"};
-    QCommandLineOption dataBits {"data-bits", "Data bits (default 8).", "D", "8"};
-    QCommandLineOption parity {"parity", "Parity N, O or E (default N).", "P", "N"};
-    QCommandLineOption stopBits {"stop-bits", "Stop bits 1 or 2 (default 1).", "S", "1"};
-
-    void add_to(QCommandLineParser& parser) const
-    {
-        parser.addOptions({port, model, slave, baud, dataBits, parity, stopBits});
-    }
-};
+QCommandLineOption block_option()
+{
+    return QCommandLineOption("block", "Registers per read, 1 to 125: 1 reads each parameter on its own (default), "
+                                       "more reads runs of consecutive parameters in one request.", "N", "1");
+}
 
 std::optional<int> int_option(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
@@ -83,13 +75,18 @@ std::span<ZOLT_code> active_rows()
     return ZOLT_data_main.ZOLT_code;
 }
 
-// Progress on standard error: a line every 50 requests and at the end.
+// Progress on standard error: a line each time another 50 rows are done, and at the end.
 TransferControl progress_on_stderr(const char* verb)
 {
     TransferControl control;
-    control.progress = [verb](size_t done, size_t total) {
-        if (done % 50 == 0 || done == total)
-            std::fprintf(stderr, "%s %zu/%zu\n", verb, done, total);
+    auto last = std::make_shared<size_t>(size_t(-1));
+    control.progress = [verb, last](size_t done, size_t total) {
+        if (*last != size_t(-1) && done / 50 == *last / 50 && done != total)
+            return;
+        if (done == *last)
+            return;
+        *last = done;
+        std::fprintf(stderr, "%s %zu/%zu\n", verb, done, total);
     };
     return control;
 }
@@ -104,6 +101,20 @@ std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& set
     return link;
 }
 
+std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const auto n = int_option(parser, option);
+    if (!n)
+        return std::nullopt;
+    if (*n < 1 || *n > kMaxBlockSize) {
+        std::fprintf(stderr, "zolt-cli: --block must be 1 to %d\n", kMaxBlockSize);
+        return std::nullopt;
+    }
+    return n;
+}
+
+namespace {
+
 int run_download(int argc, char** argv)
 {
     QCommandLineParser parser;
@@ -114,6 +125,8 @@ int run_download(int argc, char** argv)
     line.add_to(parser);
     QCommandLineOption output({"o", "output"}, "Parameter file to write.", "FILE");
     parser.addOption(output);
+    const QCommandLineOption block = block_option();
+    parser.addOption(block);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -122,6 +135,9 @@ int run_download(int argc, char** argv)
         std::fprintf(stderr, "zolt-cli: -o FILE is required (see --help)\n");
         return 2;
     }
+    const auto blocks = block_size(parser, block);
+    if (!blocks)
+        return 2;
     const auto settings = line_settings(parser, line);
     if (!settings)
         return 2;
@@ -131,9 +147,11 @@ int run_download(int argc, char** argv)
 
     std::span<ZOLT_code> rows = active_rows();
     const TransferSummary summary =
-        download_parameters(rows, link->get(), settings->InverterAddress, progress_on_stderr("DownLoad"));
+        download_parameters(rows, link->get(), settings->InverterAddress, progress_on_stderr("DownLoad"), *blocks);
     (*link)->close();
     std::printf("%zu read, %zu failed\n", summary.succeeded(), summary.failed);
+    if (summary.blocks_refused)
+        std::printf("%s\n", transfer_summary_text("DownLoad", summary).c_str());
     if (!save_param_file(parser.value(output), rows)) {
         std::fprintf(stderr, "zolt-cli: could not write '%s'\n", qPrintable(parser.value(output)));
         return 1;
@@ -152,6 +170,11 @@ int run_upload(int argc, char** argv)
     line.add_to(parser);
     QCommandLineOption eeprom("eeprom", "Write to the parameter (EEPROM) addresses.");
     parser.addOption(eeprom);
+    QCommandLineOption changed("changed-only", "Read the drive first and write only the values that differ "
+                                               "(a parameter that cannot be read is written).");
+    parser.addOption(changed);
+    const QCommandLineOption block = block_option();
+    parser.addOption(block);
     parser.addPositionalArgument("FILE", "Parameter file to load.");
     QStringList args;
     for (int i = 0; i < argc; ++i)
@@ -161,6 +184,9 @@ int run_upload(int argc, char** argv)
         std::fprintf(stderr, "zolt-cli: upload needs exactly one FILE (see --help)\n");
         return 2;
     }
+    const auto blocks = block_size(parser, block);
+    if (!blocks)
+        return 2;
     const auto settings = line_settings(parser, line);
     if (!settings)
         return 2;
@@ -173,10 +199,17 @@ int run_upload(int argc, char** argv)
     const auto link = open_link(*settings);
     if (!link)
         return 1;
-    const TransferSummary summary = upload_parameters(rows, link->get(), settings->InverterAddress,
-                                                      parser.isSet(eeprom), progress_on_stderr("UpLoad"));
+    UploadOptions options;
+    options.eeprom = parser.isSet(eeprom);
+    options.changed_only = parser.isSet(changed);
+    if (options.changed_only)
+        read_drive_values(rows, link->get(), settings->InverterAddress, progress_on_stderr("Read"), *blocks);
+    const TransferSummary summary =
+        upload_parameters(rows, link->get(), settings->InverterAddress, options, progress_on_stderr("UpLoad"));
     (*link)->close();
     std::printf("%zu written, %zu failed, %zu skipped\n", summary.succeeded(), summary.failed, summary.skipped);
+    if (options.changed_only)
+        std::printf("%s\n", transfer_summary_text("UpLoad", summary).c_str());
     return summary.failed ? 1 : 0;
 }
 
