@@ -114,7 +114,9 @@ TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection*
             break;
         }
         report(control, rows_done, summary.total);
+        bool announced = true;  // the next request has been announced and may go out
         if (block.quantity() > 1 && !single_only) {
+            announced = false;
             ReadResult answer = link->read_registers(slave, block.address, block.quantity());
             ++summary.sent;
             if (answer.ok() && answer.values.size() == block.rows.size()) {
@@ -138,11 +140,14 @@ TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection*
             }
         }
         for (size_t index : block.rows) {
-            if (cancelled(control)) {
-                summary.cancelled = true;
-                break;
+            if (!announced) {
+                if (cancelled(control)) {
+                    summary.cancelled = true;
+                    break;
+                }
+                report(control, rows_done, summary.total);
             }
-            report(control, rows_done, summary.total);
+            announced = false;
             read_one(rows[index], *link, slave, summary);
             ++rows_done;
         }

@@ -65,6 +65,7 @@ bool activate_real_model(std::string_view model)
     for (ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
+        row.DriveValueKnown = false;
     }
     return true;
 }

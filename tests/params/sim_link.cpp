@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-SimLink::SimLink()
+SimLink::SimLink(int max_block)
 {
     static ZOLT_data served;
     {
@@ -15,6 +15,7 @@ SimLink::SimLink()
     SimulatorOptions options;
     options.catalogue = &served;
     options.model = served.ZOLT_model_name;
+    options.max_block = max_block;
     sim = std::make_unique<DriveSimulator>(options);
     if (auto error = sim->start()) {
         ADD_FAILURE() << "simulator: " << *error;

@@ -7,8 +7,9 @@
 #include <memory>
 
 struct SimLink {
-    // Serves ZOLT_data_main (copied at construction) as slave 1 and opens a connection to it.
-    SimLink();
+    // Serves ZOLT_data_main (copied at construction) as slave 1 and opens a connection to it; a
+    // read may ask for up to max_block registers.
+    explicit SimLink(int max_block = 12);
     ~SimLink();
     // Makes the connection the tool's shared client, with slave 1, as an applied port dialog does.
     void install_as_client();
