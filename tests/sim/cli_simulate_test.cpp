@@ -75,6 +75,8 @@ TEST(CliSimulate, RefusesBadArguments)
         {{"simulate", "--model", "ZETA", "--link", "/tmp/unused-link"}, "unknown model 'ZETA'"},
         {{"simulate", "--model", "EVRO"}, "--link"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slave", "0"}, "--slave"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "0"}, "--max-block"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "126"}, "--max-block"},
     };
     for (const auto& c : cases) {
         QProcess p;

@@ -7,6 +7,7 @@
 #include "link/register_map.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -184,5 +185,59 @@ TEST(SimulatorDefaults, EveryModelsParametersStartWithinTheirLimits)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// Reads of several registers over a real model's run of consecutive parameters: each word is the
+// register's own value, up to the block limit; above it the drive answers exception 3.
+struct BlockLimitCase {
+    int max_block;
+};
+
+class BlockLimit : public ::testing::TestWithParam<BlockLimitCase> {};
+
+TEST_P(BlockLimit, ReadsUpToTheLimitAndRefusesMore)
+{
+    SimulatorOptions options;
+    options.model = "EVRO";
+    options.max_block = GetParam().max_block;
+    DriveSimulator sim(options);
+    const auto failed = sim.start();
+    ASSERT_FALSE(failed) << *failed;
+    RtuMaster master(sim.device_path());
+    ASSERT_TRUE(master.connected());
+    const int limit = GetParam().max_block;
+    // The first run of limit + 1 consecutive parameter addresses in the catalogue.
+    std::set<uint16_t> addresses;
+    for (const ZOLT_code& row : find_model("EVRO")->ZOLT_code)
+        if (!row.FirstMenu)
+            addresses.insert(row_address(row));
+    uint16_t start = 0;
+    int run = 0;
+    for (uint16_t a : addresses) {
+        run = (run > 0 && a == start + run) ? run + 1 : 1;
+        if (run == 1)
+            start = a;
+        if (run == limit + 1)
+            break;
+    }
+    ASSERT_EQ(run, limit + 1) << "EVRO lacks a run of " << limit + 1 << " parameters";
+    for (int k = 0; k < limit + 1; ++k)
+        sim.set_reg(uint16_t(start + k), uint16_t(1000 + k));
+
+    auto block = master.read(start, limit);
+    ASSERT_TRUE(block.ok) << block.error;
+    ASSERT_EQ(block.values.size(), size_t(limit));
+    for (int k = 0; k < limit; ++k)
+        EXPECT_EQ(block.values[size_t(k)], 1000 + k) << k;
+    EXPECT_TRUE(master.read(start, limit + 1).is_exception(3));
+    EXPECT_TRUE(master.read(start, 125).is_exception(3));
+    EXPECT_EQ(master.read(uint16_t(start + limit)).values, (std::vector<uint16_t> {uint16_t(1000 + limit)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BlockLimit, ::testing::Values(BlockLimitCase {12}, BlockLimitCase {4}, BlockLimitCase {1}),
+                         [](const auto& info) { return "max_" + std::to_string(info.param.max_block); });
 
 } // namespace
