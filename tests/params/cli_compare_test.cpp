@@ -1,0 +1,178 @@
+// zolt-cli download --block, upload --changed-only and diff, run as processes against the drive simulator.
+#include "fixture_catalogue.h"
+#include "zolt_cli.h"
+
+#include "catalog/parameter_code.h"
+#include "sim/drive_simulator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The first parameter rows at or after index `from` that hold a plain number whose limits (no
+// references) include `value`; numeric rows of kind "0.01" when `hundredths` is set.
+const ZOLT_code& numeric_row(size_t from, uint16_t value, bool hundredths = false)
+{
+    const auto rows = ZOLT_data_main.ZOLT_code;
+    for (size_t i = from; i < rows.size(); ++i) {
+        const ZOLT_code& r = rows[i];
+        const bool plain = r.Types.empty() || r.Types.rfind("0.", 0) == 0;
+        if (!r.FirstMenu && plain && !r.Signed && r.MinValue >= 0 && r.MinValue <= value && r.MaxValue >= value &&
+            r.MaxValue <= 65535 && (!hundredths || r.Types == "0.01"))
+            return r;
+    }
+    throw std::out_of_range("no such row");
+}
+
+QByteArray key(const ZOLT_code& row)
+{
+    return QByteArray("0x") + QByteArray::number(row_address(row), 16).toUpper().rightJustified(4, '0');
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_file(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class CliBlocks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!activate_real_model("EVRO"))
+            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        SimulatorOptions options;
+        options.model = "EVRO";
+        sim = std::make_unique<DriveSimulator>(options);
+        ASSERT_FALSE(sim->start().has_value());
+        port = QString::fromStdString(sim->device_path());
+        // Every parameter a value of its own.
+        uint16_t next = 100;
+        for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+            if (!row.FirstMenu)
+                sim->set_reg(row_address(row), next++);
+    }
+    size_t reads_of_quantity_above_one() const
+    {
+        size_t n = 0;
+        for (const SimRequest& r : sim->request_log())
+            n += r.function == 3 && r.value_or_quantity > 1;
+        return n;
+    }
+    std::unique_ptr<DriveSimulator> sim;
+    QString port;
+    QTemporaryDir dir;
+};
+
+TEST_F(CliBlocks, BlockDownloadSavesTheSameFileAsSingleReads)
+{
+    const QString single = dir.filePath("single.txt"), blocks = dir.filePath("blocks.txt");
+    CliRun r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", single});
+    ASSERT_EQ(r.status, 0) << r.err.right(300).toStdString();
+    EXPECT_EQ(reads_of_quantity_above_one(), 0u);
+    sim->clear_request_log();
+    r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", blocks, "--block", "12"});
+    ASSERT_EQ(r.status, 0) << r.err.right(300).toStdString();
+    EXPECT_EQ(r.out, "626 read, 0 failed\n");
+    EXPECT_GT(reads_of_quantity_above_one(), 0u);
+    EXPECT_LT(sim->request_log().size(), 626u / 4);
+    EXPECT_EQ(read_file(blocks), read_file(single));
+    EXPECT_EQ(read_file(single).count('\n'), 627);
+
+    for (const char* bad : {"0", "126", "x"}) {
+        r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", dir.filePath("bad.txt"), "--block", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(r.err.contains("--block")) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
+{
+    const QString file = dir.filePath("drive.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", file}).status, 0);
+    // Two values changed in the file, to values within their limits.
+    const ZOLT_code& a = numeric_row(1, 1);
+    const ZOLT_code& b = numeric_row(size_t(&a - ZOLT_data_main.ZOLT_code.data()) + 1, 1);
+    QByteArray text = read_file(file);
+    const auto line = [](const ZOLT_code& row, uint16_t v) { return key(row) + "=" + QByteArray::number(v) + "\r\n"; };
+    const uint16_t a_old = *sim->reg(row_address(a)), b_old = *sim->reg(row_address(b));
+    ASSERT_NE(a_old, 1);
+    ASSERT_NE(b_old, 1);
+    ASSERT_TRUE(text.contains(line(a, a_old)));
+    text.replace(line(a, a_old), line(a, 1));
+    text.replace(line(b, b_old), line(b, 1));
+    write_file(file, text);
+    sim->clear_request_log();
+
+    const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--eeprom", "--changed-only",
+                               "--block", "12"});
+    EXPECT_EQ(r.status, 0) << r.err.right(300).toStdString();
+    std::vector<std::pair<uint16_t, uint16_t>> writes;
+    for (const SimRequest& q : sim->request_log())
+        if (q.function == 6)
+            writes.push_back({q.address, q.value_or_quantity});
+    EXPECT_EQ(writes, (std::vector<std::pair<uint16_t, uint16_t>> {{row_address(a), 1}, {row_address(b), 1}}));
+    EXPECT_GT(reads_of_quantity_above_one(), 0u);
+    EXPECT_TRUE(r.out.contains("2 parameters written, 624 skipped as unchanged")) << r.out.toStdString();
+}
+
+TEST_F(CliBlocks, DiffPrintsEachDifferingRowAndExitsOneOnlyWhenTheyDiffer)
+{
+    // Rows 1 to 4 of the catalogue: different, only in A, only in B, equal.
+    const auto rows = ZOLT_data_main.ZOLT_code;
+    const ZOLT_code& p10 = rows[1];
+    const ZOLT_code& p11 = rows[2];
+    const ZOLT_code& p12 = rows[3];
+    const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
+    write_file(a, "model=ARVO\r\n" + key(p10) + "=1\r\n" + key(p11) + "=3\r\n" + key(rows[4]) + "=2\r\n");
+    write_file(b, "model=ARVO\r\n" + key(rows[4]) + "=2\r\n" + key(p10) + "=0\r\n" + key(p12) + "=1\r\n");
+    const auto code = [](const ZOLT_code& r) { return QByteArray::fromStdString(parameter_code(r.GroupAddr, r.SerialAddr)); };
+
+    CliRun r = zolt_cli({"diff", a, b, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();  // three rows and the end of the last line
+    EXPECT_TRUE(lines[0].startsWith(code(p10) + "\t" + QByteArray::fromStdString(p10.Name) + "\t")) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("(none)"));
+    EXPECT_TRUE(lines[1].startsWith(code(p11) + "\t" + QByteArray::fromStdString(p11.Name) + "\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("\t(none)"));
+    EXPECT_TRUE(lines[2].startsWith(code(p12) + "\t" + QByteArray::fromStdString(p12.Name) + "\t(none)\t"));
+
+    r = zolt_cli({"diff", a, a, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+
+    // A file against the drive: the file saved from the drive equals it; one changed line differs.
+    const QString saved = dir.filePath("saved.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", saved}).status, 0);
+    r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO", "--block", "12"});
+    EXPECT_EQ(r.status, 0) << r.out.left(300).toStdString();
+    const ZOLT_code& changed = numeric_row(1, 4321, true);
+    sim->set_reg(row_address(changed), 4321);
+    r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.count('\n'), 1);
+    EXPECT_TRUE(r.out.startsWith(code(changed) + "\t")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("43.21")) << r.out.toStdString();
+
+    for (const QStringList& bad : {QStringList {"diff", a, "--model", "EVRO"}, QStringList {"diff", a, b},
+                                   QStringList {"diff", a, dir.filePath("missing.txt"), "--model", "EVRO"}}) {
+        r = zolt_cli(bad);
+        EXPECT_EQ(r.status, 2) << bad.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+} // namespace
