@@ -1,0 +1,266 @@
+// The parameter page's search box, compare dialog, Fast DownLoad and changed-only UpLoad on real
+// widgets (offscreen), against the drive simulator where the drive takes part.
+#include "fixture_catalogue.h"
+#include "page_fixture.h"
+#include "sim_link.h"
+
+#include "editor/gui_setValue.h"
+#include "params/gui_compare_dialog.h"
+#include "params/gui_list.h"
+#include "params/gui_list_pictures.h"
+#include "params/gui_list_search.h"
+#include "params/list_rows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString cell(int row, int column) { return lv1->model()->index(row, column).data().toString(); }
+
+std::vector<QString> first_column()
+{
+    std::vector<QString> out;
+    for (int r = 0; r < lv1->model()->rowCount(); ++r)
+        out.push_back(cell(r, 0));
+    return out;
+}
+
+// Every cell of the list, row by row.
+std::vector<QString> all_cells()
+{
+    std::vector<QString> out;
+    for (int r = 0; r < lv1->model()->rowCount(); ++r)
+        for (int c = 0; c < 5; ++c)
+            out.push_back(cell(r, c));
+    return out;
+}
+
+void set_value(uint16_t g, uint16_t s, uint16_t v)
+{
+    ZOLT_code& row = row_at(g, s);
+    row.CurrentValue = v;
+    row.CurrentValueValid = true;
+}
+
+void expand_all_groups()
+{
+    for (TTempItem& item : tempData)
+        if (item.FirstMenu)
+            item.Checked = true;
+    Gui_list_redraw();
+}
+
+// Presses the named button of the next message box that shows.
+void answer_next_message_box(QMessageBox::StandardButton button)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            box->button(button)->click();
+        }
+    });
+    timer->start(20);
+}
+
+class PageTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_page_to_fixture();
+        chk_Fast->setChecked(false);
+        chk_ChangedOnly->setChecked(false);
+        chk->setChecked(false);
+    }
+    void TearDown() override
+    {
+        edit_Search->clear();
+        chk_Fast->setChecked(false);
+        chk_ChangedOnly->setChecked(false);
+        chk->setChecked(false);
+    }
+    void start_drive()
+    {
+        drive = std::make_unique<SimLink>();
+        ASSERT_TRUE(drive->ok);
+        drive->install_as_client();
+        const std::pair<uint16_t, uint16_t> values[] = {
+            {0xF001, 1}, {0xF002, 2}, {0xF00A, 6001}, {0xF00C, 5002}, {0xF00F, 43}, {0xF010, 0xFFF6},
+            {0x1F00, 4321}, {0x1F01, 1}, {0xA500, 1207}, {0xF705, 0x00A5}, {0xF706, 11}};
+        for (auto [address, value] : values)
+            drive->sim->set_reg(address, value);
+        drive->sim->clear_request_log();
+    }
+    std::unique_ptr<SimLink> drive;
+};
+
+TEST_F(PageTools, NewControlsSitBelowSaveAndStartClear)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {edit_Search, chk_Fast, chk_ChangedOnly, btn_Compare}) {
+        EXPECT_GE(w->y(), 372 + 29) << w->metaObject()->className();
+        EXPECT_LE(w->geometry().bottom(), 562);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_FALSE(chk_Fast->isChecked());
+    EXPECT_FALSE(chk_ChangedOnly->isChecked());
+    EXPECT_EQ(chk_Fast->text(), "Fast");
+    EXPECT_EQ(chk_ChangedOnly->text(), "Changed only");
+    EXPECT_EQ(btn_Compare->text(), "Compare…");
+}
+
+TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
+{
+    double_click_row(2, 50);  // expand A5 before searching
+    QTRY_COMPARE(lv1->model()->rowCount(), 5);
+    const std::vector<QString> before = first_column();
+
+    QTest::keyClicks(edit_Search, "p0-15");
+    QTRY_COMPARE(lv1->model()->rowCount(), 2);
+    EXPECT_EQ(first_column(), (std::vector<QString> {"◆ P0 Basic function group", "├─◆ P0.15 Carrier frequency"}));
+    EXPECT_EQ(lv1->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+              state_images()[1].toImage());  // shown open
+
+    // A header double-click changes nothing while searching; the value zone opens the editor.
+    double_click_row(0, 50);
+    EXPECT_EQ(lv1->model()->rowCount(), 2);
+    double_click_row(1, 500);
+    ASSERT_TRUE(ValueSetForm->isVisible());
+    EXPECT_EQ(ValueSetForm->windowTitle(), "├─◆ P0.15 Carrier frequency");
+    ValueSetForm->hide();
+
+    edit_Search->setText("FREQUENCY");
+    QTRY_COMPARE(lv1->model()->rowCount(), 6);
+    EXPECT_EQ(first_column(), (std::vector<QString> {"◆ P0 Basic function group", "├─◆ P0.10 Max. frequency",
+                                                     "├─◆ P0.12 Upper limit frequency", "├─◆ P0.15 Carrier frequency",
+                                                     "◆ A5 Control optimisation",
+                                                     "├─◆ A5.00 DPWM switchover frequency upper limit"}));
+    edit_Search->setText("0xF706");
+    QTRY_COMPARE(lv1->model()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 0), "├─◆ P7.06 Memory selection");
+    edit_Search->setText("no such thing");
+    QTRY_COMPARE(lv1->model()->rowCount(), 0);
+
+    edit_Search->setFocus();
+    QTest::keyClick(edit_Search, Qt::Key_Escape);
+    EXPECT_TRUE(edit_Search->text().isEmpty());
+    QTRY_COMPARE(lv1->model()->rowCount(), 5);
+    EXPECT_EQ(first_column(), before);
+}
+
+TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouchingTheDrive)
+{
+    start_drive();
+    set_value(0xF0, 0x0A, 5000);
+    set_value(0xF0, 0x0F, 80);
+    set_value(0xF0, 0x10, 10);
+    refresh_current_strings(ZOLT_data_main.ZOLT_code, tempData);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("model=ARVO\r\n0xF00A=6000\r\n0xF00F=80\r\n0x1F01=1\r\n0xA500=700\r\n");
+    }
+    CompareDialog dialog(parameter_page_window(), path);
+    ASSERT_TRUE(dialog.loaded());
+    QTableWidget* t = dialog.table();
+    auto text = [t](int r, int c) { return t->item(r, c)->text(); };
+    ASSERT_EQ(t->rowCount(), 4);
+    EXPECT_EQ(text(0, CompareDialog::CodeColumn), "P0.10");
+    EXPECT_EQ(text(0, CompareDialog::NameColumn), "Max. frequency");
+    EXPECT_EQ(text(0, CompareDialog::CurrentColumn), "50.00");
+    EXPECT_EQ(text(0, CompareDialog::FileColumn), "60.00");
+    EXPECT_EQ(text(1, CompareDialog::CodeColumn), "P0.16");
+    EXPECT_EQ(text(1, CompareDialog::FileColumn), "(not in file)");
+    EXPECT_FALSE(t->item(1, CompareDialog::TickColumn)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(text(2, CompareDialog::CodeColumn), "PP.01");
+    EXPECT_EQ(text(2, CompareDialog::CurrentColumn), "(no value)");
+    EXPECT_EQ(text(3, CompareDialog::CodeColumn), "A5.00");
+    EXPECT_EQ(text(3, CompareDialog::FileColumn), "7.00");
+
+    t->item(0, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
+    t->item(2, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
+    dialog.takeButton()->click();
+
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
+    EXPECT_TRUE(row_at(0x1F, 0x01).CurrentValueValid);
+    EXPECT_EQ(row_at(0x1F, 0x01).CurrentValue, 1);
+    EXPECT_FALSE(row_at(0xA5, 0x00).CurrentValueValid);  // not ticked: not taken
+    EXPECT_EQ(tempData[size_t(row_index(0xF0, 0x0A))].CurrentString, "60.00");
+    ASSERT_EQ(t->rowCount(), 2);  // what still differs
+    EXPECT_EQ(text(0, CompareDialog::CodeColumn), "P0.16");
+    EXPECT_EQ(text(1, CompareDialog::CodeColumn), "A5.00");
+    EXPECT_TRUE(drive->sim->request_log().empty());
+
+    CompareDialog missing(parameter_page_window(), dir.filePath("missing.txt"));
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_EQ(missing.table()->rowCount(), 0);
+    EXPECT_FALSE(missing.takeButton()->isEnabled());
+}
+
+TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
+{
+    start_drive();
+    expand_all_groups();
+    Gui_list_download();
+    const std::vector<QString> normal = all_cells();
+    EXPECT_EQ(drive->sim->request_log().size(), kFixtureParameterRows);
+
+    Gui_list_reset();
+    expand_all_groups();
+    ASSERT_NE(all_cells(), normal);
+    drive->sim->clear_request_log();
+    chk_Fast->setChecked(true);
+    Gui_list_download();
+    EXPECT_EQ(all_cells(), normal);
+    EXPECT_EQ(drive->sim->request_log().size(), 7u);
+    EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 7 requests.");
+}
+
+TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipped)
+{
+    start_drive();
+    Gui_list_download();
+    set_value(0xF0, 0x0A, 5500);                 // changed
+    row_at(0xF0, 0x0F).DriveValueKnown = false;  // unknown
+    chk->setChecked(true);
+    chk_ChangedOnly->setChecked(true);
+
+    drive->sim->clear_request_log();
+    answer_next_message_box(QMessageBox::Cancel);
+    Gui_list_upload(chk);
+    EXPECT_TRUE(drive->sim->request_log().empty());
+
+    answer_next_message_box(QMessageBox::No);  // "Skip them"
+    Gui_list_upload(chk);
+    auto log = drive->sim->request_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].address, 0xF00A);
+    EXPECT_EQ(log[0].value_or_quantity, 5500);
+    EXPECT_EQ(lbl_TransferSummary->text(),
+              "UpLoad: 1 parameter written, 9 skipped as unchanged, 1 skipped with unknown drive value.");
+
+    drive->sim->clear_request_log();
+    answer_next_message_box(QMessageBox::Yes);  // "Write them"
+    Gui_list_upload(chk);
+    log = drive->sim->request_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].address, 0xF00F);
+    EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 1 parameter written, 10 skipped as unchanged.");
+}
+
+} // namespace
