@@ -48,7 +48,7 @@ CompareDialog::CompareDialog(QWidget* parent, const QString& path)
     table_->verticalHeader()->setDefaultSectionSize(20);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {28, 70, 400, 180, 180};
+    const int widths[] = {28, 70, 350, 200, 200};
     for (int c = 0; c < ColumnCount; ++c)
         table_->horizontalHeader()->resizeSection(c, widths[c]);
     take_ = new QPushButton("Take ticked file values", this);

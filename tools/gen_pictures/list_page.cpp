@@ -65,16 +65,13 @@ QImage drawSidebar()
              QStringLiteral("-> If EEPROM is selected, the modified parameters can be maintained when drive power off."));
     drawRule(p, 361);
 
-    // How the list is used, below the Save button.
-    drawRule(p, 420);
-    p.setPen(pal::ink);
-    p.setFont(uiFont(12, QFont::Bold));
-    p.drawText(QRectF(16, 430, 268, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tips"));
+    // Below the Save button the page puts its search box, transfer options and summary; a short
+    // tip on how the list is used closes the panel.
+    drawRule(p, 406);
     p.setPen(pal::inkSoft);
-    p.setFont(uiFont(12));
-    p.drawText(QRectF(16, 452, 268, 90), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Double-click a group to open or close it.\n"
-                              "Double-click a Current Value to edit it; UpLoad sends the edits."));
+    p.setFont(uiFont(10));
+    p.drawText(QRectF(16, 522, 268, 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Double-click a group to open or close it, a Current Value to edit it."));
     p.end();
     return img;
 }
