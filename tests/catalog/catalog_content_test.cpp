@@ -399,6 +399,32 @@ TEST(CatalogueContent, MeasuredQuantityIsTheHeadOfTheName)
         EXPECT_EQ(measured_quantity(name), quantity) << name;
 }
 
+// --- Monitor values that can be negative -------------------------------------------------
+
+// Analog inputs that take -10 V to 10 V (their curves start below 0 V).
+const std::map<std::string, std::vector<std::string>> kBipolarInputs = {
+    {"ARVO", {"ai3"}}, {"BELTA", {"ai3"}}, {"CIRRO", {"ai1", "ai2"}}, {"DELMA", {}}, {"EVRO", {"ai1", "ai2"}},
+};
+
+TEST(CatalogueContent, MonitorsThatCanGoNegativeAreSignedAndNoOthers)
+{
+    std::vector<std::string> violations;
+    for (const ZOLT_data* d : all_catalogues()) {
+        for (const ZOLT_display& m : d->ZOLT_display) {
+            const std::string name = lower(m.Name);
+            const bool torque = name.find("torque") != std::string::npos && name.find("limit") == std::string::npos;
+            bool bipolar_input = false;
+            for (const std::string& input : kBipolarInputs.at(d->ZOLT_model_name))
+                bipolar_input = bipolar_input
+                    || (name.find(input) != std::string::npos
+                        && (name.find("voltage") != std::string::npos || name.find("input") != std::string::npos));
+            if (m.Signed != (torque || bipolar_input))
+                violations.push_back(d->ZOLT_model_name + " \"" + m.Name + "\" " + (m.Signed ? "signed" : "unsigned"));
+        }
+    }
+    EXPECT_TRUE(violations.empty()) << report(violations);
+}
+
 // --- Parameter references in texts --------------------------------------------------------
 
 TEST(CatalogueContent, ParameterReferencesInTextsUseOneFormPerModel)
