@@ -181,7 +181,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     btn_Compare->setGeometry(200, 446, 85, 28);
     QObject::connect(btn_Compare, &QPushButton::clicked, [] { Gui_list_compare(lv1 ? lv1->window() : nullptr); });
     lbl_TransferSummary = new QLabel(side);
-    lbl_TransferSummary->setGeometry(16, 479, 268, 42);
+    lbl_TransferSummary->setGeometry(16, 479, 268, 57);
     lbl_TransferSummary->setWordWrap(true);
     lbl_TransferSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

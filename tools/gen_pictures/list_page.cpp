@@ -70,8 +70,8 @@ QImage drawSidebar()
     drawRule(p, 406);
     p.setPen(pal::inkSoft);
     p.setFont(uiFont(10));
-    p.drawText(QRectF(16, 522, 268, 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Double-click a group to open or close it, a Current Value to edit it."));
+    p.drawText(QRectF(16, 537, 268, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Double-click a group to open it, a value to edit it."));
     p.end();
     return img;
 }
