@@ -161,6 +161,17 @@ TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
     EXPECT_EQ(first_column(), before);
 }
 
+// Applying the port settings rebuilds the list: a search in progress ends with it.
+TEST_F(PageTools, ARebuildEndsTheSearch)
+{
+    edit_Search->setText("P0.1");
+    QTRY_COMPARE(lv1->model()->rowCount(), 5);
+    Gui_list_update();
+    EXPECT_TRUE(edit_Search->text().isEmpty());
+    QTRY_COMPARE(lv1->model()->rowCount(), 4);  // the four headers, closed
+    EXPECT_EQ(cell(0, 0), "◆ P0 Basic function group");
+}
+
 TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouchingTheDrive)
 {
     start_drive();
