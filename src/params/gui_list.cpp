@@ -40,6 +40,10 @@ int32_t OnListView1idx = 0;
 namespace {
 
 ParamListModel* list_model = nullptr;
+QWidget* dialog_owner = nullptr;
+
+// The first entry of the save dialog's filter: text files.
+const QString kSaveTextFilter = QStringLiteral("text file(*.ini) (*.txt)");
 
 // Page panel colour: red 0xDF, green 0xDF, blue 0xE7.
 const QColor kPageColour(0xDF, 0xDF, 0xE7);
@@ -111,6 +115,39 @@ void build_list_view(QWidget* listPanel)
 
 } // namespace
 
+QFileDialog* save_dialog()
+{
+    if (!dlSave) {
+        dlSave = new QFileDialog(dialog_owner, "Save");
+        dlSave->setAcceptMode(QFileDialog::AcceptSave);
+        dlSave->setFileMode(QFileDialog::AnyFile);
+        dlSave->setNameFilters({kSaveTextFilter, "All files(*.*) (*)"});
+        dlSave->setDirectory("./../");
+    }
+    return dlSave;
+}
+
+QFileDialog* open_dialog()
+{
+    if (!dlgOpen) {
+        dlgOpen = new QFileDialog(dialog_owner, "open");
+        dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+        dlgOpen->setFileMode(QFileDialog::ExistingFiles);
+        dlgOpen->setNameFilters({"文本文件(*.txt)", "所有文件(*.*) (*)"});
+        dlgOpen->setDirectory("./");
+    }
+    return dlgOpen;
+}
+
+QString save_path_for(const QString& chosen, bool text_filter)
+{
+    // A name typed without an extension under the text-file filter gets ".txt", so that the
+    // file shows in the Open dialog, whose first filter lists *.txt only.
+    if (text_filter && !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        return chosen + QStringLiteral(".txt");
+    return chosen;
+}
+
 void Gui_list(QWidget* mainForm, QWidget* p)
 {
     QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
@@ -136,28 +173,21 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     download->setGeometry(165, 72, 120, 29);
     QObject::connect(static_cast<QAbstractButton*>(download), &QAbstractButton::clicked, [] { Gui_list_download(); });
 
-    dlSave = new QFileDialog(mainForm, "Save");
-    Log("dlSave InitialDir:", QString());  // the initial folder before it is set: empty
-    dlSave->setAcceptMode(QFileDialog::AcceptSave);
-    dlSave->setFileMode(QFileDialog::AnyFile);
-    dlSave->setNameFilters({"text file(*.ini) (*.txt)", "All files(*.*) (*)"});
-    dlSave->setDirectory("./../");
+    // The file dialogs are built on first use: building one scans its folder, which costs
+    // start-up time and memory for a dialog most sessions never open.
+    dialog_owner = mainForm;
+    Log("dlSave InitialDir:", QString());  // the save dialog's initial folder before it is set: empty
     QWidget* save = new_page_button(side, "btn_Save", "Save");
     save->setGeometry(15, 372, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(dlSave); });
+    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(save_dialog()); });
 
     edit_FilePath = new QLineEdit(side);
     edit_FilePath->setGeometry(15, 140, 190, edit_FilePath->sizeHint().height());
     QObject::connect(edit_FilePath, &QLineEdit::textChanged, [] { Trace("edit OnChange"); });
 
-    dlgOpen = new QFileDialog(mainForm, "open");
-    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgOpen->setFileMode(QFileDialog::ExistingFiles);
-    dlgOpen->setNameFilters({"文本文件(*.txt)", "所有文件(*.*) (*)"});
-    dlgOpen->setDirectory("./");
     auto* open = new QPushButton("Open File", side);
     open->setGeometry(210, 140, 80, 30);
-    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(dlgOpen, edit_FilePath); });
+    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(open_dialog(), edit_FilePath); });
 
     QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
     build_list_view(listPanel);
@@ -269,7 +299,7 @@ void Gui_list_save(QFileDialog* dialog)
 {
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    Gui_list_save_file(dialog->selectedFiles().first());
+    Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
