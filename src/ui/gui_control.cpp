@@ -239,6 +239,7 @@ void Gui_control(QWidget* p)
     editSpeed->setGeometry(590, 150, 50, 20);
     editSpeed->setPlaceholderText(QStringLiteral("0"));
     editSpeed->setText(QStringLiteral("0"));
+    editSpeed->setReadOnly(true);  // only the speed gauge writes the readout
 
     RangeSet = new QComboBox(p);
     RangeSet->setGeometry(585, 335, 60, 20);
@@ -249,7 +250,8 @@ void Gui_control(QWidget* p)
     for (size_t i = 0; i < data_display_s.size(); ++i) {
         const SlotPlace place = kSlotPlaces[i];
         auto* selector = new QComboBox(p);
-        selector->setGeometry(place.x, place.y, 200, 40);
+        // 30 high, so that the whole selector stands above its output box 30 below.
+        selector->setGeometry(place.x, place.y, 200, 30);
         selector->setMaxVisibleItems(5);  // a drop-down list about 100 pixels high
         fill_selector(selector);
         *data_display_s[i].set = selector;
@@ -264,6 +266,8 @@ void Gui_control(QWidget* p)
         QLabel* lamp = NewImage(p);
         lamp->move(87, lamp_tops[i]);
         lamp->hide();
+        if (lamps[i] == &img_ERR)
+            lamp->setPixmap(QPixmap(QString::fromUtf8(lampErrBytes)));  // a fault lights red
         *lamps[i] = lamp;
     }
 
