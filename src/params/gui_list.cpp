@@ -20,6 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -83,6 +86,30 @@ public:
     }
 };
 
+// Shows a cell's whole text as a tooltip where the column is too narrow for it (units such as
+// "0.001Hz/s", long option texts); texts that fit get none.
+class CutTextTooltip : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QStyle* style = view->style();
+        const QRect text_area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (!item.text.isEmpty() && item.fontMetrics.horizontalAdvance(item.text) > text_area.width() - margins)
+            QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
+
 void build_list_view(QWidget* listPanel)
 {
     lv1 = new QTableView(listPanel);
@@ -94,6 +121,10 @@ void build_list_view(QWidget* listPanel)
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->setShowGrid(true);
     lv1->setWordWrap(false);
+    // Scrolled by pixels: the position kept across an expand or collapse is then exactly where
+    // the rows were (by rows, a view scrolled to the end shows its last row at the bottom, and
+    // the same row position lands elsewhere once the list grows).
+    lv1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lv1->setIconSize(QSize(16, 16));
     lv1->setFrameShape(QFrame::Box);
     QPalette palette = lv1->palette();
@@ -111,6 +142,7 @@ void build_list_view(QWidget* listPanel)
         header->resizeSection(c, widths[c]);
     header->setSectionResizeMode(ParamListModel::CodeColumn, QHeaderView::Fixed);
     lv1->viewport()->installEventFilter(new ListMouseFilter(lv1));
+    lv1->setItemDelegate(new CutTextTooltip(lv1));
 }
 
 } // namespace
@@ -212,6 +244,9 @@ void Gui_list_redraw()
     const int selected = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
     const int scroll = lv1->verticalScrollBar()->value();
     list_model->reload(visible_count(tempData));
+    // Lay the rows out now, so that the scroll range fits the new rows before the old position
+    // is restored; a delayed layout would clamp it to the old range and move the rows.
+    lv1->doItemsLayout();
     if (selected >= 0 && selected < list_model->rowCount())
         lv1->setCurrentIndex(list_model->index(selected, 0));
     lv1->verticalScrollBar()->setValue(scroll);
