@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,23 @@ void set_form_height(int outer)
     ValueSetForm->setFixedSize(400 + bar, room);
     form_scroll->verticalScrollBar()->setValue(0);
 }
+
+// In a dialog that scrolls, the wheel over a list that has not been clicked scrolls the
+// dialog instead of changing the list's choice under the mouse.
+class WheelScrollsTheDialog : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !form_scroll->verticalScrollBar()->isVisible()
+            || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(form_scroll->verticalScrollBar(), event);
+        return true;
+    }
+};
 
 // Centred on the screen, but never above its top edge, so that the title bar stays reachable.
 void place_form()
@@ -288,6 +307,7 @@ void Gui_setValue()
         slot.set->setEditable(false);
         slot.set->setGeometry(10, 50, 380, 24);
         slot.set->setMaxVisibleItems(5);  // about 100 pixels of list
+        slot.set->installEventFilter(new WheelScrollsTheDialog(slot.set));
     }
 
     QObject::connect(btn_OK, &QPushButton::clicked, [] { on_ok(); });

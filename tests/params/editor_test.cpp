@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,16 @@ TEST_F(Editor, SixteenBitFieldsPutTheButtonsAt980)
         EXPECT_EQ(outer_height(), screen.height());
         EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
         EXPECT_LE(setValue_display_s[15].set->geometry().right(), scroll->viewport()->width()) << "lists cut";
+        // The wheel over a list scrolls the dialog and leaves the list's choice alone.
+        QComboBox* list = setValue_display_s[2].set;
+        list->clearFocus();
+        const int choice = list->currentIndex();
+        const QPoint at = list->rect().center();
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentIndex(), choice);
+        EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
         scroll->ensureWidgetVisible(btn_OK);
         const QRect ok(btn_OK->mapTo(scroll->viewport(), QPoint(0, 0)), btn_OK->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(ok)) << "OK out of reach";
