@@ -278,24 +278,26 @@ void TrendPage::redraw()
 
 void TrendPage::fit_value_axes()
 {
-    std::array<bool, kTrendSeries> first {};
-    first.fill(true);
-    for (int i = 0; i < kTrendSeries; ++i) {
-        QCPGraph* g = graphs_[size_t(i)];
+    // The visible data range per value axis, over the time range shown.
+    std::array<std::optional<QCPRange>, kTrendSeries> wanted;
+    for (QCPGraph* g : graphs_) {
         if (!g->visible() || g->data()->isEmpty())
             continue;
-        QCPAxis* axis = g->valueAxis();
-        const size_t a = size_t(std::find(axes_.begin(), axes_.end(), axis) - axes_.begin());
+        const size_t a = size_t(std::find(axes_.begin(), axes_.end(), g->valueAxis()) - axes_.begin());
         bool found = false;
         const QCPRange range = g->getValueRange(found, QCP::sdBoth, plot_->xAxis->range());
-        if (!found)
+        if (!found || a >= wanted.size())
             continue;
-        QCPRange wanted = range;
-        if (!first[a])
-            wanted.expand(axis->range());
-        first[a] = false;
-        const double margin = std::max(wanted.size() * 0.05, 0.5);
-        axis->setRange(wanted.lower - margin, wanted.upper + margin);
+        if (wanted[a])
+            wanted[a]->expand(range);
+        else
+            wanted[a] = range;
+    }
+    for (size_t a = 0; a < wanted.size(); ++a) {
+        if (!wanted[a])
+            continue;
+        const double margin = std::max(wanted[a]->size() * 0.05, 0.5);
+        axes_[a]->setRange(wanted[a]->lower - margin, wanted[a]->upper + margin);
     }
 }
 
@@ -305,6 +307,7 @@ void TrendPage::arrange_axes()
         QCPGraph* g = graphs_[size_t(i)];
         const bool named = i == 0 || !recorder_.series()[size_t(i)].name.empty();
         const bool shown = shows_[size_t(i)]->isChecked() && named;
+        shows_[size_t(i)]->setEnabled(named);
         g->setVisible(shown);
         if (shown)
             g->addToLegend();
@@ -318,6 +321,8 @@ void TrendPage::arrange_axes()
     plot_->yAxis->setLabel(own_axes_ ? QStringLiteral("Hz") : QString());
     const QColor shared_color = own_axes_ ? kColors[0] : QColor(Qt::black);
     plot_->yAxis->setBasePen(QPen(shared_color));
+    plot_->yAxis->setTickPen(QPen(shared_color));
+    plot_->yAxis->setSubTickPen(QPen(shared_color));
     plot_->yAxis->setTickLabelColor(shared_color);
     plot_->axisRect()->setRangeDragAxes({plot_->xAxis}, {});
     plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
