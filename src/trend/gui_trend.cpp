@@ -183,7 +183,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
         own->setLabelColor(kColors[size_t(i)]);
         axes_[size_t(i)] = own;
         QCPGraph* g = plot_->addGraph(plot_->xAxis, plot_->yAxis);
-        g->setPen(QPen(kColors[size_t(i)], 1.5));
+        g->setPen(QPen(kColors[size_t(i)], 1));
         g->setName(shows_[size_t(i)]->text());
         g->setAdaptiveSampling(true);
         graphs_[size_t(i)] = g;
