@@ -225,7 +225,7 @@ bool FindDriveDialog::use_find(int row)
     PortSetSelectors& s = setform_selectors;
     const QString port = port_->currentText().trimmed();
     if (!choose(s.port, port)) {
-        s.port->addItem(port + QStringLiteral("=") + port);
+        s.port->addItem(QStringLiteral("Found drive=") + port);
         s.port->setCurrentIndex(s.port->count() - 1);
     }
     if (!choose(s.baud, QString::number(find.setting.baud)) || find.slave > s.slave->count()) {
