@@ -34,7 +34,7 @@ std::optional<uint16_t> register_number(std::string_view text)
 
 MonitorItem item_of(const ZOLT_display& entry)
 {
-    return {entry.Name, unit_in_name(entry.Name), entry.Addr, entry.style};
+    return {entry.Name, unit_in_name(entry.Name), entry.Addr, entry.style, entry.Signed};
 }
 
 } // namespace
@@ -83,5 +83,5 @@ std::optional<MonitorItem> find_monitor_item(const ZOLT_data& model, std::string
 
 double monitor_item_value(const MonitorItem& item, uint16_t raw)
 {
-    return std::strtod(format_monitor_value(raw, item.style).c_str(), nullptr);
+    return std::strtod(format_monitor_value(raw, item.style, item.is_signed).c_str(), nullptr);
 }

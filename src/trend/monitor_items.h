@@ -13,6 +13,7 @@ struct MonitorItem {
     std::string unit;
     uint16_t address = 0;
     std::string style;  // as in the monitor list: "", "0.1", "0.01", ...
+    bool is_signed = false;
 };
 
 // "Running frequency" is the model's running-frequency register in Hz, as the gauges show it.
@@ -22,5 +23,5 @@ struct MonitorItem {
 // set) for an unknown, ambiguous or empty item.
 std::optional<MonitorItem> find_monitor_item(const ZOLT_data& model, std::string_view text, std::string& error);
 
-// A raw register value as the item shows it (scaled by its style).
+// A raw register value as the item shows it (signed where the item is, scaled by its style).
 double monitor_item_value(const MonitorItem& item, uint16_t raw);

@@ -10,8 +10,10 @@ TEST_F(PollerTest, EverySampleHoldsTheFrequencyAndTheMonitorsAsTheirBoxesShowThe
     drive.sim->set_reg(0x1002, 1234);  // running frequency, 12.34 Hz
     drive.sim->set_reg(0x1003, 2345);  // bus voltage, style "0.1"
     drive.sim->set_reg(0x7128, 4321);  // fault count, no style
+    drive.sim->set_reg(0x711E, 0xFE70);  // output torque, signed, style "0.1": -40.0
     display.choose(0, monitor::BusVoltage);
     display.choose(1, monitor::Null);
+    display.choose(2, monitor::OutputTorque);
     display.choose(5, monitor::FaultCount);
     ASSERT_TRUE(wait_cycles(2));
     display.clear_samples();
@@ -24,6 +26,8 @@ TEST_F(PollerTest, EverySampleHoldsTheFrequencyAndTheMonitorsAsTheirBoxesShowThe
         EXPECT_DOUBLE_EQ(*s.monitors[0], 234.5);
         EXPECT_EQ(s.items[0], monitor::BusVoltage);
         EXPECT_FALSE(s.monitors[1].has_value()) << "the Null item reads nothing";
+        ASSERT_TRUE(s.monitors[2].has_value());
+        EXPECT_DOUBLE_EQ(*s.monitors[2], -40.0);
         ASSERT_TRUE(s.monitors[5].has_value());
         EXPECT_DOUBLE_EQ(*s.monitors[5], 4321);
         EXPECT_EQ(s.items[5], monitor::FaultCount);
