@@ -219,6 +219,10 @@ void TrendPage::take_sample(const PollSample& sample)
     }
     pending_.push_back(row);
     dirty_ = true;
+    // While the page is hidden or paused nothing redraws: move rows into the graphs in batches
+    // so that the graphs, not a growing queue, hold them (and are trimmed to the kept hour).
+    if (pending_.size() >= kPendingBatch)
+        flush_pending();
 }
 
 void TrendPage::apply_series_info(unsigned changed)

@@ -48,6 +48,7 @@ public:
     int replots() const { return replots_; }
 
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
+    static constexpr size_t kPendingBatch = 1000;
 
 private:
     void redraw();
