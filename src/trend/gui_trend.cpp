@@ -248,13 +248,23 @@ void TrendPage::flush_pending()
         QVector<double> keys, values;
         keys.reserve(qsizetype(pending_.size()));
         values.reserve(qsizetype(pending_.size()));
+        double previous = last_key_;
         for (const TrendRow& row : pending_) {
-            keys.push_back(seconds_since_epoch(row.time));
+            const double key = seconds_since_epoch(row.time);
+            // Where no sample came for a while (link lost, page hidden) the line breaks
+            // instead of bridging the time nobody looked.
+            if (previous > 0 && key - previous > kGapSeconds) {
+                keys.push_back(previous + kGapSeconds / 2);
+                values.push_back(std::nan(""));
+            }
+            previous = key;
+            keys.push_back(key);
             // A gap where the slot read nothing: the line breaks there instead of bridging it.
             values.push_back(row.values[size_t(i)] ? *row.values[size_t(i)] : std::nan(""));
         }
         graphs_[size_t(i)]->addData(keys, values, true);
     }
+    last_key_ = seconds_since_epoch(pending_.back().time);
     pending_.clear();
     // Keep the graphs to the recorder's hour; trimming once a minute keeps its cost small.
     if (!recorder_.rows().empty()) {

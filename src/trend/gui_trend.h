@@ -49,6 +49,7 @@ public:
 
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
     static constexpr size_t kPendingBatch = 1000;
+    static constexpr double kGapSeconds = 3.0;  // no sample for this long breaks the lines
 
 private:
     void redraw();
@@ -76,6 +77,7 @@ private:
     std::chrono::seconds window_ {60};
     int replots_ = 0;
     double trimmed_before_ = 0;
+    double last_key_ = 0;  // time of the newest row in the graphs
 };
 
 // Builds the page on its panel (once, at start-up).

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -131,6 +133,25 @@ TEST_F(TrendPageTest, CursorReadsTheValuesNearestToItsTime)
     const QString text = page->place_cursor(at);
     EXPECT_TRUE(text.contains(QStringLiteral("Running frequency [Hz] = 0.7"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("= 1007"))) << text.toStdString();
+}
+
+TEST_F(TrendPageTest, ATimeWithoutSamplesBreaksTheLinesInsteadOfBridgingThem)
+{
+    for (int i = 0; i < 5; ++i)
+        page->take_sample(sample(i));
+    for (int i = 5; i < 10; ++i) {
+        PollSample later = sample(i);
+        later.time += 10s;  // the link was lost for ten seconds
+        page->take_sample(later);
+    }
+    pump(100);
+    const auto data = page->graph(0)->data();
+    ASSERT_EQ(data->size(), 11);
+    EXPECT_TRUE(std::isnan((data->constBegin() + 5)->value));
+    EXPECT_FALSE(std::isnan((data->constBegin() + 4)->value));
+    EXPECT_FALSE(std::isnan((data->constBegin() + 6)->value));
+    const double gap_middle = (data->constBegin() + 5)->key;
+    EXPECT_TRUE(page->place_cursor(gap_middle).contains(QStringLiteral("Running frequency [Hz] = \u2014")));
 }
 
 TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
