@@ -10,7 +10,7 @@ namespace {
 
 TEST(CliUsage, EveryVerbsHelpNamesTheVerbNotTheProgramFile)
 {
-    for (const char* verb : {"catalog", "download", "upload", "simulate"}) {
+    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan"}) {
         const CliRun r = zolt_cli({verb, "--help"}, 30000);
         EXPECT_EQ(r.status, 0) << verb;
         const QByteArray first_line = r.out.left(r.out.indexOf('\n'));
@@ -33,6 +33,8 @@ TEST(CliUsage, UsageErrorsExitTwoWithOneLineNamingTheProblem)
         {{"upload", "--port"}, "--port"},
         {{"simulate", "--model"}, "--model"},
         {{"catalog", "--frob", "EVRO"}, "frob"},
+        {{"monitor", "--items"}, "--items"},
+        {{"scan", "--port", "ttyX", "stray"}, "unexpected argument 'stray'"},
         {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "extra"}, "unexpected argument 'extra'"},
         {{"upload", "--port", "ttyX", "--model", "EVRO", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
         {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "--slave", "abc"}, "--slave"},
