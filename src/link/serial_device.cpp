@@ -3,6 +3,7 @@
 #include "link/serial_device.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -42,12 +43,17 @@ void forbid_other_opens(int) {}
 void release(int& reservation, int) { reservation = -1; }
 std::optional<ModbusError> set_exact_speed(int, int) { return std::nullopt; }  // the driver takes any rate
 std::optional<LineSettings> read_line_settings(int) { return std::nullopt; }
-void drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
-                 std::chrono::milliseconds)
+size_t drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
+                   std::chrono::milliseconds)
 {
     std::this_thread::sleep_until(since + quiet);  // what arrived meanwhile is flushed by the caller
+    return 0;
 }
 std::string permission_message(const std::string& path) { return "Access denied to " + path; }
+std::string permission_message(const std::string& path, unsigned, const std::string&)
+{
+    return permission_message(path);
+}
 
 #elif defined(__linux__)
 
@@ -58,16 +64,29 @@ std::string device_path(std::string_view port_name)
     return "/dev/" + std::string(port_name);
 }
 
+std::string permission_message(const std::string& path, unsigned mode, const std::string& group)
+{
+    const bool group_reads = mode & S_IRGRP, group_writes = mode & S_IWGRP;
+    if (group_reads && group_writes)
+        return "Permission denied opening " + path + ": add your user to the group \"" + group
+            + "\" that owns the device (sudo usermod -aG " + group + " $USER), then log in again";
+    const char* missing = !group_reads && !group_writes ? "read and write" : !group_reads ? "read" : "write";
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", mode & 0777);
+    return "Permission denied opening " + path + ": the device's group \"" + group + "\" has no " + missing
+        + " permission (mode " + octal + "), so joining the group does not help; the device needs read and "
+          "write permission for you or its group (for example a udev rule with MODE=\"0660\")";
+}
+
 std::string permission_message(const std::string& path)
 {
-    std::string group = "dialout";
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if (const struct group* owner = ::getgrgid(info.st_gid))
-            group = owner->gr_name;
-    }
-    return "Permission denied opening " + path + ": add your user to the group \"" + group
-        + "\" that owns the device (sudo usermod -aG " + group + " $USER), then log in again";
+    if (::stat(path.c_str(), &info) != 0)
+        return "Permission denied opening " + path;
+    std::string group = std::to_string(info.st_gid);
+    if (const struct group* owner = ::getgrgid(info.st_gid))
+        group = owner->gr_name;
+    return permission_message(path, info.st_mode, group);
 }
 
 std::optional<ModbusError> reserve(const std::string& path, int& reservation)
@@ -162,12 +181,13 @@ std::optional<LineSettings> read_line_settings(int line_fd)
     return line;
 }
 
-void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
-                 std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
+                   std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
 {
     using clock = std::chrono::steady_clock;
+    size_t dropped = 0;
     if (line_fd < 0)
-        return;
+        return dropped;
     const clock::time_point give_up = clock::now() + limit;
     clock::time_point quiet_until = since + quiet;
     for (;;) {
@@ -184,11 +204,14 @@ void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
             if (!(wait.revents & POLLIN))
                 break;  // hang-up or error: nothing more will arrive
             char junk[256];
-            if (::read(line_fd, junk, sizeof junk) <= 0)
+            const ssize_t got = ::read(line_fd, junk, sizeof junk);
+            if (got <= 0)
                 break;
+            dropped += size_t(got);
             quiet_until = clock::now() + quiet;
         }
     }
+    return dropped;
 }
 
 #else

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -43,7 +44,8 @@ struct DriveSimulator::Impl {
     mutable std::mutex mutex;  // guards registers, faults, log
     std::unique_ptr<DriveRegisters> registers;
     FaultInjection faults;
-    std::vector<SimRequest> log;
+    std::deque<SimRequest> log;    // the latest options.request_log_limit requests
+    uint64_t received = 0;
 
     SimPty pty;  // used by the serving thread only while it runs
     std::string path;
@@ -79,6 +81,11 @@ struct DriveSimulator::Impl {
             Trace("slave", int(entry.slave), "function", int(entry.function), "address", hex4(entry.address),
                   entry.function == rtu::WriteSingleRegister ? "value" : "quantity", int(entry.value_or_quantity),
                   "->", entry.answer);
+        ++received;
+        if (options.request_log_limit == 0)
+            return;
+        if (log.size() >= options.request_log_limit)
+            log.pop_front();
         log.push_back(std::move(entry));
     }
 
@@ -155,6 +162,15 @@ void DriveSimulator::Impl::serve()
     std::vector<uint8_t> buffer;
     std::vector<uint8_t> garbage;  // bytes skipped while looking for a valid frame
     auto answer = [&](std::span<const uint8_t> frame) {
+        // A drive hears only garbage from a master sending at another rate. A pseudo-terminal
+        // keeps the rate the master set but no parity or data bits, so only the rate is checked.
+        if (const auto speed = pty.line_speed(); speed && *speed != options.baud) {
+            const rtu::Request rq = rtu::decode(frame);
+            std::lock_guard lock(mutex);
+            record({rq.slave, rq.function, rq.address, rq.value_or_quantity,
+                    "other baud rate " + std::to_string(*speed)});
+            return;
+        }
         const Reply reply = handle(frame);
         if (reply.bytes.empty())
             return;
@@ -339,11 +355,17 @@ void DriveSimulator::drop_line() { stop(); }
 std::vector<SimRequest> DriveSimulator::request_log() const
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 void DriveSimulator::clear_request_log()
 {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+}
+
+uint64_t DriveSimulator::requests_received() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
 }

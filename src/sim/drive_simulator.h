@@ -35,6 +35,9 @@ struct SimulatorOptions {
     bool wire_timing = false;  // delay answers by the time request and answer take on a real line
     int max_block = 12;        // most registers one read may ask for (1 to 125)
     bool trace = false;        // print one line per request on standard output
+    // How many of the latest requests request_log() keeps; older ones are dropped, so a
+    // simulator that serves for hours keeps a flat memory. 0 keeps none.
+    size_t request_log_limit = 2048;
 };
 
 // One request as the simulator saw it.
@@ -45,7 +48,8 @@ struct SimRequest {
     uint16_t value_or_quantity = 0;
     // What the simulator did: "ok", "exception N", "silent" (fault injection), "other slave"
     // (addressed to another slave, no answer), "broadcast" (slave 0: carried out, no answer),
-    // "bad frame" (bytes without a valid CRC, dropped). Injected faults append ", wrong slave",
+    // "bad frame" (bytes without a valid CRC, dropped), "other baud rate N" (the master set the
+    // line to N baud, not the simulator's rate: no answer). Injected faults append ", wrong slave",
     // ", corrupt crc", ", delayed N ms".
     std::string answer;
 };
@@ -84,9 +88,12 @@ public:
     void clear_faults();                                     // line faults above off; the fault code stays
     void drop_line();                                        // close the pseudo-terminal (as stop())
 
-    // Every request received since start (or the last clear).
+    // The latest requests received since start (or the last clear), oldest first: at most
+    // request_log_limit of them.
     std::vector<SimRequest> request_log() const;
     void clear_request_log();
+    // How many requests arrived since the simulator was made, including those the log dropped.
+    uint64_t requests_received() const;
 
 private:
     struct Impl;

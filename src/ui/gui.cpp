@@ -2,8 +2,10 @@
 
 #include "app/diag.h"
 #include "app/version.h"
+#include "diagnostics/gui_communication.h"
 #include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
+#include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/maker_settings.h"
 #include "ui/pictures.h"
@@ -13,6 +15,7 @@
 #include <QProxyStyle>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -30,6 +33,24 @@ QIcon icon;
 
 namespace {
 
+// The close question. It stays on top like the port dialog, which otherwise can cover it
+// under a window manager while it holds the whole tool modal, and it is wide enough to
+// show its caption (the window's caption) whole.
+QMessageBox::StandardButton ask_exit(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Information, parent->windowTitle(), QStringLiteral("Exit or not?"),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Caption text plus room for the title bar's icon and buttons.
+    const int caption_width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(caption_width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    box.raise();
+    box.activateWindow();
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 // The main form: asks before it closes, and its closing ends the application.
 class MainForm : public QMainWindow {
 public:
@@ -43,8 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        const auto answer = QMessageBox::information(this, windowTitle(), QStringLiteral("Exit or not?"),
-                                                     QMessageBox::Yes | QMessageBox::No);
+        const auto answer = ask_exit(this);
         Trace("OnCloseQuery");
         if (answer != QMessageBox::Yes) {
             event->ignore();
@@ -100,8 +120,16 @@ void build_menu()
     QAction* list = pages->addAction(QStringLiteral("PARAMETERS"));
     list->setShortcut(QKeySequence(QStringLiteral("Ctrl+2")));
     QObject::connect(list, &QAction::triggered, list, [] { Gui_page_SetVisitble(2); });
+    QAction* trend = pages->addAction(QStringLiteral("TREND"));
+    trend->setShortcut(QKeySequence(QStringLiteral("Ctrl+4")));
+    QObject::connect(trend, &QAction::triggered, trend, [] { Gui_page_SetVisitble(3); });
+    QAction* communication = pages->addAction(QStringLiteral("COMMUNICATION"));
+    communication->setShortcut(QKeySequence(QStringLiteral("Ctrl+5")));
+    QObject::connect(communication, &QAction::triggered, communication, [] { show_communication_window(); });
+    QAction* find = pages->addAction(QStringLiteral("Find drive\u2026"));
+    QObject::connect(find, &QAction::triggered, find, [] { show_find_drive(); });
     // The shortcuts of a closed menu still act while the main window has the keyboard.
-    mainForm->addActions({control, list});
+    mainForm->addActions({control, list, trend, communication});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // zolt-cli diff: the parameter rows where two parameter files, or a file and the drive, hold
 // different values. One line per row: code, name, both value texts, separated by tabs.
 // Exit status 0 when nothing differs, 1 when something does, 2 on trouble.
+#include "cli_arguments.h"
 #include "cli_line.h"
 #include "cli_verbs.h"
 
@@ -42,10 +43,8 @@ int run_diff(int argc, char** argv)
     parser.addOption(block);
     parser.addPositionalArgument("A", "Parameter file.");
     parser.addPositionalArgument("B", "Second parameter file (without --port).");
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 2))
+        return *status;
     const QStringList files = parser.positionalArguments();
     const bool against_drive = parser.isSet(line.port);
     if (files.size() != (against_drive ? 1 : 2)) {

@@ -1,5 +1,6 @@
 // zolt-cli download / upload: the parameter page's DownLoad + Save and Open File + UpLoad
 // without a window, through the same transfer and file code.
+#include "cli_arguments.h"
 #include "cli_line.h"
 #include "cli_verbs.h"
 
@@ -127,10 +128,8 @@ int run_download(int argc, char** argv)
     parser.addOption(output);
     const QCommandLineOption block = block_option();
     parser.addOption(block);
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
+        return *status;
     if (!parser.isSet(output)) {
         std::fprintf(stderr, "zolt-cli: -o FILE is required (see --help)\n");
         return 2;
@@ -176,10 +175,8 @@ int run_upload(int argc, char** argv)
     const QCommandLineOption block = block_option();
     parser.addOption(block);
     parser.addPositionalArgument("FILE", "Parameter file to load.");
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
+        return *status;
     if (parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "zolt-cli: upload needs exactly one FILE (see --help)\n");
         return 2;
