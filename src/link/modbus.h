@@ -123,3 +123,7 @@ std::pair<std::optional<ModbusError>, std::shared_ptr<ModbusConnection>> modbusi
 // (the window thread) never blocks; a later call supersedes one still waiting.
 // `done` (optional) is called on the worker thread when this run has finished or was superseded.
 void modbusRun(std::function<void()> done = {});
+
+// True from a modbusRun call until its worker has finished every run it was given (the new
+// connection opened or failed to open, the poller started).
+bool connection_switch_pending();
