@@ -26,6 +26,8 @@ constexpr auto kLateAnswerLimit = std::chrono::milliseconds(2000);
 // While unsure, an answer counts only if no byte follows it within this time: a late answer
 // taken for the current request is followed by the real one (or by more late ones).
 constexpr auto kTrailingWait = std::chrono::milliseconds(60);
+// After the port opens, the line must be quiet this long before the first request.
+constexpr auto kOpenQuiet = std::chrono::milliseconds(30);
 // While unsure, a read is sent at most this often before it fails for lack of two agreeing answers.
 constexpr int kConfirmAttempts = 4;
 
@@ -76,7 +78,7 @@ struct ModbusConnection::Impl {
     std::optional<clock::time_point> failed_at;  // last failed exchange, until the line was drained
     // An answer may still be owed to an earlier request (or bytes nobody asked for were seen):
     // the next answers are not taken on trust.
-    bool unsure = true;
+    bool unsure = false;
     bool stray_seen = false;  // the last drain before a request found bytes
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
@@ -143,11 +145,12 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
     if (auto refused = serial_device::set_exact_speed(line_fd(), settings.BaudRate))
         return fail(*refused);
     serial_device::forbid_other_opens(line_fd());
-    // Whatever was on the line before the port opened belongs to nobody; and bytes still on
-    // their way are caught by the first reads, which are checked because the link starts unsure.
-    serial_device::discard_waiting(line_fd());
+    // Whatever is on the line before the first request belongs to nobody: drop it, waiting until
+    // the line has been quiet for a moment so that bytes still on their way go too. If any
+    // came, the first answers are not taken on trust either.
+    const size_t stale = serial_device::drain_input(line_fd(), clock::now(), kOpenQuiet, kLateAnswerLimit);
     failed_at.reset();
-    unsure = true;
+    unsure = stale > 0;
     open = true;
     return std::nullopt;
 }
