@@ -4,6 +4,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/answer_guard.h"
+#include "link/exchange_monitor.h"
 #include "link/serial_device.h"
 #include "sim/drive_simulator.h"
 
@@ -80,6 +81,7 @@ struct ModbusConnection::Impl {
     // the next answers are not taken on trust.
     bool unsure = false;
     bool stray_seen = false;  // the last drain before a request found bytes
+    ExchangeCounters counters;
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
@@ -90,6 +92,7 @@ struct ModbusConnection::Impl {
     bool answer_followed_by_more();
     ReadResult read_once(uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
+    std::optional<ModbusError> write_exchange(uint8_t slave, uint16_t address, uint16_t value);
 };
 
 std::optional<ModbusError> ModbusConnection::Impl::open_locked()
@@ -181,8 +184,10 @@ bool ModbusConnection::Impl::drop_stray_bytes()
         failed_at.reset();
     }
     dropped += serial_device::discard_waiting(line_fd());
-    if (dropped > 0)
+    if (dropped > 0) {
         unsure = true;
+        counters.note_discarded();
+    }
     return dropped > 0;
 }
 
@@ -220,18 +225,31 @@ ReadResult ModbusConnection::Impl::read_once(uint16_t address, uint16_t quantity
 {
     ReadResult result;
     result.values.resize(quantity);
+    const auto started = clock::now();
     const int got = modbus_read_registers(ctx, address, quantity, result.values.data());
+    const int code = got < 0 ? errno : 0;
     if (got < 0) {
         result.values.clear();
-        result.error = after_failure(errno);
+        result.error = after_failure(code);
     } else {
         result.values.resize(static_cast<size_t>(got));
     }
+    exchange_done(counters, {uint8_t(modbus_get_slave(ctx)), MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, code,
+                  result.values, started);
     return result;
 }
 
 // Function 6 sent as a raw frame so that the whole echo can be compared with the request.
 std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uint16_t address, uint16_t value)
+{
+    const auto started = clock::now();
+    std::optional<ModbusError> error = write_exchange(slave, address, value);
+    exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, error ? error->code : 0, {},
+                  started);
+    return error;
+}
+
+std::optional<ModbusError> ModbusConnection::Impl::write_exchange(uint8_t slave, uint16_t address, uint16_t value)
 {
     const uint8_t request[] = {slave, 0x06, uint8_t(address >> 8), uint8_t(address), uint8_t(value >> 8),
                                uint8_t(value)};
@@ -366,6 +384,8 @@ std::optional<LineSettings> ModbusConnection::line_settings() const
         return std::nullopt;
     return serial_device::read_line_settings(impl_->line_fd());
 }
+
+ExchangeCounters& ModbusConnection::counters() const { return impl_->counters; }
 
 DriveSimulator* ModbusConnection::simulator() const
 {
