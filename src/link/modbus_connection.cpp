@@ -81,6 +81,7 @@ struct ModbusConnection::Impl {
     // the next answers are not taken on trust.
     bool unsure = false;
     bool stray_seen = false;  // the last drain before a request found bytes
+    std::optional<clock::time_point> opened_at;  // until the first request has waited for a quiet line
     ExchangeCounters counters;
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
@@ -151,9 +152,10 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
     // Whatever is on the line before the first request belongs to nobody: drop it, waiting until
     // the line has been quiet for a moment so that bytes still on their way go too. If any
     // came, the first answers are not taken on trust either.
-    const size_t stale = serial_device::drain_input(line_fd(), clock::now(), kOpenQuiet, kLateAnswerLimit);
+    // The wait happens before the first request, so that opening itself returns at once.
+    unsure = serial_device::discard_waiting(line_fd()) > 0;
+    opened_at = clock::now();
     failed_at.reset();
-    unsure = stale > 0;
     open = true;
     return std::nullopt;
 }
@@ -179,6 +181,10 @@ void ModbusConnection::Impl::close_locked()
 bool ModbusConnection::Impl::drop_stray_bytes()
 {
     size_t dropped = 0;
+    if (opened_at) {
+        dropped += serial_device::drain_input(line_fd(), *opened_at, kOpenQuiet, kLateAnswerLimit);
+        opened_at.reset();
+    }
     if (failed_at) {
         dropped += serial_device::drain_input(line_fd(), *failed_at, kLateAnswerQuiet, kLateAnswerLimit);
         failed_at.reset();
