@@ -40,6 +40,7 @@ struct ZOLT_code {
     // Lets an UpLoad write only what differs from the drive.
     uint16_t DriveValue = 0;
     bool DriveValueKnown = false;
+    bool ReadFailed = false;  // the last read from the drive failed; cleared by the next good read
 };
 
 // One monitor value of the control page's selectors.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class ModbusConnection;
 
@@ -21,11 +22,15 @@ struct TransferControl {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// A transfer stops after this many exchanges in a row that got no answer at all: the drive
+// is gone, and waiting out a time-out for every remaining row would take minutes.
+inline constexpr size_t kDeadDriveLimit = 5;
+
 struct TransferSummary {
     size_t total = 0;    // rows the transfer would read or write
-    size_t sent = 0;     // requests sent (a block read is one request for several rows)
-    size_t failed = 0;   // rows that failed (reads: error or empty answer; writes: error)
-    size_t done = 0;     // rows read or written successfully
+    size_t sent = 0;     // rows sent (a row read again counts once; a block read sends several)
+    size_t requests = 0; // requests sent (a block read is one request for several rows)
+    size_t failed = 0;   // rows that failed (reads: error or empty answer; writes: error or wrong echo)
     size_t skipped = 0;  // rows passed over (UpLoad: no RAM address while the EEPROM box is clear)
     size_t unchanged = 0;        // changed-only UpLoad: rows not written because the drive holds their value
     size_t unknown_skipped = 0;  // changed-only UpLoad: rows not written because the drive value is unknown
@@ -33,7 +38,11 @@ struct TransferSummary {
     bool blocks_abandoned = false;  // after refused blocks the rest was read one register at a time
     bool cancelled = false;
     bool no_connection = false;  // nothing was sent because there is no connection
-    size_t succeeded() const { return done; }
+    std::vector<size_t> failed_rows;  // catalogue indices of the failed rows, in catalogue order
+    std::string stopped_at;           // code of the row where the drive stopped answering, if it did
+    size_t succeeded() const { return sent - failed; }
+    size_t not_sent() const { return total - sent; }
+    bool complete() const { return !no_connection && !cancelled && failed == 0 && sent == total; }
 };
 
 struct UploadOptions {
@@ -48,19 +57,23 @@ size_t download_total(std::span<const ZOLT_code> rows);
 // Reads every parameter row at its parameter address from the slave and stores the word as the
 // row's valid value (and as the value the drive is known to hold). Logs one line per row read
 // ("F0.5:0"; a password row without its value) and one line per failure ("F0.5:\t<error>"),
-// where the row keeps its state. With block_size 1 every row is a quantity-1 read; with more,
-// runs of consecutive addresses are read in one request each (see plan_reads). A block answered
-// by an error or by nothing is read again one register at a time; after two such blocks in a
-// row the rest of the transfer uses quantity-1 reads. With link == nullptr no request is made.
+// where the row keeps its value and is marked ReadFailed until a later read succeeds. With
+// block_size 1 every row is a quantity-1 read; with more, runs of consecutive addresses are read
+// in one request each (see plan_reads). A block answered by an error or by nothing is read again
+// one register at a time; after two such blocks in a row the rest of the transfer uses
+// quantity-1 reads. Rows whose answer the connection later finds suspect are read again; if that
+// fails, a row gets back the value it had before. Stops after kDeadDriveLimit exchanges in a row
+// without any answer, block reads included ("the drive stopped answering at P6.21"), keeping what
+// was read. With link == nullptr no request is made.
 TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                     const TransferControl& control = {}, int block_size = 1);
 
 // Writes every parameter row holding a valid value: at its parameter address when eeprom is set,
 // else at its RAM address. Rows without a RAM address (group 0x1F) are skipped then, with one log
-// line each. Write errors are counted but not logged and never stop the loop.
-// A write the drive confirmed records the value as the drive's. With options.changed_only only the
-// rows that choose_changed_rows picks are written; the others are counted as unchanged or
-// unknown_skipped.
+// line each. Failed writes (an error, or an echo that does not repeat the write) are counted and
+// logged; kDeadDriveLimit writes in a row without any answer stop the transfer. A write the drive
+// confirmed records the value as the drive's. With options.changed_only only the rows that
+// choose_changed_rows picks are written; the others are counted as unchanged or unknown_skipped.
 TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                   const UploadOptions& options, const TransferControl& control = {});
 inline TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
