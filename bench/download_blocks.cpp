@@ -46,13 +46,13 @@ Run download(const std::string& path, int block)
     const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, &link, 1, {}, block);
     const double t = std::chrono::duration<double>(clock_type::now() - start).count();
     link.close();
-    if (summary.failed || summary.done != summary.total || summary.blocks_refused) {
-        std::fprintf(stderr, "block %d: %zu of %zu read, %zu failed, %zu blocks refused\n", block, summary.done,
+    if (summary.failed || summary.sent != summary.total || summary.blocks_refused) {
+        std::fprintf(stderr, "block %d: %zu of %zu read, %zu failed, %zu blocks refused\n", block, summary.sent,
                      summary.total, summary.failed, summary.blocks_refused);
         return run;
     }
     run.seconds = t;
-    run.requests = summary.sent;
+    run.requests = summary.requests;
     run.file = param_file_text(ZOLT_data_main.ZOLT_code);
     return run;
 }

@@ -58,7 +58,7 @@ CompareDialog::CompareDialog(QWidget* parent, const QString& path)
     close->setGeometry(765, 475, 120, 30);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (auto entries = read_param_entries(path, "Compare")) {
+    if (auto entries = read_param_file_entries(path, "Compare")) {
         std::lock_guard lock(shared_state_lock());
         state_->file = entry_values(ZOLT_data_main.ZOLT_code, *entries);
         state_->loaded = true;

@@ -58,8 +58,8 @@ struct ParamFileLoad {
 
 // Reads at most kParamFileReadLimit bytes of path and parses its entries. A file that cannot be
 // opened or read (an empty file reads as end of file) is logged, with verb in front, and gives none.
-std::optional<std::unordered_map<std::string, uint16_t>> read_param_entries(const QString& path,
-                                                                           const char* verb = "Open File");
+std::optional<std::unordered_map<std::string, uint16_t>> read_param_file_entries(const QString& path,
+                                                                                const char* verb = "Open File");
 
 // Open File: reads at most kParamFileReadLimit bytes of path and applies its entries. A file that
 // cannot be opened or read (an empty file reads as end of file) is logged and changes no row.

@@ -71,8 +71,8 @@ TEST_F(BlockTransfers, BlocksPutEveryWordInItsOwnRowAndLogLikeSingleReads)
                                                  {3, 0xF00F, 2, "ok"}, {3, 0x1F00, 2, "ok"}, {3, 0xA500, 1, "ok"},
                                                  {3, 0xF705, 2, "ok"}}));
     expect_rows_hold_the_drive_values();
-    EXPECT_EQ(summary.done, kFixtureParameterRows);
-    EXPECT_EQ(summary.sent, 7u);
+    EXPECT_EQ(summary.sent, kFixtureParameterRows);
+    EXPECT_EQ(summary.requests, 7u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_EQ(summary.blocks_refused, 0u);
     EXPECT_TRUE(capture.has_log("F0.16:65526"));
@@ -100,7 +100,8 @@ TEST_F(BlockTransfers, ADriveRefusingBlocksStillGetsACompleteDownLoad)
 }
 
 // A block that gets no answer falls back to single reads; only the silent register fails (its
-// row keeps its earlier value), and the next block is read as a block again.
+// row keeps its earlier value), and the next block is read as a block again. After each time-out
+// the link trusts an answer only when a second read agrees with it, so those reads go out twice.
 TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
 {
     start();
@@ -109,11 +110,13 @@ TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
     sim().set_silent_for({0xF010});
     const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
     const auto log = asked(sim());
-    ASSERT_EQ(log.size(), 9u);
+    ASSERT_EQ(log.size(), 11u);
     EXPECT_EQ(log[3], (Asked {3, 0xF00F, 2, "silent"}));
     EXPECT_EQ(log[4], (Asked {3, 0xF00F, 1, "ok"}));
-    EXPECT_EQ(log[5], (Asked {3, 0xF010, 1, "silent"}));
-    EXPECT_EQ(log[6], (Asked {3, 0x1F00, 2, "ok"}));
+    EXPECT_EQ(log[5], (Asked {3, 0xF00F, 1, "ok"}));
+    EXPECT_EQ(log[6], (Asked {3, 0xF010, 1, "silent"}));
+    EXPECT_EQ(log[7], (Asked {3, 0x1F00, 2, "ok"}));
+    EXPECT_EQ(log[8], (Asked {3, 0x1F00, 2, "ok"}));
     expect_rows_hold_the_drive_values(0xF010);
     EXPECT_EQ(row_at(0xF0, 0x10).CurrentValue, 77);
     EXPECT_FALSE(row_at(0xF0, 0x10).DriveValueKnown);
@@ -148,7 +151,7 @@ TEST_F(BlockTransfers, ChangedOnlyUpLoadWritesTheDifferencesAndRemembersConfirme
     const TransferSummary summary = upload_parameters(rows(), drive->link.get(), 1, options);
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {{6, 0xF00A, 6100, "ok"}, {6, 0xF00F, 500, "exception 3"},
                                                  {6, 0xA500, 1207, "ok"}}));
-    EXPECT_EQ(summary.done, 2u);
+    EXPECT_EQ(summary.succeeded(), 2u);
     EXPECT_EQ(summary.failed, 1u);
     EXPECT_EQ(summary.unchanged, 8u);
     EXPECT_EQ(row_at(0xF0, 0x0A).DriveValue, 6100);     // confirmed

@@ -21,7 +21,7 @@ namespace {
 
 std::optional<RowValues> file_values(const QString& path, std::span<const ZOLT_code> rows)
 {
-    const auto entries = read_param_entries(path, "diff");
+    const auto entries = read_param_file_entries(path, "diff");
     if (!entries) {
         std::fprintf(stderr, "zolt-cli: could not read '%s'\n", qPrintable(path));
         return std::nullopt;
