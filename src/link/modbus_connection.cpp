@@ -1,9 +1,11 @@
-// ModbusConnection: one libmodbus RTU master on one serial device.
+// ModbusConnection: one libmodbus master, RTU on a serial device or Modbus TCP to a
+// "tcp://HOST[:PORT]" endpoint. Both transports share the exchange path below.
 #include "link/modbus.h"
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/serial_device.h"
+#include "link/tcp_endpoint.h"
 #include "sim/drive_simulator.h"
 
 #include <modbus.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <variant>
 
 namespace {
 
@@ -54,9 +57,10 @@ std::string active_model_name()
 } // namespace
 
 struct ModbusConnection::Impl {
-    explicit Impl(Modbusinis s) : settings(std::move(s)) {}
+    explicit Impl(Modbusinis s) : settings(std::move(s)), tcp(is_tcp_port_name(settings.Address)) {}
 
     const Modbusinis settings;
+    const bool tcp;                       // Modbus TCP to settings.Address instead of a serial line
     std::atomic<bool> open{false};        // read without the lock so that requests fail at once
     mutable std::mutex exchange;          // one libmodbus call at a time; guards everything below
     modbus_t* ctx = nullptr;
@@ -66,13 +70,50 @@ struct ModbusConnection::Impl {
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
+    std::optional<ModbusError> open_tcp_locked();
+    void configure_context();
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
     ModbusError after_failure(int code);
 };
 
+// Settings that both transports share: no frame trace, no automatic recovery, and the
+// 500 ms time-out for an answer and between its bytes (on TCP also for connecting).
+void ModbusConnection::Impl::configure_context()
+{
+    modbus_set_debug(ctx, FALSE);
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
+    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(kResponseTimeout).count();
+    modbus_set_response_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+    modbus_set_byte_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+}
+
+// Modbus TCP: the line settings do not apply; the slave address becomes the unit identifier
+// of each request.
+std::optional<ModbusError> ModbusConnection::Impl::open_tcp_locked()
+{
+    const auto parsed = parse_tcp_endpoint(settings.Address);
+    if (const auto* bad = std::get_if<std::string>(&parsed))
+        return own_error(*bad);
+    const TcpEndpoint& endpoint = std::get<TcpEndpoint>(parsed);
+    ctx = new_tcp_context(endpoint);
+    if (!ctx)
+        return libmodbus_error(errno);
+    configure_context();
+    if (modbus_connect(ctx) != 0) {
+        const int code = errno;
+        close_locked();
+        return ModbusError{code, connect_error_text(endpoint, code)};
+    }
+    failed_at.reset();
+    open = true;
+    return std::nullopt;
+}
+
 std::optional<ModbusError> ModbusConnection::Impl::open_locked()
 {
+    if (tcp)
+        return open_tcp_locked();
     if (auto bad = check_line_settings(settings))
         return bad;
 
@@ -110,11 +151,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
                          settings.StopBits);
     if (!ctx)
         return fail(libmodbus_error(errno));
-    modbus_set_debug(ctx, FALSE);
-    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(kResponseTimeout).count();
-    modbus_set_response_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
-    modbus_set_byte_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+    configure_context();
     if (modbus_connect(ctx) != 0) {
         const int code = errno;
         if (code == EACCES || code == EPERM)
@@ -133,7 +170,7 @@ void ModbusConnection::Impl::close_locked()
 {
     open = false;
     if (ctx) {
-        serial_device::release(reservation, line_fd());
+        serial_device::release(reservation, tcp ? -1 : line_fd());
         modbus_close(ctx);
         modbus_free(ctx);
         ctx = nullptr;
@@ -237,7 +274,7 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
 std::optional<LineSettings> ModbusConnection::line_settings() const
 {
     std::lock_guard lock(impl_->exchange);
-    if (!impl_->open)
+    if (!impl_->open || impl_->tcp)
         return std::nullopt;
     return serial_device::read_line_settings(impl_->line_fd());
 }
