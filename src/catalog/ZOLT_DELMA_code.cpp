@@ -11,7 +11,7 @@ GroupDef group_a0_torque_control()
         hex ( 0, "速度/转矩控制方式选择",        "Speed/Torque control selection",      options({
                   {0, "Speed control"}, {1, "Torque control"}})),
         hex ( 1, "转矩控制方式下转矩设定源选择", "Torque setting source in torque control", options({
-                  {0, "Digital setting (A0-03)"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}, {4, "Pulse setting"},
+                  {0, "Digital setting (A0-03)"}, {1, "AI1"}, {2, "AI2"}, {3, a_ai3(AModel::DELMA)}, {4, "Pulse setting"},
                   {5, "Communication setting"}, {6, "MIN(AI1, AI2)"}, {7, "MAX(AI1, AI2)"}})),
         snum( 3, "转矩控制方式下转矩数字设定",   "Torque digital setting in torque control", -2000, 2000,              "%",  "0.1"),
         num ( 5, "转矩控制正向最大频率",         "Forward maximum frequency in torque control", 0,     kUpToMaxFrequency, "Hz", "0.01"),
@@ -51,8 +51,8 @@ std::vector<ZOLT_display>& ZOLT_DELMA_display()
             {"U0-02 Bus voltage (V)", "0.1"},
             {"U0-03 Output voltage (V)"},
             {"U0-04 Output current (A)", "0.01"},
-            {"U0-05 Output torque (%)", "0.1"},
-            {"U0-06 Output torque (%)", "0.001"},
+            {"U0-05 Output torque (%)", "0.1", kNegativeValues},
+            {"U0-06 Output torque (%)", "0.001", kNegativeValues},
             {"U0-07 X input state"},
             {"U0-08 DO output status"},
             {"U0-09 Ai1 Voltage (V)", "0.01"},

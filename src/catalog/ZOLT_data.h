@@ -44,6 +44,7 @@ struct ZOLT_display {
     uint16_t Addr = 0;  // 0: nothing is read
     std::string style;  // "", "0.1", "0.01", "0.001", "0.0001"
     int16_t data = 0;
+    bool Signed = false;  // the register holds a two's-complement value (a torque, a bipolar input)
 };
 
 // Name table entry: {Chinese name, English name, "", ""}.

@@ -115,10 +115,10 @@ std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communic
     for (const MonitorDef& m : communication_block) {
         while (std::find(skipped_registers.begin(), skipped_registers.end(), addr) != skipped_registers.end())
             ++addr;
-        list.push_back({m.name, addr, m.style, 0});
+        list.push_back({m.name, addr, m.style, 0, m.sign});
         ++addr;
     }
     for (const MonitorDef& m : u_items)
-        list.push_back({m.name, u_item_register(m.name), m.style, 0});
+        list.push_back({m.name, u_item_register(m.name), m.style, 0, m.sign});
     return list;
 }

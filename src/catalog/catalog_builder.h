@@ -70,7 +70,10 @@ std::vector<ZOLT_name_entry> build_names(const std::vector<GroupDef>& groups);
 struct MonitorDef {
     const char* name;
     const char* style = "";
+    bool sign = false;  // the value can be negative: read as two's complement
 };
+// Marks a monitor item whose value can be negative: {"Output torque", "0.1", kNegativeValues}.
+inline constexpr bool kNegativeValues = true;
 std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communication_block,
                                          std::initializer_list<uint16_t> skipped_registers,
                                          const std::vector<MonitorDef>& u_items);

@@ -70,13 +70,20 @@ inline constexpr uint16_t PA_20 = row_address(0xFA, 20);
 inline constexpr int32_t kUpToMaxFrequency = max_ref(areg::P0_10);
 
 // Option lists used by several parameters or models.
-OptField a_frequency_sources();     // P0.03/P0.04: 0 digital ... 9 communication
-OptField a_command_sources();       // P0.02: 2 selects the communication channel
-OptField a_di_functions();          // DI terminal functions
-OptField a_do_functions();          // relay / open-collector output functions
-OptField a_ao_functions();          // analog and pulse output functions
-OptField a_baud_rates();            // 0 "300BPS" ... 9 "115200BPS"
-OptField a_torque_limit_sources();  // torque upper limit source in speed control
+// Lists that name input terminals take the model: DELMA has only AI1 and AI2 and calls its
+// digital inputs X1..X6, so the family's third analog input is a reserved choice there and
+// the pulse input is X5 instead of DI5.
+OptField a_frequency_sources(AModel m);     // P0.03/P0.04: 0 digital ... 9 communication
+OptField a_command_sources();               // P0.02: 2 selects the communication channel
+OptField a_di_functions(AModel m);          // digital input terminal functions
+OptField a_do_functions();                  // relay / open-collector output functions
+OptField a_ao_functions(AModel m);          // analog and pulse output functions
+OptField a_baud_rates();                    // 0 "300BPS" ... 9 "115200BPS"
+OptField a_torque_limit_sources(AModel m);  // torque upper limit source in speed control
+// The option text of the third analog input: "AI3", or "Reserved" on DELMA.
+const char* a_ai3(AModel m);
+// The option text of the pulse input: "Pulse setting (DI5)", or "(X5)" on DELMA.
+const char* a_pulse_setting(AModel m);
 OptField a_disabled_enabled();      // 0 "Disabled", 1 "Enabled"
 OptField a_no_yes();                // 0 "No", 1 "Yes"
 // The fields of a per-terminal "Dec" row: one field per caption, each {0 text0, 1 text1}.

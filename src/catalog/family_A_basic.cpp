@@ -26,15 +26,15 @@ std::vector<OptField> superposition_fields()
     };
 }
 
-OptField binding_choices(const char* caption)
+OptField binding_choices(const char* caption, AModel m)
 {
     return field(caption, {
         {0, "No binding"},
         {1, "Digital setting"},
         {2, "AI1"},
         {3, "AI2"},
-        {4, "AI3 (panel potentiometer)"},
-        {5, "Pulse setting (DI5)"},
+        {4, m == AModel::DELMA ? "Reserved" : "AI3 (panel potentiometer)"},
+        {5, a_pulse_setting(m)},
         {6, "Multi-reference"},
         {7, "Simple PLC"},
         {8, "PID"},
@@ -45,12 +45,12 @@ OptField binding_choices(const char* caption)
 std::vector<OptField> binding_fields(AModel m)
 {
     std::vector<OptField> fields = {
-        binding_choices("operation panel command binding frequency source selection"),
-        binding_choices("terminal command binding frequency source selection"),
-        binding_choices("communication command binding frequency source selection"),
+        binding_choices("operation panel command binding frequency source selection", m),
+        binding_choices("terminal command binding frequency source selection", m),
+        binding_choices("communication command binding frequency source selection", m),
     };
     if (m != AModel::DELMA)
-        fields.push_back(binding_choices("automatic operation binding frequency source selection"));
+        fields.push_back(binding_choices("automatic operation binding frequency source selection", m));
     return fields;
 }
 
@@ -71,8 +71,8 @@ GroupDef a_group_p0(AModel m)
     return a_make_group(0xF0, "基本参数", "Basic function group", a_pick(m, {
         {ALL, hex ( 1, "第1电机控制方式",           "Motor 1 control mode",              motor_control_modes())},
         {ALL, hex ( 2, "命令源选择",                "Command source selection",          a_command_sources())},
-        {ALL, hex ( 3, "主频率源X选择",             "Main frequency source X selection", a_frequency_sources())},
-        {ALL, hex ( 4, "辅助频率源Y选择",           "Auxiliary frequency source Y selection", a_frequency_sources())},
+        {ALL, hex ( 3, "主频率源X选择",             "Main frequency source X selection", a_frequency_sources(m))},
+        {ALL, hex ( 4, "辅助频率源Y选择",           "Auxiliary frequency source Y selection", a_frequency_sources(m))},
         {ALL, hex ( 5, "叠加时辅助频率源Y范围选择", "Reference of auxiliary frequency Y range", options({
                   {0, "Relative to maximum frequency"}, {1, "Relative to main frequency X"}}))},
         {ALL, num ( 6, "叠加时辅助频率源Y范围",     "Range of auxiliary frequency Y for X and Y operation", 0,              150,               "%")},
@@ -82,7 +82,7 @@ GroupDef a_group_p0(AModel m)
         {ALL, hex ( 9, "运行方向",                  "Rotation direction",                options({{0, "Same direction"}, {1, "Reverse direction"}}))},
         {ALL, num (10, "最大频率",                  "Max. frequency",                    5000,           32000,             "Hz",  "0.01")},
         {ALL, hex (11, "上限频率源",                "Source of frequency upper limit",   options({
-                  {0, "Set by P0-12"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}, {4, "Pulse setting"},
+                  {0, "Set by P0-12"}, {1, "AI1"}, {2, "AI2"}, {3, a_ai3(m)}, {4, "Pulse setting"},
                   {5, "Communication setting"}}))},
         {ALL, num (12, "上限频率",                  "Upper limit frequency",             min_ref(P0_14), kUpToMaxFrequency, "Hz",  "0.01")},
         {ALL, num (13, "上限频率偏置",              "Frequency offset of upper limit",   0,              kUpToMaxFrequency, "Hz",  "0.01")},
@@ -151,11 +151,11 @@ GroupDef a_group_p2(AModel m)
         {ALL, num ( 6, "矢量控制转差增益",         "Vector control slip gain",            50,             200,               "%")},
         {ALL, num ( 7, "速度环滤波时间常数",       "Time constant of speed loop filter",  0,              100,               "s",  "0.001")},
         {AB,  num ( 8, "矢量控制过励磁增益",       "Vector control over-excitation gain", 0,              200)},
-        {ALL, hex ( 9, "速度控制方式下转矩上限源", "Torque upper limit source in speed control mode", a_torque_limit_sources())},
+        {ALL, hex ( 9, "速度控制方式下转矩上限源", "Torque upper limit source in speed control mode", a_torque_limit_sources(m))},
         {ALL, num (10, "速度控制方式下转矩上限数字设定", "Digital setting of torque upper limit in speed control mode",
                                                                                 0, 2000,           "%",  "0.1")},
         {BD,  hex (11, "速度控制方式下转矩上限源(发电)", "Torque upper limit source in speed control mode (regenerative)",
-                  a_torque_limit_sources())},
+                  a_torque_limit_sources(m))},
         {BD,  num (12, "速度控制方式下转矩上限数字设定(发电)", "Digital setting of torque upper limit (regenerative)",
                                                                                 0, 2000,           "%",  "0.1")},
         {ALL, num (13, "励磁调节比例增益",         "Excitation adjustment proportional gain", 0,              60000)},
@@ -191,7 +191,7 @@ GroupDef a_group_p3(AModel m)
         {AB,  num (10, "VF过励磁增益",             "V/F over-excitation gain",            0,              200)},
         {ALL, num (11, "VF振荡抑制增益",           "V/F oscillation suppression gain",    0,              100)},
         {D,   hex (13, "VF分离的电压源",           "Voltage source for V/F separation",   options({
-                  {0, "Digital setting (P3-14)"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}, {4, "Pulse setting"},
+                  {0, "Digital setting (P3-14)"}, {1, "AI1"}, {2, "AI2"}, {3, a_ai3(m)}, {4, "Pulse setting"},
                   {5, "Multi-reference"}, {6, "Simple PLC"}, {7, "PID"}, {8, "Communication setting"}}))},
         {D,   num (14, "VF分离的电压数字设定",     "Voltage digital setting for V/F separation", 0,              max_ref(P1_02),    "V")},
         {D,   num (15, "VF分离的电压上升时间",     "Voltage rise time of V/F separation", 0,              10000,             "s",  "0.1")},

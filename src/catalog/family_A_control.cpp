@@ -6,7 +6,15 @@ using namespace areg;
 
 namespace {
 
-std::vector<OptField> running_display_1()
+// Display items that name input terminals. DELMA shows its X terminals, has no third analog
+// input (its bit stays reserved) and takes pulses on X5 rather than on a separate HDI input.
+const char* input_status(AModel m) { return m == AModel::DELMA ? "X input status" : "DI input status"; }
+const char* pulse_khz(AModel m)
+{
+    return m == AModel::DELMA ? "Pulse input frequency (kHz)" : "HDI input pulse frequency (kHz)";
+}
+
+std::vector<OptField> running_display_1(AModel m)
 {
     return {
         bit_field("operating frequency 1 (Hz)"),
@@ -16,11 +24,11 @@ std::vector<OptField> running_display_1()
         bit_field("Output current (A)"),
         bit_field("output power (kW)"),
         bit_field("Output torque (%)"),
-        bit_field("DI input status"),
+        bit_field(input_status(m)),
         bit_field("DO output status"),
         bit_field("AI1 voltage (V)"),
         bit_field("AI2 voltage (V)"),
-        bit_field("AI3 panel potentiometer voltage (V)"),
+        bit_field(m == AModel::DELMA ? "Reserve" : "AI3 panel potentiometer voltage (V)"),
         bit_field("Count value"),
         bit_field("Reserve"),
         bit_field("Load speed display"),
@@ -28,21 +36,21 @@ std::vector<OptField> running_display_1()
     };
 }
 
-std::vector<OptField> running_display_2()
+std::vector<OptField> running_display_2(AModel m)
 {
     return {
         bit_field("PID feedback"),
         bit_field("PLC stage"),
-        bit_field("HDI input pulse frequency (kHz)"),
+        bit_field(pulse_khz(m)),
         bit_field("Operating frequency 2 (Hz)"),
         bit_field("Remaining running time"),
         bit_field("AI1 voltage before correction (V)"),
         bit_field("AI2 voltage before correction (V)"),
-        bit_field("Voltage before correction of panel potentiometer (V)"),
+        bit_field(m == AModel::DELMA ? "Reserve" : "Voltage before correction of panel potentiometer (V)"),
         bit_field("Linear speed"),
         bit_field("Current power on time (Hour)"),
         bit_field("Current running time (Min)"),
-        bit_field("HDI input pulse frequency (Hz)"),
+        bit_field(m == AModel::DELMA ? "Pulse input frequency (Hz)" : "HDI input pulse frequency (Hz)"),
         bit_field("communication setting value"),
         bit_field("encoder feedback speed (Hz)"),
         bit_field("main frequency X display (Hz)"),
@@ -50,22 +58,22 @@ std::vector<OptField> running_display_2()
     };
 }
 
-std::vector<OptField> stop_display()
+std::vector<OptField> stop_display(AModel m)
 {
     return {
         bit_field("set frequency (Hz)"),
         bit_field("bus voltage (V)"),
-        bit_field("DI input status"),
+        bit_field(input_status(m)),
         bit_field("DO output status"),
         bit_field("AI1 voltage (V)"),
         bit_field("AI2 voltage (V)"),
-        bit_field("panel potentiometer voltage (V)"),
+        bit_field(m == AModel::DELMA ? "Reserve" : "panel potentiometer voltage (V)"),
         bit_field("Count value"),
         bit_field("Length value"),
         bit_field("PLC stage"),
         bit_field("load speed"),
         bit_field("PID setting"),
-        bit_field("HDI input pulse frequency (kHz)"),
+        bit_field(pulse_khz(m)),
     };
 }
 
@@ -122,9 +130,9 @@ GroupDef a_group_p7(AModel m)
         {ALL, hex ( 2, "STOP/RESET键功能",       "STOP/RESET key function",              options({
                   {0, "STOP/RESET key enabled only in operation panel control"},
                   {1, "STOP/RESET key enabled in any operation mode"}}))},
-        {ALL, bits( 3, "LED运行显示参数1",       "LED display running parameters 1",     running_display_1())},
-        {ALL, bits( 4, "LED运行显示参数2",       "LED display running parameters 2",     running_display_2())},
-        {ALL, bits( 5, "LED停机显示参数",        "LED display stop parameters",          stop_display())},
+        {ALL, bits( 3, "LED运行显示参数1",       "LED display running parameters 1",     running_display_1(m))},
+        {ALL, bits( 4, "LED运行显示参数2",       "LED display running parameters 2",     running_display_2(m))},
+        {ALL, bits( 5, "LED停机显示参数",        "LED display stop parameters",          stop_display(m))},
         {ALL, num ( 6, "负载速度显示系数",       "Load speed display coefficient",       1, 65000,             "",   "0.0001")},
         {AB,  num ( 9, "累计运行时间",           "Accumulative running time",            0, 65535,             "h")},
         {ALL, dec (12, "负载速度显示小数点位数", "Number of decimal places for load speed display", load_speed_decimals(m))},
@@ -195,7 +203,7 @@ GroupDef a_group_p8(AModel m)
         {ALL, num (41, "任意到达电流2宽度",        "Any current reaching 2 amplitude",    0,              3000,              "%",   "0.1")},
         {ALL, hex (42, "定时功能选择",             "Timing function",                     a_disabled_enabled())},
         {ALL, hex (43, "定时运行时间选择",         "Timing duration source",              options({
-                  {0, "Set by P8-44"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}}))},
+                  {0, "Set by P8-44"}, {1, "AI1"}, {2, "AI2"}, {3, a_ai3(m)}}))},
         {ALL, num (44, "定时运行时间",             "Timing duration",                     0,              65000,             "Min", "0.1")},
         {ALL, num (45, "AI1输入电压保护值下限",    "AI1 input voltage lower limit",       0,              max_ref(P8_46),    "V",   "0.01")},
         {ALL, num (46, "AI1输入电压保护值上限",    "AI1 input voltage upper limit",       min_ref(P8_45), 1000,              "V",   "0.01")},

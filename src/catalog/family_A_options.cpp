@@ -25,15 +25,25 @@ OptField a_command_sources()
     });
 }
 
-OptField a_frequency_sources()
+const char* a_ai3(AModel m)
+{
+    return m == AModel::DELMA ? "Reserved" : "AI3";
+}
+
+const char* a_pulse_setting(AModel m)
+{
+    return m == AModel::DELMA ? "Pulse setting (X5)" : "Pulse setting (DI5)";
+}
+
+OptField a_frequency_sources(AModel m)
 {
     return options({
         {0, "Digital setting (not retained at power failure)"},
         {1, "Digital setting (retained at power failure)"},
         {2, "AI1"},
         {3, "AI2"},
-        {4, "AI3 (panel potentiometer)"},
-        {5, "Pulse setting (DI5)"},
+        {4, m == AModel::DELMA ? "Reserved" : "AI3 (panel potentiometer)"},
+        {5, a_pulse_setting(m)},
         {6, "Multi-reference"},
         {7, "Simple PLC"},
         {8, "PID"},
@@ -41,7 +51,7 @@ OptField a_frequency_sources()
     });
 }
 
-OptField a_di_functions()
+OptField a_di_functions(AModel m)
 {
     return options({
         {0,  "No function"},
@@ -74,7 +84,7 @@ OptField a_di_functions()
         {27, "Length count input"},
         {28, "Length reset"},
         {29, "Torque control prohibited"},
-        {30, "Pulse input (enabled only for DI5)"},
+        {30, m == AModel::DELMA ? "Pulse input (enabled only for X5)" : "Pulse input (enabled only for DI5)"},
         {31, "Reserved"},
         {32, "Immediate DC braking"},
         {33, "Normally closed (NC) input of external fault"},
@@ -147,7 +157,7 @@ OptField a_do_functions()
     });
 }
 
-OptField a_ao_functions()
+OptField a_ao_functions(AModel m)
 {
     return options({
         {0,  "Running frequency"},
@@ -159,7 +169,7 @@ OptField a_ao_functions()
         {6,  "Pulse input (100.0% = 100.0 kHz)"},
         {7,  "AI1"},
         {8,  "AI2"},
-        {9,  "AI3"},
+        {9,  a_ai3(m)},
         {10, "Length"},
         {11, "Count value"},
         {12, "Communication setting"},
@@ -186,13 +196,13 @@ OptField a_baud_rates()
     });
 }
 
-OptField a_torque_limit_sources()
+OptField a_torque_limit_sources(AModel m)
 {
     return options({
         {0, "Digital setting"},
         {1, "AI1"},
         {2, "AI2"},
-        {3, "AI3"},
+        {3, a_ai3(m)},
         {4, "Pulse setting"},
         {5, "Communication setting"},
         {6, "MIN(AI1, AI2)"},

@@ -96,11 +96,11 @@ GroupDef a_group_pa(AModel m)
 {
     return a_make_group(0xFA, "PID功能 ", "Process Control And PID Function", a_pick(m, {
         {ALL, hex ( 0, "PID给定源",              "PID setting source",                   options({
-                  {0, "Set by PA-01"}, {1, "AI1"}, {2, "AI2"}, {3, "AI3"}, {4, "Pulse setting"},
+                  {0, "Set by PA-01"}, {1, "AI1"}, {2, "AI2"}, {3, a_ai3(m)}, {4, "Pulse setting"},
                   {5, "Communication setting"}, {6, "Multi-reference"}}))},
         {ALL, num ( 1, "PID数值给定",            "PID digital setting",                  0,              1000,              "%",  "0.1")},
         {ALL, hex ( 2, "PID反馈源",              "PID feedback source",                  options({
-                  {0, "AI1"}, {1, "AI2"}, {2, "AI3"}, {3, "AI1-AI2"}, {4, "Pulse setting"},
+                  {0, "AI1"}, {1, "AI2"}, {2, a_ai3(m)}, {3, "AI1-AI2"}, {4, "Pulse setting"},
                   {5, "Communication setting"}, {6, "AI1+AI2"}, {7, "MAX(|AI1|, |AI2|)"}, {8, "MIN(|AI1|, |AI2|)"}}))},
         {ALL, hex ( 3, "PID作用方向",            "PID action direction",                 options({
                   {0, "Forward action"}, {1, "Reverse action"}}))},
@@ -118,7 +118,7 @@ GroupDef a_group_pa(AModel m)
         {ALL, num (16, "积分时间Ti2",            "Integral time Ti2",                    1,              1000,              "s",  "0.01")},
         {ALL, num (17, "微分时间Td2",            "Differential time Td2",                0,              10000,             "s",  "0.001")},
         {ALL, hex (18, "PID参数切换条件",        "PID parameter switchover condition",   options({
-                  {0, "No switchover"}, {1, "Switchover via DI"}, {2, "Automatic switchover based on deviation"}}))},
+                  {0, "No switchover"}, {1, m == AModel::DELMA ? "Switchover via X terminal" : "Switchover via DI"}, {2, "Automatic switchover based on deviation"}}))},
         {ALL, num (19, "PID参数切换偏差1",       "PID deviation 1 for auto switchover",  0,              max_ref(PA_20),    "%",  "0.1")},
         {ALL, num (20, "PID参数切换偏差2",       "PID deviation 2 for auto switchover",  min_ref(PA_19), 1000,              "%",  "0.1")},
         {ALL, num (21, "PID初值",                "PID initial value",                    0,              1000,              "%",  "0.1")},

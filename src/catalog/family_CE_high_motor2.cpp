@@ -21,8 +21,8 @@ GroupDef ce_group_a1()
 {
     return ce_group(0xA1, "第二电机参数", "Second Motor Parameters", {
         hex (0x00, "电机类型选择",             "Motor type selection",                     options({
-                 {0, "Ordinary asynchronous motor"}, {1, "Variable-frequency asynchronous motor"}})),
-        num (0x01, "电机额定功率",             "Rated motor power",                        1, 10000, "KW", "0.1"),
+                 {0, "Common asynchronous motor"}, {1, "Variable frequency asynchronous motor"}})),
+        num (0x01, "电机额定功率",             "Rated motor power",                        1, 10000, "kw", "0.1"),
         num (0x02, "电机额定电压",             "Rated motor voltage",                      1, 2000, "V"),
         num (0x04, "电机额定电流",             "Rated motor current",                      1, 65535, "A", "0.01"),
         num (0x05, "电机额定频率",             "Rated motor frequency",                    1, max_ref(kCeMaxFrequency), "Hz", "0.01"),
@@ -32,8 +32,8 @@ GroupDef ce_group_a1()
         num (0x09, "异步电机转子电阻",         "Asynchronous motor rotor resistance",      1, 65535, "Ω", "0.001"),
         num (0x0A, "异步电机漏感抗",           "Asynchronous motor leakage inductance",    1, 65535, "mH", "0.01"),
         num (0x0B, "异步电机互感抗",           "Asynchronous motor mutual inductance",     1, 65535, "mH", "0.1"),
-        hex (0x0C, "电机参数自学习",           "Motor parameter self-learning",            options({
-                 {0, "No operation"}, {1, "Static self-learning"}, {2, "Complete self-learning"}})),
+        hex (0x0C, "电机参数自学习",           "Motor parameter auto-tuning",              options({
+                 {0, "No auto-tuning"}, {1, "Static auto-tuning 1"}, {2, "Complete auto-tuning"}})),
         num (0x0D, "振荡抑制增益",             "Oscillation suppression gain",             0, 100),
     });
 }
@@ -62,15 +62,15 @@ GroupDef ce_group_a3()
         num (0x0B, "速度环滤波时间常数",       "Speed loop filter time constant",          0, 100, "s", "0.001"),
         num (0x0C, "矢量控制过励磁增益",       "Vector control overexcitation gain",       0, 200),
         hex (0x0D, "速度控制方式下转矩上限源", "Torque upper limit source in speed control", options({
-                 {0, "Function code setting (A3.14)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
-                 {4, "High-speed pulse HDI"}, {5, "Communication given"}})),
+                 {0, "Digital setting (A3-14)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
+                 {4, "Pulse setting (DI5)"}, {5, "Communication setting"}})),
         num (0x0E, "速度控制方式下转矩上限数字设定", "Torque upper limit digital setting in speed control", 0, 2000, "%", "0.1"),
         num (0x0F, "励磁调节比例增益",         "Excitation adjustment proportional gain",  0, 60000),
         num (0x10, "励磁调节积分增益",         "Excitation adjustment integral gain",      0, 60000),
         num (0x11, "转矩调节比例增益",         "Torque adjustment proportional gain",      0, 60000),
         num (0x12, "转矩调节积分增益",         "Torque adjustment integral gain",          0, 60000),
         hex (0x13, "速度环积分属性",           "Speed loop integral property",             options({
-                 {0, "Integral valid"}, {1, "Integral separation"}})),
+                 {0, "Integral enabled"}, {1, "Integral disabled"}})),
         num (0x14, "弱磁转矩系数",             "Field weakening torque coefficient",       50, 200, "%"),
         num (0x15, "弱磁深度",                 "Field weakening depth",                    50, 500, "%"),
         num (0x16, "弱磁区最大转矩系数",       "Maximum torque coefficient in field weakening area", 50, 200, "%"),

@@ -3,7 +3,7 @@
 
 static OptField pid_sources()
 {
-    return options({{0, "PA.01 digital setting"},
+    return options({{0, "PA-01 digital setting"},
                     {1, "AI1"},
                     {2, "AI2"},
                     {3, "Panel potentiometer"},
@@ -64,7 +64,7 @@ GroupDef ce_group_pb()
         num (0x04, "三角波上升时间系数",     "Triangle wave rise time coefficient",   1, 1000, "%", "0.1"),
         num (0x05, "设定长度",               "Set length",                            0, 65535, "m"),
         num (0x06, "实际长度",               "Actual length",                         0, 65535, "m"),
-        num (0x07, "每米脉冲数",             "Number of pulses per metre",            1, 65535, "", "0.1"),
+        num (0x07, "每米脉冲数",             "Number of pulses per meter",            1, 65535, "", "0.1"),
         num (0x08, "设定计数值",             "Set count value",                       1, 65535),
         num (0x09, "指定计数值",             "Designated count value",                1, 65535),
     });

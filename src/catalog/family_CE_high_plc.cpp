@@ -89,7 +89,7 @@ GroupDef ce_group_pc()
         hex         (0x32, "简易 PLC 运行时间单位", "Simple PLC running time unit",   options({
                          {0, "s (second)"}, {1, "h (hour)"}})),
         hex         (0x33, "多段指令 0 给定方式",   "Multi-segment instruction 0 reference mode", options({
-                         {0, "PC.00 function code"},
+                         {0, "PC-00 function code"},
                          {1, "AI1"},
                          {2, "AI2"},
                          {3, "Panel potentiometer"},

@@ -89,7 +89,7 @@ GroupDef ce_group_b2()
         hex (0x04, "快速限流使能",             "Fast current limit enable",                options({
                  {0, "Disabled"}, {1, "Enabled"}})),
         num (0x05, "电流检测补偿",             "Current detection compensation",           0, 100),
-        num (0x06, "欠压点设置",               "Undervoltage point setting",               600, 1400, "%", "0.1"),
+        num (0x06, "欠压点设置(同P9-17)",      "Undervoltage point setting (same setting as P9-17)", 600, 1400, "%", "0.1"),
         num (0x07, "过调制系数",               "Overmodulation coefficient",               100, 110, "%"),
         num (0x08, "死区时间调整",             "Dead time adjustment",                     100, 200, "%"),
     });

@@ -21,7 +21,7 @@ GroupDef ce_group_c1()
         num (0x03, "放卷频率限幅",             "Unwinding frequency limit",                0, max_ref(kCeMaxFrequency), "Hz", "0.01"),
         num (0x04, "机械传动比",               "Mechanical transmission ratio",            1, 30000, "", "0.01"),
         hex (0x05, "张力设定源",               "Tension setting source",                   options({
-                 {0, "Digital setting (C1.06)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
+                 {0, "Digital setting (C1-06)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
                  {4, "High-speed pulse HDI"}, {5, "Communication given"}})),
         num (0x06, "张力数字设定",             "Tension digital setting",                  0, 30000, "N"),
         num (0x07, "最大张力",                 "Maximum tension",                          0, 30000, "N"),
@@ -36,7 +36,7 @@ GroupDef ce_group_c1()
         num (0x0D, "最大卷径",                 "Maximum roll diameter",                    1, 65000, "mm", "0.1"),
         num (0x0E, "卷轴直径",                 "Reel diameter",                            1, 65000, "mm", "0.1"),
         hex (0x0F, "初始卷径来源",             "Initial roll diameter source",             options({
-                 {0, "Digital setting (C1.16-C1.18)"}, {1, "AI1"}, {2, "AI2"}, {3, "Communication given"}})),
+                 {0, "Digital setting (C1-16 to C1-18)"}, {1, "AI1"}, {2, "AI2"}, {3, "Communication given"}})),
         num (0x10, "初始卷径 1",               "Initial roll diameter 1",                  0, 65000, "mm", "0.1"),
         num (0x11, "初始卷径 2",               "Initial roll diameter 2",                  0, 65000, "mm", "0.1"),
         num (0x12, "初始卷径 3",               "Initial roll diameter 3",                  0, 65000, "mm", "0.1"),
@@ -49,7 +49,7 @@ GroupDef ce_group_c1()
         num (0x18, "每层圈数",                 "Turns per layer",                          1, 10000),
         // Line speed and material
         hex (0x19, "线速度来源",               "Line speed source",                        options({
-                 {0, "Digital setting (C1.26)"}, {1, "AI1"}, {2, "AI2"}, {3, "High-speed pulse HDI"},
+                 {0, "Digital setting (C1-26)"}, {1, "AI1"}, {2, "AI2"}, {3, "High-speed pulse HDI"},
                  {4, "Communication given"}})),
         num (0x1A, "线速度数字设定",           "Line speed digital setting",               0, 65000, "m/min", "0.1"),
         num (0x1B, "最大线速度",               "Maximum line speed",                       0, 65000, "m/min", "0.1"),

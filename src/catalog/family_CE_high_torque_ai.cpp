@@ -5,7 +5,7 @@ GroupDef ce_group_pd()
 {
     return ce_group(0xFD, "组转矩控制", "Torque control", {
         hex (0x00, "转矩设定源选择",         "Torque setting source selection",       options({
-                 {0, "Digital setting (PD.01)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
+                 {0, "Digital setting (PD-01)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"},
                  {4, "High-speed pulse HDI"}, {5, "Communication given"},
                  {6, "MIN(AI1, AI2)"}, {7, "MAX(AI1, AI2)"}})),
         snum(0x01, "转矩数字设定",           "Torque digital setting",                -2000, 2000, "%", "0.1"),

@@ -38,7 +38,7 @@ GroupDef ce_group_p0(CEModel model)
         hex (13, "频率指令小数点", "Frequency reference resolution", options({{1, "0.1 Hz"}, {2, "0.01 Hz"}})),
         num (14, "最大频率", "Maximum frequency", 5000, 32000, "Hz", "0.01"),
         hex (15, "上限频率源", "Source of frequency upper limit", options({
-                 {0, "Set by P0.16"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
+                 {0, "Set by P0-16"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
                  {5, "Communication setting"}})),
         num (16, "上限频率", "Frequency upper limit", min_ref(row_address(0xF0, 18)), ce_max_frequency, "Hz", "0.01"),
         num (17, "上限频率偏置", "Frequency upper limit offset", 0, ce_max_frequency, "Hz", "0.01"),
@@ -51,7 +51,7 @@ GroupDef ce_group_p0(CEModel model)
         hex (21, "载波频率随温度调整", "Carrier frequency adjusted with temperature", ce_no_yes()),
         hex (22, "加减速时间单位", "Acceleration/Deceleration time unit", options({{0, "1 s"}, {1, "0.1 s"}, {2, "0.01 s"}})),
         hex (23, "加减速时间基准频率", "Acceleration/Deceleration time base frequency", options({
-                 {0, "Maximum frequency (P0.14)"}, {1, "Set frequency"}, {2, "100 Hz"}})),
+                 {0, "Maximum frequency (P0-14)"}, {1, "Set frequency"}, {2, "100 Hz"}})),
         hex (24, "运行方向", "Running direction", options({{0, "Same direction"}, {1, "Reverse direction"}})),
         num (25, "加速时间1", "Acceleration time 1", 0, 65000, "s", "0.1"),
         num (26, "减速时间1", "Deceleration time 1", 0, 65000, "s", "0.1"),
@@ -119,7 +119,7 @@ GroupDef ce_group_p2(CEModel model)
         num (10, "VF过励磁增益", "V/F over-excitation gain", 0, 200),
         num (11, "VF振荡抑制增益", "V/F oscillation suppression gain", 0, 100),
         hex (13, "VF分离的电压源", "Voltage source for V/F separation", options({
-                 {0, "Digital setting (P2.16)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
+                 {0, "Digital setting (P2-16)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
                  {5, "Multi-reference"}, {6, "Simple PLC"}, {7, "PID"}, {8, "Communication setting"}})),
         num (15, "VF分离的电压上升时间", "Voltage rise time of V/F separation", 0, 10000, "s", "0.1"),
         num (16, "VF分离的电压数字设定", "Voltage digital setting for V/F separation", 0, max_ref(row_address(0xF4, 2)), "V"),

@@ -7,9 +7,9 @@ GroupDef ce_group_p5(CEModel model)
 {
     const OptField level = options({{0, "High level valid"}, {1, "Low level valid"}});
     const OptField curve = options({
-        {1, "Curve 1 (2 points, P5.15 to P5.18)"}, {2, "Curve 2 (2 points, P5.20 to P5.23)"},
-        {3, "Curve 3 (panel potentiometer, P5.25 to P5.26)"}, {4, "Curve 4 (multi-point, PE.00 to PE.07)"},
-        {5, "Curve 5 (multi-point, PE.08 to PE.15)"}});
+        {1, "Curve 1 (2 points, P5-15 to P5-18)"}, {2, "Curve 2 (2 points, P5-20 to P5-23)"},
+        {3, "Curve 3 (panel potentiometer, P5-25 to P5-26)"}, {4, "Curve 4 (multi-point, PE-00 to PE-07)"},
+        {5, "Curve 5 (multi-point, PE-08 to PE-15)"}});
     const uint16_t ai1_min = row_address(0xF5, 15), ai1_max = row_address(0xF5, 17);
     const uint16_t ai2_min = row_address(0xF5, 20), ai2_max = row_address(0xF5, 22);
     const uint16_t pulse_min = row_address(0xF5, 30), pulse_max = row_address(0xF5, 32);

@@ -91,7 +91,7 @@ GroupDef ce_group_p7(CEModel model)
                  shown("Linear speed"), shown("Current power-on time (h)")}),
         num (67, "AI1输入电压保护值下限", "AI1 input voltage lower limit", 0, max_ref(ai1_high), "V", "0.01"),
         num (68, "AI1输入电压保护值上限", "AI1 input voltage upper limit", min_ref(ai1_low), 1100, "V", "0.01"),
-        num (69, "每米脉冲数", "Number of pulses per meter", 1, 65535, "", "0.1"),
+        num (69, "累计长度每米脉冲数", "Number of pulses per meter for the accumulative length", 1, 65535, "", "0.1"),
         num (70, "累计长度", "Accumulative length", 0, 65535, "m"),
         num (71, "DI5脉冲线速度系数", "Linear speed coefficient of DI5 pulse input", 1, 65535, "", "0.1"),
         num (75, "输出功率校正系数", "Output power correction coefficient", 0, 2000, "%", "0.1"),

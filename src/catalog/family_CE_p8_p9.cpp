@@ -43,7 +43,7 @@ GroupDef ce_group_p9(CEModel model)
         hex (14, "输入缺相保护选择", "Input phase loss protection", ce_disabled_enabled()),
         hex (15, "输出缺相保护选择", "Output phase loss protection", ce_disabled_enabled()),
         hex (16, "欠压故障自动复位", "Undervoltage fault reset", options({{0, "Manual reset"}, {1, "Automatic reset"}})),
-        num (17, "欠压点设置", "Undervoltage threshold", 600, 1400, "%", "0.1"),
+        num (17, "欠压点设置", "Undervoltage point setting", 600, 1400, "%", "0.1"),
         hex (18, "瞬时停电动作选择", "Action at instantaneous power failure", options({
                  {0, "Invalid"}, {1, "Decelerate"}, {2, "Decelerate to stop"}})),
         num (19, "瞬时停电电压回升判断时间", "Voltage rally judging time at instantaneous power failure", 0, 10000, "s", "0.01"),

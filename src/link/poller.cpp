@@ -173,7 +173,7 @@ void update_monitor_slot(const CycleRefs& refs, int slot)
         return;
     shown_values[static_cast<size_t>(slot)] = value;
     if (PollerDisplayUse d; d)
-        d->set_monitor_text(slot, format_monitor_value(value, entry.style));
+        d->set_monitor_text(slot, format_monitor_value(value, entry.style, entry.Signed));
 }
 
 void cycle()
@@ -266,7 +266,7 @@ void cycle()
 
 } // namespace
 
-std::string format_monitor_value(uint16_t value, std::string_view style)
+std::string format_monitor_value(uint16_t value, std::string_view style, bool is_signed)
 {
     struct Scale {
         std::string_view style;
@@ -279,14 +279,15 @@ std::string format_monitor_value(uint16_t value, std::string_view style)
         {"0.001", 1000.0, "%0.3f"},
         {"0.0001", 10000.0, "%0.4f"},
     }};
+    const int number = is_signed ? static_cast<int>(static_cast<int16_t>(value)) : static_cast<int>(value);
     char text[32];
     for (const Scale& scale : scales) {
         if (scale.style == style) {
-            std::snprintf(text, sizeof text, scale.format, value / scale.divisor);
+            std::snprintf(text, sizeof text, scale.format, number / scale.divisor);
             return text;
         }
     }
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    std::snprintf(text, sizeof text, "%d", number);
     return text;
 }
 

@@ -21,6 +21,14 @@ double DriveMotion::target_hz() const
     }
 }
 
+bool DriveMotion::braking() const
+{
+    if (mode_ == Mode::Stopped || frequency_ == 0.0)
+        return false;
+    const double target = target_hz();
+    return std::abs(target) < std::abs(frequency_) || (target > 0) != (frequency_ > 0);
+}
+
 void DriveMotion::advance(Clock::time_point now)
 {
     const double dt = std::chrono::duration<double>(now - last_).count();

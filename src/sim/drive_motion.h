@@ -33,6 +33,9 @@ public:
     // Frequency the set-point asks for in Hz (signed), whether running or not.
     double setpoint_hz() const;
     bool running() const { return mode_ != Mode::Stopped; }
+    // The drive is slowing the motor down (towards a lower speed or through standstill to the
+    // other direction): the motor feeds energy back and the torque is negative.
+    bool braking() const;
     // Run status register: 1 forward, 2 reverse, 3 stopped.
     uint16_t run_status() const;
     double seconds_powered(Clock::time_point now) const;

@@ -30,6 +30,7 @@ DriveSnapshot DriveRegisters::snapshot(Clock::time_point now) const
     s.set_hz = motion_.setpoint_hz();
     s.setpoint_raw = motion_.setpoint();
     s.running = motion_.running();
+    s.braking = motion_.braking();
     s.run_status = motion_.run_status();
     s.fault = motion_.fault_code();
     s.seconds_powered = motion_.seconds_powered(now);

@@ -59,7 +59,7 @@ MonitorKind classify_monitor(std::string_view name)
         return has(n, "%") ? MonitorKind::OutputPowerPercent : MonitorKind::OutputKw;
     if (has(n, "torque upper limit") || has(n, "upper torque limit"))
         return MonitorKind::TorqueLimitPercent;
-    if (has(n, "output torque"))
+    if (has(n, "output torque") || has(n, "target torque"))
         return MonitorKind::TorquePercent;
     if (n == "speed" || has(n, "running speed") || has(n, "motor speed") || has(n, "speed (unit: 1rpm)"))
         return MonitorKind::MotorRpm;
@@ -99,7 +99,9 @@ uint16_t monitor_value(MonitorKind kind, std::string_view style, const DriveSnap
     case MonitorKind::OutputAmps: q = amps; break;
     case MonitorKind::OutputKw: q = std::sqrt(3.0) * volts * amps * 0.8 / 1000.0; break;
     case MonitorKind::OutputPowerPercent: q = 100.0 * load * load; break;
-    case MonitorKind::TorquePercent: q = s.running ? 20.0 + 40.0 * load : 0.0; break;
+    case MonitorKind::TorquePercent:
+        q = s.running ? (s.braking ? -1.0 : 1.0) * (20.0 + 40.0 * load) : 0.0;
+        break;
     case MonitorKind::TorqueLimitPercent: q = 150.0; break;
     case MonitorKind::MotorRpm: q = f * 60.0 / PolePairs; break;
     case MonitorKind::DiStates: return s.run_status == 1 && s.running ? 0x01 : (s.running ? 0x02 : 0);
@@ -111,5 +113,7 @@ uint16_t monitor_value(MonitorKind kind, std::string_view style, const DriveSnap
     case MonitorKind::MotorCelsius: q = 30.0 + 25.0 * load; break;
     }
     const double scaled = std::round(q * std::pow(10.0, decimals_of(style)));
+    if (kind == MonitorKind::TorquePercent)
+        return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0)));
     return static_cast<uint16_t>(std::clamp(scaled, 0.0, 65535.0));
 }

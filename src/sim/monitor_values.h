@@ -17,7 +17,7 @@ enum class MonitorKind {
     OutputAmps,
     OutputKw,
     OutputPowerPercent,
-    TorquePercent,
+    TorquePercent,     // output or target torque; negative while braking
     TorqueLimitPercent,
     MotorRpm,
     DiStates,
@@ -37,6 +37,7 @@ struct DriveSnapshot {
     double set_hz = 0;         // signed
     uint16_t setpoint_raw = 0;
     bool running = false;
+    bool braking = false;      // slowing the motor down: negative torque
     uint16_t run_status = 3;   // 1 forward, 2 reverse, 3 stopped
     uint16_t fault = 0;
     double seconds_powered = 0;
@@ -44,5 +45,6 @@ struct DriveSnapshot {
 };
 
 // Register value of a monitor item: the quantity times 10 to the item's decimals (style
-// "", "0.1" ... "0.0001"), as a 16-bit pattern.
+// "", "0.1" ... "0.0001"), as a 16-bit pattern. A torque is a signed register: it saturates at
+// -32768 and 32767 and a negative torque reads as its two's complement.
 uint16_t monitor_value(MonitorKind kind, std::string_view style, const DriveSnapshot& s);

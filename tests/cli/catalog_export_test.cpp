@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 QJsonObject row_with_code(const QJsonArray& rows, const QString& code)
@@ -84,6 +86,25 @@ TEST(CatalogExport, ArvoAsJson)
     EXPECT_EQ(monitors[2].toObject()["name"].toString(), "Runing frequency");
     EXPECT_EQ(monitors[2].toObject()["addr"].toInt(), 0x1001);
     EXPECT_EQ(monitors[2].toObject()["style"].toString(), "0.01");
+}
+
+TEST(CatalogExport, MonitorsSayWhetherTheirValueIsSigned)
+{
+    CliRun r = zolt_cli({"catalog", "EVRO", "--json"}, 30000);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonArray monitors = QJsonDocument::fromJson(r.out).object()["monitors"].toArray();
+    ASSERT_EQ(monitors.size(), 118);
+    std::map<QString, bool> flags;
+    for (const auto& m : monitors) {
+        ASSERT_TRUE(m.toObject()["signed"].isBool()) << m.toObject()["name"].toString().toStdString();
+        flags[m.toObject()["name"].toString()] = m.toObject()["signed"].toBool();
+    }
+    EXPECT_TRUE(flags.at("U1-30 Output torque, take the motor rated torque as 100%"));
+    EXPECT_TRUE(flags.at("U1-29 Target torque, take the motor rated torque as 100%"));
+    EXPECT_TRUE(flags.at("AI1 voltage"));
+    EXPECT_FALSE(flags.at("U1-32 Torque upper limit, the rated current of the inverter is 100%"));
+    EXPECT_FALSE(flags.at("Runing frequency"));
+    EXPECT_FALSE(flags.at("Null"));
 }
 
 } // namespace

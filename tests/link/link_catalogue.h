@@ -3,6 +3,7 @@
 // frequency 0x1002. Monitor list (index: register, style):
 //   0 Null        1: 0x1000 "0.01"   2: 0x1001 "0.01"   3: 0x1002 "0.01"
 //   4: 0x1003 "0.1"   5: 0x1004 "0.1" (same scale as 4)   6: 0x7100 "0.01"   7: 0x7128 ""
+//   8: 0x711E "0.1", signed (output torque)
 #pragma once
 
 #include "catalog/ZOLT_data.h"
@@ -16,4 +17,5 @@ inline constexpr int BusVoltage = 4;
 inline constexpr int OutputVoltage = 5;
 inline constexpr int OperatingFrequency = 6;
 inline constexpr int FaultCount = 7;
+inline constexpr int OutputTorque = 8;
 } // namespace monitor

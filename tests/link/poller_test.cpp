@@ -225,26 +225,67 @@ TEST_F(PollerTest, StartOverUsesTheNewConnection)
 struct FormatCase {
     uint16_t value;
     const char* style;
+    bool is_signed;
     const char* text;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.value << " [" << c.style << "]"; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.value << " [" << c.style << "]" << (c.is_signed ? " signed" : "");
+}
 
 class MonitorText : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(MonitorText, ScaledByStyle)
 {
-    EXPECT_EQ(format_monitor_value(GetParam().value, GetParam().style), GetParam().text);
+    EXPECT_EQ(format_monitor_value(GetParam().value, GetParam().style, GetParam().is_signed), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, MonitorText, ::testing::Values(
-    FormatCase{2345, "0.1", "234.5"},
-    FormatCase{5, "0.01", "0.05"},
-    FormatCase{65535, "0.001", "65.535"},
-    FormatCase{7, "0.0001", "0.0007"},
-    FormatCase{65535, "", "65535"},
-    FormatCase{65535, "Hex", "65535"},
-    FormatCase{0, "0.1", "0.0"}));
+    FormatCase{2345, "0.1", false, "234.5"},
+    FormatCase{5, "0.01", false, "0.05"},
+    FormatCase{65535, "0.001", false, "65.535"},
+    FormatCase{7, "0.0001", false, "0.0007"},
+    FormatCase{65535, "", false, "65535"},
+    FormatCase{65535, "Hex", false, "65535"},
+    FormatCase{0, "0.1", false, "0.0"},
+    // Signed entries: two's complement, the sign kept through the scaling.
+    FormatCase{0xFF38, "0.1", true, "-20.0"},
+    FormatCase{0xFFFF, "0.1", false, "6553.5"},
+    FormatCase{0xFFFF, "", true, "-1"},
+    FormatCase{0x8000, "0.01", true, "-327.68"},
+    FormatCase{0x7FFF, "0.01", true, "327.67"},
+    FormatCase{0xFFF9, "0.0001", true, "-0.0007"},
+    FormatCase{1234, "0.001", true, "1.234"}));
+
+// The simulated drive brakes while it ramps down: its output torque goes negative and the
+// signed monitor box shows it with its sign, not as a value near 6553.5.
+TEST_F(PollerTest, SignedMonitorShowsTheNegativeTorqueOfABrakingDrive)
+{
+    const uint8_t slave = drive.settings.InverterAddress;
+    display.show_control_page(true);
+    display.choose(4, monitor::OutputTorque);
+    auto last_text = [&] {
+        const std::vector<std::string> texts = display.texts(4);
+        return texts.empty() ? std::string("nothing") : texts.back();
+    };
+    auto torque_shown = [&](auto accept) {
+        return eventually([&] {
+            const std::vector<std::string> texts = display.texts(4);
+            return !texts.empty() && accept(std::stod(texts.back()));
+        }, 20s);
+    };
+
+    ASSERT_FALSE(drive.connection->write_register(slave, reg::SpeedSetpoint, 10000));  // 50 Hz
+    ASSERT_FALSE(drive.connection->write_register(slave, reg::Command, cmd::RunForward));
+    ASSERT_TRUE(eventually([&] { return display.hz().value_or(0) >= 20.0; }, 20s));
+    EXPECT_TRUE(torque_shown([](double percent) { return percent >= 20.0 && percent <= 60.0; }))
+        << "accelerating, shown: " << last_text();
+
+    ASSERT_FALSE(drive.connection->write_register(slave, reg::Command, cmd::Stop));
+    EXPECT_TRUE(torque_shown([](double percent) { return percent <= -20.0 && percent >= -60.0; }))
+        << "braking, shown: " << last_text();
+}
 
 TEST_F(PollerTest, FirstValueZeroLeavesTheBoxAsItWas)
 {

@@ -59,4 +59,22 @@ TEST(MonitorValues, ValuesAreScaledByTheItemsStyle)
     EXPECT_EQ(monitor_value(MonitorKind::FaultCode, "", s), 7);
 }
 
+// Torque is a signed register: positive while the drive drives the motor, negative while it
+// brakes, saturating at the 16-bit limits where the item's scaling cannot hold it.
+TEST(MonitorValues, TorqueIsNegativeWhileBraking)
+{
+    DriveSnapshot s;
+    s.running = true;
+    s.frequency_hz = 25.0;  // half the maximum frequency: 40 % torque
+    EXPECT_EQ(classify_monitor("U0-35 Target torque"), MonitorKind::TorquePercent);
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "0.1", s), 400);
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "0.001", s), 32767);
+    s.braking = true;
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "0.1", s), uint16_t(-400));
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "", s), uint16_t(-40));
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "0.001", s), 0x8000);
+    s.running = false;
+    EXPECT_EQ(monitor_value(MonitorKind::TorquePercent, "0.1", s), 0);
+}
+
 } // namespace

@@ -54,7 +54,8 @@ QJsonObject catalogue_json(const ZOLT_data& d)
         rows.append(row_json(d.ZOLT_code[i], i < d.ZOLT_language.size() ? &d.ZOLT_language[i] : nullptr));
     QJsonArray monitors;
     for (const ZOLT_display& m : d.ZOLT_display)
-        monitors.append(QJsonObject {{"name", text(m.Name)}, {"addr", int(m.Addr)}, {"style", text(m.style)}});
+        monitors.append(QJsonObject {
+            {"name", text(m.Name)}, {"addr", int(m.Addr)}, {"style", text(m.style)}, {"signed", m.Signed}});
     return QJsonObject {
         {"model", text(d.ZOLT_model_name)},
         {"run_hz", int(d.ZOLT_RUN_HZ)},
