@@ -56,6 +56,7 @@ public:
         ::usleep(100000);  // let the handshakes finish
     }
     int port() const { return port_; }
+    int fd() const { return fd_; }
     std::string port_name() const { return "tcp://127.0.0.1:" + std::to_string(port_); }
 
 private:
