@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -81,12 +82,19 @@ TEST(TcpConnection, ReadsAndWritesTheDriveWithTheSlaveAddressAsUnitId)
     const ReadResult other = connection.read_registers(8, 0x1001, 1);
     EXPECT_FALSE(other.ok());
 
+    // What went out carried unit id 7 (a read may go out more than once while the link makes sure
+    // of its answers), until the request to unit 8.
     const auto log = drive.sim->request_log();
     ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[0].slave, 7);
-    EXPECT_EQ(log[0].function, 3);
-    EXPECT_EQ(log[0].value_or_quantity, 4);
-    EXPECT_EQ(log[1].function, 6);
+    auto sent = [&](uint8_t function, uint16_t address, uint16_t value_or_quantity) {
+        return std::any_of(log.begin(), log.end(), [&](const SimRequest& r) {
+            return r.slave == 7 && r.function == function && r.address == address
+                && r.value_or_quantity == value_or_quantity;
+        });
+    };
+    EXPECT_TRUE(sent(3, 0x1000, 4));
+    EXPECT_TRUE(sent(6, 0x1000, 1234));
+    EXPECT_TRUE(std::all_of(log.begin(), log.end() - 1, [](const SimRequest& r) { return r.slave == 7; }));
     EXPECT_EQ(log.back().slave, 8);
     EXPECT_EQ(log.back().answer, "other slave");
 
