@@ -43,6 +43,7 @@ struct LineSettings {
 };
 
 class DriveSimulator;
+class ExchangeCounters;
 
 struct ReadResult {
     std::vector<uint16_t> values;
@@ -81,6 +82,8 @@ public:
     std::optional<LineSettings> line_settings() const;
     // The in-process drive simulator behind the port "SIM" while open; nullptr otherwise.
     DriveSimulator* simulator() const;
+    // Counts of this connection's exchanges (see link/exchange_monitor.h).
+    ExchangeCounters& counters() const;
 
 private:
     struct Impl;

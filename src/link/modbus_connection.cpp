@@ -4,6 +4,7 @@
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "link/exchange_monitor.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
 #include "sim/drive_simulator.h"
@@ -67,6 +68,7 @@ struct ModbusConnection::Impl {
     int reservation = -1;
     std::unique_ptr<DriveSimulator> simulator;
     std::optional<clock::time_point> failed_at;  // last failed exchange, until the line was drained
+    ExchangeCounters counters;
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
@@ -187,7 +189,8 @@ std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
     if (!open || !ctx)
         return own_error("Connection is not open");
     if (failed_at) {
-        serial_device::drain_input(line_fd(), *failed_at, kLateAnswerQuiet, kLateAnswerLimit);
+        if (serial_device::drain_input(line_fd(), *failed_at, kLateAnswerQuiet, kLateAnswerLimit) > 0)
+            counters.note_discarded();
         modbus_flush(ctx);
         failed_at.reset();
     }
@@ -247,13 +250,17 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
         return result;
     }
     result.values.resize(quantity);
+    const auto started = clock::now();
     const int got = modbus_read_registers(impl_->ctx, address, quantity, result.values.data());
+    const int code = got < 0 ? errno : 0;
     if (got < 0) {
         result.values.clear();
-        result.error = impl_->after_failure(errno);
+        result.error = impl_->after_failure(code);
     } else {
         result.values.resize(static_cast<size_t>(got));
     }
+    exchange_done(impl_->counters, {slave, MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, code, result.values,
+                  started);
     return result;
 }
 
@@ -266,8 +273,11 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
     std::lock_guard lock(impl_->exchange);
     if (auto refused = impl_->before_request(slave))
         return refused;
-    if (modbus_write_register(impl_->ctx, address, value) < 0)
-        return impl_->after_failure(errno);
+    const auto started = clock::now();
+    const int code = modbus_write_register(impl_->ctx, address, value) < 0 ? errno : 0;
+    exchange_done(impl_->counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, code, {}, started);
+    if (code != 0)
+        return impl_->after_failure(code);
     return std::nullopt;
 }
 
@@ -278,6 +288,8 @@ std::optional<LineSettings> ModbusConnection::line_settings() const
         return std::nullopt;
     return serial_device::read_line_settings(impl_->line_fd());
 }
+
+ExchangeCounters& ModbusConnection::counters() const { return impl_->counters; }
 
 DriveSimulator* ModbusConnection::simulator() const
 {

@@ -99,6 +99,11 @@ bool control_page_visible()
     PollerDisplayUse d;
     return d && d->control_page_visible();
 }
+bool samples_wanted()
+{
+    PollerDisplayUse d;
+    return d && d->samples_wanted();
+}
 MonitorChoice monitor_choice(int slot)
 {
     PollerDisplayUse d;
@@ -144,7 +149,7 @@ void start_steps()
     refs.link->write_register(refs.slave, refs.data.ZOLT_Frequency_source, refs.data.ZOLT_Frequency_source_value);
 }
 
-void update_monitor_slot(const CycleRefs& refs, int slot)
+void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
 {
     const MonitorChoice choice = monitor_choice(slot);
     if (!choice.has_selector) {
@@ -169,11 +174,15 @@ void update_monitor_slot(const CycleRefs& refs, int slot)
         return;
     }
     const uint16_t value = reply.values.front();
+    const std::string text = format_monitor_value(value, entry.style, entry.Signed);
+    // The sample holds the value as the box shows it, scaled by the entry's style.
+    sample.items[static_cast<size_t>(slot)] = *choice.position;
+    sample.monitors[static_cast<size_t>(slot)] = std::strtod(text.c_str(), nullptr);
     if (value == shown_values[static_cast<size_t>(slot)])
         return;
     shown_values[static_cast<size_t>(slot)] = value;
     if (PollerDisplayUse d; d)
-        d->set_monitor_text(slot, format_monitor_value(value, entry.style, entry.Signed));
+        d->set_monitor_text(slot, text);
 }
 
 void cycle()
@@ -204,10 +213,12 @@ void cycle()
     lamp(Lamp::RUN, run != reg::RunStatusStopped);
     lamp(Lamp::F_R, run != reg::RunStatusStopped && run != reg::RunStatusForward);
 
-    if (!control_page_visible()) {
+    if (!control_page_visible() && !samples_wanted()) {
         pause(kIdlePause);
         return;
     }
+    PollSample sample;
+    sample.time = std::chrono::system_clock::now();
 
     if (leaving())
         return;
@@ -239,8 +250,9 @@ void cycle()
         Log(empty_reply_text(frequency_register));
         return;
     }
+    sample.frequency_hz = hz.values.front() / 100.0;
     if (PollerDisplayUse d; d)
-        d->set_frequency_hz(hz.values.front() / 100.0);
+        d->set_frequency_hz(sample.frequency_hz);
 
     if (leaving())
         return;
@@ -260,8 +272,10 @@ void cycle()
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         if (leaving())
             return;
-        update_monitor_slot(refs, slot);
+        update_monitor_slot(refs, slot, sample);
     }
+    if (PollerDisplayUse d; d)
+        d->add_sample(sample);
 }
 
 } // namespace

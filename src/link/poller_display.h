@@ -2,6 +2,8 @@
 // The window implements it with queued calls to the window thread; tests with a recorder.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,15 @@ enum class Lamp { STOP, RUN, F_R, ERR, COM, Connect };
 struct MonitorChoice {
     bool has_selector = false;         // false: the slot's selector does not exist
     std::optional<int> position;       // chosen item index; none when nothing is chosen
+};
+
+// What one full poll cycle read: the running frequency and, per monitor slot, the chosen item
+// and its value as the slot's box shows it (none where the slot read nothing).
+struct PollSample {
+    std::chrono::system_clock::time_point time;
+    double frequency_hz = 0;
+    std::array<std::optional<int>, 6> items;        // chosen item index per slot
+    std::array<std::optional<double>, 6> monitors;  // value per slot
 };
 
 class PollerDisplay {
@@ -24,6 +35,10 @@ public:
     // Asked of the window thread; the poller waits for the answer holding no lock.
     virtual bool control_page_visible() = 0;
     virtual MonitorChoice monitor_choice(int slot) = 0;
+    // Sample sink: posted after every full cycle, from the values the cycle read anyway.
+    virtual void add_sample(const PollSample&) {}
+    // True while someone records samples: the full cycle then runs also with the control page hidden.
+    virtual bool samples_wanted() { return false; }
 };
 
 // The display the poller talks to; nullptr (the default) shows nothing and answers

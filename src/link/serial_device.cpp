@@ -42,10 +42,11 @@ void forbid_other_opens(int) {}
 void release(int& reservation, int) { reservation = -1; }
 std::optional<ModbusError> set_exact_speed(int, int) { return std::nullopt; }  // the driver takes any rate
 std::optional<LineSettings> read_line_settings(int) { return std::nullopt; }
-void drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
-                 std::chrono::milliseconds)
+size_t drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
+                   std::chrono::milliseconds)
 {
     std::this_thread::sleep_until(since + quiet);  // what arrived meanwhile is flushed by the caller
+    return 0;
 }
 std::string permission_message(const std::string& path) { return "Access denied to " + path; }
 
@@ -162,12 +163,13 @@ std::optional<LineSettings> read_line_settings(int line_fd)
     return line;
 }
 
-void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
-                 std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
+                   std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
 {
     using clock = std::chrono::steady_clock;
+    size_t dropped = 0;
     if (line_fd < 0)
-        return;
+        return dropped;
     const clock::time_point give_up = clock::now() + limit;
     clock::time_point quiet_until = since + quiet;
     for (;;) {
@@ -184,11 +186,14 @@ void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
             if (!(wait.revents & POLLIN))
                 break;  // hang-up or error: nothing more will arrive
             char junk[256];
-            if (::read(line_fd, junk, sizeof junk) <= 0)
+            const ssize_t got = ::read(line_fd, junk, sizeof junk);
+            if (got <= 0)
                 break;
+            dropped += size_t(got);
             quiet_until = clock::now() + quiet;
         }
     }
+    return dropped;
 }
 
 #else

@@ -36,8 +36,8 @@ std::optional<LineSettings> read_line_settings(int line_fd);
 
 // Waits until nothing has arrived on the line for `quiet` counted from `since`; any arriving
 // byte is read and dropped and restarts the quiet time, for at most `limit` in total.
-// The caller flushes the line afterwards.
-void drain_input(int line_fd, std::chrono::steady_clock::time_point since,
+// The caller flushes the line afterwards. Returns the number of bytes dropped.
+size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
                  std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
 // The message for a port the user may not open, with what to do about it.

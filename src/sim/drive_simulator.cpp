@@ -169,6 +169,15 @@ void DriveSimulator::Impl::serve()
     std::vector<uint8_t> buffer;
     std::vector<uint8_t> garbage;  // bytes skipped while looking for a valid frame
     auto answer = [&](std::span<const uint8_t> frame) {
+        // A drive hears only garbage from a master sending at another rate. A pseudo-terminal
+        // keeps the rate the master set but no parity or data bits, so only the rate is checked.
+        if (const auto speed = pty.line_speed(); speed && *speed != options.baud) {
+            const rtu::Request rq = rtu::decode(frame);
+            std::lock_guard lock(mutex);
+            record({rq.slave, rq.function, rq.address, rq.value_or_quantity,
+                    "other baud rate " + std::to_string(*speed)});
+            return;
+        }
         const Reply reply = handle(frame);
         if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
             return;

@@ -55,7 +55,8 @@ struct SimRequest {
     uint16_t value_or_quantity = 0;
     // What the simulator did: "ok", "exception N", "silent" (fault injection), "other slave"
     // (addressed to another slave, no answer), "broadcast" (slave 0: carried out, no answer),
-    // "bad frame" (bytes without a valid CRC, dropped). Injected faults append ", wrong slave",
+    // "bad frame" (bytes without a valid CRC, dropped), "other baud rate N" (the master set the
+    // line to N baud, not the simulator's rate: no answer). Injected faults append ", wrong slave",
     // ", corrupt crc", ", delayed N ms".
     std::string answer;
 };

@@ -33,6 +33,8 @@ public:
     // Someone has the device open. Bytes written while nobody does would wait in the
     // device for the next opener, where a real line would have lost them.
     bool peer_present() const;
+    // The line speed the peer set on the device, as the kernel keeps it; none when unknown.
+    std::optional<int> line_speed() const;
     // Writes all bytes; false when they could not all be written.
     bool write_all(std::span<const uint8_t> bytes);
 

@@ -2,8 +2,10 @@
 
 #include "app/diag.h"
 #include "app/version.h"
+#include "diagnostics/gui_communication.h"
 #include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
+#include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/maker_settings.h"
 #include "ui/pictures.h"
@@ -100,8 +102,16 @@ void build_menu()
     QAction* list = pages->addAction(QStringLiteral("PARAMETERS"));
     list->setShortcut(QKeySequence(QStringLiteral("Ctrl+2")));
     QObject::connect(list, &QAction::triggered, list, [] { Gui_page_SetVisitble(2); });
+    QAction* trend = pages->addAction(QStringLiteral("TREND"));
+    trend->setShortcut(QKeySequence(QStringLiteral("Ctrl+4")));
+    QObject::connect(trend, &QAction::triggered, trend, [] { Gui_page_SetVisitble(3); });
+    QAction* communication = pages->addAction(QStringLiteral("COMMUNICATION"));
+    communication->setShortcut(QKeySequence(QStringLiteral("Ctrl+5")));
+    QObject::connect(communication, &QAction::triggered, communication, [] { show_communication_window(); });
+    QAction* find = pages->addAction(QStringLiteral("Find drive\u2026"));
+    QObject::connect(find, &QAction::triggered, find, [] { show_find_drive(); });
     // The shortcuts of a closed menu still act while the main window has the keyboard.
-    mainForm->addActions({control, list});
+    mainForm->addActions({control, list, trend, communication});
 }
 
 } // namespace

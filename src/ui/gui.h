@@ -20,9 +20,9 @@ int Gui();
 void Gui_forms();
 // Builds the main window (the first form) with both pages, header, close query and menu.
 void GUi_mainform();
-// Builds the two pages on the root panel.
+// Builds the pages on the root panel.
 void Gui_page2(QWidget* root);
-// 1 shows the control page, 2 the parameter list page; other numbers change nothing.
+// 1 shows the control page, 2 the parameter list page, 3 the trend page; other numbers change nothing.
 void Gui_page_SetVisitble(int page);
 
 // The main window's caption: the version followed by five spaces and "测试版".

@@ -1,6 +1,7 @@
 #include "ui/gui.h"
 
 #include "params/gui_list.h"
+#include "trend/gui_trend.h"
 #include "ui/gui_control.h"
 
 #include <QMainWindow>
@@ -32,18 +33,23 @@ void Gui_page2(QWidget* root)
     pnlList->setObjectName(QStringLiteral("pnlList"));
     pnlList->hide();
     Gui_list(mainForm, pnlList);
+
+    pnlTrend = page_panel(root);
+    pnlTrend->setObjectName(QStringLiteral("pnlTrend"));
+    pnlTrend->hide();
+    Gui_trend(pnlTrend);
 }
 
 void Gui_page_SetVisitble(int page)
 {
     if (!pnlControl || !pnlList)
         return;
-    // The page to show is shown before the other is hidden.
-    if (page == 1) {
-        pnlControl->show();
-        pnlList->hide();
-    } else if (page == 2) {
-        pnlList->show();
-        pnlControl->hide();
-    }
+    // The page to show is shown before the others are hidden.
+    QWidget* const pages[] = {pnlControl, pnlList, pnlTrend};
+    if (page < 1 || page > 3 || !pages[page - 1])
+        return;
+    pages[page - 1]->show();
+    for (QWidget* other : pages)
+        if (other && other != pages[page - 1])
+            other->hide();
 }

@@ -5,6 +5,7 @@
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "params/gui_list.h"
+#include "trend/gui_trend.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -108,9 +109,24 @@ MonitorChoice WindowDisplay::monitor_choice(int slot)
     return answer;
 }
 
+void WindowDisplay::add_sample(const PollSample& sample)
+{
+    QMetaObject::invokeMethod(context_, [sample] {
+        if (TrendPage* page = trend_page())
+            page->take_sample(sample);
+    }, Qt::QueuedConnection);
+}
+
+// The trend page records while it is shown; the control page's own cycle feeds it too.
+bool WindowDisplay::samples_wanted()
+{
+    return trend_visible_.load();
+}
+
 void WindowDisplay::refresh_snapshot()
 {
     control_visible_ = pnlControl && !pnlControl->isHidden();
+    trend_visible_ = pnlTrend && !pnlTrend->isHidden();
     for (size_t i = 0; i < choice_.size(); ++i) {
         const QComboBox* selector = *data_display_s[i].set;
         choice_[i] = selector ? selector->currentIndex() : kNoSelector;
@@ -125,6 +141,8 @@ void install_window_display()
     installed = new WindowDisplay(mainForm ? static_cast<QObject*>(mainForm) : QCoreApplication::instance());
     if (pnlControl)
         pnlControl->installEventFilter(new PageWatch(pnlControl, installed));
+    if (pnlTrend)
+        pnlTrend->installEventFilter(new PageWatch(pnlTrend, installed));
     for (const data_display& slot : data_display_s) {
         if (QComboBox* selector = *slot.set)
             QObject::connect(selector, &QComboBox::currentIndexChanged, selector,

@@ -25,6 +25,8 @@ public:
     void set_monitor_text(int slot, const std::string& text) override;
     bool control_page_visible() override;
     MonitorChoice monitor_choice(int slot) override;
+    void add_sample(const PollSample& sample) override;
+    bool samples_wanted() override;
 
     // Window thread: takes the page visibility and the selectors' choices as they are now.
     void refresh_snapshot();
@@ -34,6 +36,7 @@ private:
     static constexpr int kNothingChosen = -1;
     QObject* context_;
     std::atomic<bool> control_visible_ {false};
+    std::atomic<bool> trend_visible_ {false};
     std::array<std::atomic<int>, 6> choice_;
 };
 

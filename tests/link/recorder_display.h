@@ -45,7 +45,33 @@ public:
         return choices_[static_cast<size_t>(slot)];
     }
 
+    void add_sample(const PollSample& sample) override
+    {
+        std::lock_guard lock(mutex_);
+        samples_.push_back(sample);
+    }
+    bool samples_wanted() override
+    {
+        std::lock_guard lock(mutex_);
+        return samples_wanted_;
+    }
+
     // Test side.
+    void want_samples(bool wanted)
+    {
+        std::lock_guard lock(mutex_);
+        samples_wanted_ = wanted;
+    }
+    std::vector<PollSample> samples() const
+    {
+        std::lock_guard lock(mutex_);
+        return samples_;
+    }
+    void clear_samples()
+    {
+        std::lock_guard lock(mutex_);
+        samples_.clear();
+    }
     void show_control_page(bool visible)
     {
         std::lock_guard lock(mutex_);
@@ -104,5 +130,7 @@ private:
     std::array<std::vector<std::string>, 6> texts_;
     std::vector<std::string> events_;
     bool page_visible_ = true;
+    bool samples_wanted_ = false;
+    std::vector<PollSample> samples_;
     std::array<MonitorChoice, 6> choices_{};
 };

@@ -2,6 +2,7 @@
 #include "app/diag.h"
 #include "link/gui_setform.h"
 #include "ui/gui.h"
+#include "trend/gui_trend.h"
 #include "ui/maker_settings.h"
 #include "ui/window_display.h"
 #include "ui_fixture.h"
@@ -66,11 +67,16 @@ TEST(MainWindow, MenuCaptionsAndShortcuts)
     EXPECT_EQ(top[2]->text(), QStringLiteral("FUNCTION INTERFACE(&f)"));
     ASSERT_NE(top[2]->menu(), nullptr);
     const QList<QAction*> pages = top[2]->menu()->actions();
-    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages.size(), 5);
     EXPECT_EQ(pages[0]->text(), QStringLiteral("CONTROL PANEL)"));
     EXPECT_EQ(pages[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
     EXPECT_EQ(pages[1]->text(), QStringLiteral("PARAMETERS"));
     EXPECT_EQ(pages[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+    EXPECT_EQ(pages[2]->text(), QStringLiteral("TREND"));
+    EXPECT_EQ(pages[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+4")));
+    EXPECT_EQ(pages[3]->text(), QStringLiteral("COMMUNICATION"));
+    EXPECT_EQ(pages[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
+    EXPECT_EQ(pages[4]->text(), QStringLiteral("Find drive\u2026"));
 }
 
 TEST(MainWindow, ShortcutsSwitchPagesAndShowThePortDialog)
@@ -100,15 +106,30 @@ TEST(MainWindow, ShortcutsSwitchPagesAndShowThePortDialog)
     QTest::keyClick(mainForm, Qt::Key_3, Qt::ControlModifier);
     EXPECT_FALSE(PortSetForm->isHidden());
     PortSetForm->hide();
+
+    // The trend page takes the place of the others, and asks the poller for samples.
+    QTest::keyClick(mainForm, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_FALSE(pnlTrend->isHidden());
+    EXPECT_TRUE(pnlControl->isHidden());
+    EXPECT_TRUE(pnlList->isHidden());
+    EXPECT_FALSE(display->control_page_visible());
+    EXPECT_TRUE(display->samples_wanted());
+    QTest::keyClick(mainForm, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(pnlTrend->isHidden());
+    EXPECT_FALSE(display->samples_wanted());
+    QTest::keyClick(mainForm, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(pnlTrend->isHidden());
+    EXPECT_FALSE(pnlControl->isHidden());
 }
 
 TEST(MainWindow, OtherPageNumbersChangeNothing)
 {
     ensure_windows();
-    for (int page : {0, 3, -1}) {
+    for (int page : {0, 4, -1}) {
         Gui_page_SetVisitble(page);
         EXPECT_FALSE(pnlControl->isHidden()) << page;
         EXPECT_TRUE(pnlList->isHidden()) << page;
+        EXPECT_TRUE(pnlTrend->isHidden()) << page;
     }
 }
 

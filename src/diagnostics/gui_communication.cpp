@@ -1,0 +1,214 @@
+#include "diagnostics/gui_communication.h"
+
+#include "link/exchange_monitor.h"
+#include "link/modbus.h"
+#include "ui/gui.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+namespace {
+
+CommunicationWindow* the_window = nullptr;
+
+QString micro_text(std::chrono::microseconds t) { return QStringLiteral("%1 ms").arg(double(t.count()) / 1000.0, 0, 'f', 1); }
+
+const char* const kCounterNames[] = {"Requests", "Answers", "Time-outs", "CRC/frame errors", "Line errors",
+                                     "Late or stray frames discarded", "Exception answers", "Mean answer time",
+                                     "Max answer time"};
+
+} // namespace
+
+CommunicationWindow::CommunicationWindow()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("communicationWindow"));
+    setWindowTitle(QStringLiteral("COMMUNICATION"));
+    setWindowIcon(icon);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(900, 600);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(223, 223, 231));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    connection_ = new QLabel(this);
+    layout->addWidget(connection_);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (const char* name : kCounterNames) {
+        auto* caption = new QLabel(QString::fromUtf8(name), this);
+        auto* value = new QLabel(QStringLiteral("0"), this);
+        value->setObjectName(QString::fromUtf8(name));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(90);
+        grid->addWidget(caption, row % 5, (row / 5) * 2);
+        grid->addWidget(value, row % 5, (row / 5) * 2 + 1);
+        counters_[QString::fromUtf8(name)] = value;
+        ++row;
+    }
+    grid->setColumnMinimumWidth(2, 60);
+    layout->addLayout(grid);
+    exceptions_ = new QLabel(this);
+    exceptions_->setObjectName(QStringLiteral("exceptionsByCode"));
+    layout->addWidget(exceptions_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
+    reset->setObjectName(QStringLiteral("resetCounters"));
+    connect(reset, &QPushButton::clicked, this, [this] { reset_counters(); });
+    pause_button_ = new QPushButton(QStringLiteral("Pause traffic"), this);
+    pause_button_->setObjectName(QStringLiteral("pauseTraffic"));
+    connect(pause_button_, &QPushButton::clicked, this, [this] { set_paused(!paused_); });
+    auto* save = new QPushButton(QStringLiteral("Save traffic…"), this);
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save traffic"), QStringLiteral("traffic.txt"),
+                                                          QStringLiteral("Text files (*.txt)"));
+        if (path.isEmpty())
+            return;
+        if (const QString error = save_traffic(path); !error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Save traffic"), error);
+    });
+    buttons->addWidget(reset);
+    buttons->addWidget(pause_button_);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    traffic_ = new QPlainTextEdit(this);
+    traffic_->setObjectName(QStringLiteral("trafficView"));
+    traffic_->setReadOnly(true);
+    traffic_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    traffic_->setMaximumBlockCount(int(log_.capacity()) * 2);  // two lines per exchange
+    traffic_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(traffic_, 1);
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(250);
+    connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+CommunicationWindow::~CommunicationWindow() { listen(false); }
+
+void CommunicationWindow::listen(bool on)
+{
+    if (on == listening_)
+        return;
+    listening_ = on;
+    set_exchange_listener(on ? &log_ : nullptr);
+}
+
+void CommunicationWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    listen(!paused_);
+    timer_->start();
+    refresh();
+}
+
+void CommunicationWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    listen(false);
+    timer_->stop();
+}
+
+void CommunicationWindow::set_paused(bool paused)
+{
+    paused_ = paused;
+    pause_button_->setText(paused ? QStringLiteral("Resume traffic") : QStringLiteral("Pause traffic"));
+    listen(!paused && isVisible());
+}
+
+void CommunicationWindow::refresh()
+{
+    const std::shared_ptr<ModbusConnection> link = current_client();
+    if (!link) {
+        connection_->setText(QStringLiteral("No connection"));
+    } else {
+        const Modbusinis& s = link->settings();
+        connection_->setText(QStringLiteral("%1  %2 baud %3%4%5  slave %6%7")
+                                 .arg(QString::fromStdString(s.Address))
+                                 .arg(s.BaudRate)
+                                 .arg(s.DataBits)
+                                 .arg(QString::fromStdString(s.Parity))
+                                 .arg(s.StopBits)
+                                 .arg(s.InverterAddress)
+                                 .arg(link->is_open() ? QString() : QStringLiteral("  (closed)")));
+        const ExchangeCounts c = link->counters().counts();
+        counters_[QStringLiteral("Requests")]->setNum(double(c.requests));
+        counters_[QStringLiteral("Answers")]->setNum(double(c.answers));
+        counters_[QStringLiteral("Time-outs")]->setNum(double(c.timeouts));
+        counters_[QStringLiteral("CRC/frame errors")]->setNum(double(c.bad_frames));
+        counters_[QStringLiteral("Line errors")]->setNum(double(c.line_errors));
+        counters_[QStringLiteral("Late or stray frames discarded")]->setNum(double(c.discarded));
+        counters_[QStringLiteral("Exception answers")]->setNum(double(c.exception_total()));
+        counters_[QStringLiteral("Mean answer time")]->setText(micro_text(c.mean_answer_time));
+        counters_[QStringLiteral("Max answer time")]->setText(micro_text(c.max_answer_time));
+        QString by_code;
+        for (size_t code = 0; code < c.exceptions.size(); ++code)
+            if (c.exceptions[code])
+                by_code += QStringLiteral("   code %1: %2").arg(code).arg(c.exceptions[code]);
+        exceptions_->setText(by_code.isEmpty() ? QStringLiteral("Exceptions by code: none")
+                                               : QStringLiteral("Exceptions by code:") + by_code);
+    }
+    if (paused_)
+        return;
+    QString fresh;
+    for (const ExchangeRecord& record : log_.newer_than(seen_))
+        fresh += QString::fromStdString(traffic_text(record));
+    if (!fresh.isEmpty()) {
+        fresh.chop(1);  // appendPlainText starts a line of its own
+        traffic_->appendPlainText(fresh);
+    }
+}
+
+void CommunicationWindow::reset_counters()
+{
+    if (const auto link = current_client())
+        link->counters().reset();
+    refresh();
+}
+
+QString CommunicationWindow::save_traffic(const QString& path) const
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    if (!out)
+        return QStringLiteral("Cannot write %1").arg(path);
+    log_.write_text(out);
+    out.flush();
+    if (!out)
+        return QStringLiteral("Writing %1 failed").arg(path);
+    return {};
+}
+
+QString CommunicationWindow::counter_text(const QString& name) const
+{
+    const auto it = counters_.find(name);
+    return it == counters_.end() ? QString() : it->second->text();
+}
+
+QString CommunicationWindow::traffic_view_text() const { return traffic_->toPlainText(); }
+
+void show_communication_window()
+{
+    if (!the_window)
+        the_window = new CommunicationWindow;  // lives until the process ends, like the other windows
+    the_window->show();
+    the_window->raise();
+    the_window->activateWindow();
+}
+
+CommunicationWindow* communication_window() { return the_window; }

@@ -1,0 +1,57 @@
+// The "COMMUNICATION" window: counters of the current connection with a Reset button, and
+// the traffic of its last exchanges, pausable and saved to a text file on request. The
+// traffic is recorded only while the window is shown and not paused.
+#pragma once
+
+#include "diagnostics/traffic_log.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class CommunicationWindow : public QWidget {
+public:
+    CommunicationWindow();
+    ~CommunicationWindow() override;
+
+    void set_paused(bool paused);
+    bool paused() const { return paused_; }
+    // Takes the counters and the new traffic now (the window's timer does this 4 times a second).
+    void refresh();
+    void reset_counters();
+    // Writes the kept exchanges as text; returns an error text, or an empty string.
+    QString save_traffic(const QString& path) const;
+
+    // The counter shown under a name ("Requests", "Time-outs", "Exception 2", ...); empty when none.
+    QString counter_text(const QString& name) const;
+    QString traffic_view_text() const;
+    const TrafficLog& traffic() const { return log_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void listen(bool on);
+
+    TrafficLog log_;
+    uint64_t seen_ = 0;
+    bool paused_ = false;
+    bool listening_ = false;
+    std::map<QString, QLabel*> counters_;
+    QLabel* connection_ = nullptr;
+    QLabel* exceptions_ = nullptr;
+    QPlainTextEdit* traffic_ = nullptr;
+    QPushButton* pause_button_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+// Shows the window (built on first use) and brings it to view.
+void show_communication_window();
+// The window (nullptr before it was first shown).
+CommunicationWindow* communication_window();

@@ -1,0 +1,95 @@
+// What the connection reports about every exchange it puts on the line: counters that are
+// always kept (a few atomic additions per exchange) and, only while someone listens, a
+// record of the exchange with its frames for a traffic view.
+//
+// The frames are rebuilt from what the exchange carried (slave, function, address, quantity
+// or value, the values or the exception code answered) with their CRC: the same bytes a
+// well-formed frame has on the wire. An answer that failed (time-out, bad CRC, bad frame)
+// has no bytes to show; its record carries the error instead.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One request as the master sent it (functions 3 and 6).
+struct ExchangeRequest {
+    uint8_t slave = 0;
+    uint8_t function = 0;
+    uint16_t address = 0;
+    uint16_t value_or_quantity = 0;
+};
+
+// How an exchange ended.
+enum class ExchangeOutcome { Answer, Exception, Timeout, BadFrame, LineError };
+
+// The outcome of a libmodbus error number (0: an answer); the exception code for exceptions.
+ExchangeOutcome classify_exchange_error(int code, uint8_t* exception_code = nullptr);
+
+struct ExchangeRecord {
+    std::chrono::system_clock::time_point time;  // when the request went out
+    ExchangeRequest request;
+    ExchangeOutcome outcome = ExchangeOutcome::Answer;
+    uint8_t exception_code = 0;
+    std::vector<uint16_t> values;       // read answer values
+    std::vector<uint8_t> request_frame;
+    std::vector<uint8_t> answer_frame;  // empty when no valid answer came
+    std::string error;                  // error text for failed exchanges
+    std::chrono::microseconds duration {0};
+};
+
+// Request and answer frames with their CRC.
+std::vector<uint8_t> request_frame(const ExchangeRequest& request);
+std::vector<uint8_t> answer_frame(const ExchangeRequest& request, ExchangeOutcome outcome, uint8_t exception_code,
+                                  std::span<const uint16_t> values);
+
+struct ExchangeCounts {
+    uint64_t requests = 0;
+    uint64_t answers = 0;      // well-formed answers, exception answers included
+    uint64_t timeouts = 0;
+    uint64_t bad_frames = 0;   // CRC or frame errors
+    uint64_t line_errors = 0;  // the line itself failed (device gone, write error)
+    uint64_t discarded = 0;    // late or stray frames dropped before a request
+    std::array<uint64_t, 256> exceptions {};  // exception answers by code
+    std::chrono::microseconds mean_answer_time {0};
+    std::chrono::microseconds max_answer_time {0};
+    uint64_t exception_total() const;
+};
+
+// Counters of one connection; updated by the exchanging thread, read by any.
+class ExchangeCounters {
+public:
+    void note(ExchangeOutcome outcome, uint8_t exception_code, std::chrono::microseconds duration);
+    void note_discarded() { discarded_.fetch_add(1, std::memory_order_relaxed); }
+    ExchangeCounts counts() const;
+    void reset();
+
+private:
+    std::atomic<uint64_t> requests_ {0}, answers_ {0}, timeouts_ {0}, bad_frames_ {0}, line_errors_ {0},
+        discarded_ {0};
+    std::array<std::atomic<uint64_t>, 256> exceptions_ {};
+    std::atomic<uint64_t> answer_time_sum_us_ {0}, answer_time_max_us_ {0};
+};
+
+// Receives the record of every exchange while it is attached.
+class ExchangeListener {
+public:
+    virtual ~ExchangeListener() = default;
+    virtual void exchanged(const ExchangeRecord& record) = 0;  // called on the exchanging thread
+};
+
+// Attaches a listener (nullptr detaches). Returns once no call on a listener it replaces is
+// still running, so the old one may then be destroyed.
+void set_exchange_listener(ExchangeListener* listener);
+// True while a listener is attached; one atomic load.
+bool exchange_listener_attached();
+
+// The connection's hook, called after every exchange that went on the line: counts it and,
+// when a listener is attached, hands it the record.
+void exchange_done(ExchangeCounters& counters, const ExchangeRequest& request, int error_code,
+                   std::span<const uint16_t> values, std::chrono::steady_clock::time_point started);

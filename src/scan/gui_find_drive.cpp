@@ -1,0 +1,259 @@
+#include "scan/gui_find_drive.h"
+
+#include "link/gui_setform.h"
+#include "link/modbus.h"
+#include "ui/gui.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+FindDriveDialog* the_dialog = nullptr;
+
+QString join(const std::vector<int>& list)
+{
+    QStringList parts;
+    for (int n : list)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
+}
+
+QString setting_text(const ScanSetting& s)
+{
+    return QStringLiteral("%1%2%3").arg(s.data_bits).arg(QLatin1Char(s.parity)).arg(s.stop_bits);
+}
+
+// Chooses the item whose text (or value after "=") is `text`; false when there is none.
+bool choose(QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == text || item_value(box->itemText(i)) == text) {
+            box->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+FindDriveDialog::FindDriveDialog()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("findDriveDialog"));
+    setWindowTitle(QStringLiteral("Find drive"));
+    setWindowIcon(icon);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(560, 480);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    port_ = new QComboBox(this);
+    port_->setEditable(true);  // a device path can be typed
+    for (const SerialPortEntry& entry : comlist2())
+        if (entry.port_name != "SIM")
+            port_->addItem(QString::fromStdString(entry.port_name));
+    bauds_ = new QLineEdit(join(default_scan_bauds()), this);
+    slaves_ = new QLineEdit(QStringLiteral("1-32"), this);
+    parities_ = new QLineEdit(QStringLiteral("N,E,O"), this);
+    timeout_ = new QSpinBox(this);
+    timeout_->setRange(10, 5000);
+    timeout_->setValue(100);
+    timeout_->setSuffix(QStringLiteral(" ms"));
+    form->addRow(QStringLiteral("Port"), port_);
+    form->addRow(QStringLiteral("Baud rates"), bauds_);
+    form->addRow(QStringLiteral("Slave addresses"), slaves_);
+    form->addRow(QStringLiteral("Parities"), parities_);
+    form->addRow(QStringLiteral("Time-out per request"), timeout_);
+    layout->addLayout(form);
+
+    auto* run_row = new QHBoxLayout;
+    start_ = new QPushButton(QStringLiteral("Start"), this);
+    start_->setObjectName(QStringLiteral("scanStart"));
+    start_->setAutoDefault(false);
+    connect(start_, &QPushButton::clicked, this, [this] {
+        if (scanning())
+            cancel();
+        else
+            start();
+    });
+    progress_ = new QProgressBar(this);
+    run_row->addWidget(start_);
+    run_row->addWidget(progress_, 1);
+    layout->addLayout(run_row);
+    status_ = new QLabel(QStringLiteral("Closes the connection on the port while it scans."), this);
+    status_->setObjectName(QStringLiteral("scanStatus"));
+    layout->addWidget(status_);
+
+    table_ = new QTableWidget(0, 5, this);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Baud"), QStringLiteral("Parity"),
+                                       QStringLiteral("Stop bits"), QStringLiteral("Run status")});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->hide();
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { use_find(row); });
+    layout->addWidget(table_, 1);
+
+    use_ = new QPushButton(QStringLiteral("Use this drive"), this);
+    use_->setAutoDefault(false);
+    connect(use_, &QPushButton::clicked, this, [this] {
+        const auto rows = table_->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            use_find(rows.front().row());
+    });
+    layout->addWidget(use_, 0, Qt::AlignRight);
+}
+
+FindDriveDialog::~FindDriveDialog()
+{
+    cancel_ = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool FindDriveDialog::start()
+{
+    if (scanning())
+        return false;
+    ScanPlan plan;
+    plan.port = port_->currentText().trimmed().toStdString();
+    std::string error;
+    auto bad = [&](const QString& what) {
+        status_->setText(what + QStringLiteral(": ") + QString::fromStdString(error));
+        return false;
+    };
+    if (plan.port.empty()) {
+        error = "choose or type a port";
+        return bad(QStringLiteral("Port"));
+    }
+    auto bauds = parse_scan_bauds(bauds_->text().toStdString(), error);
+    if (!bauds)
+        return bad(QStringLiteral("Baud rates"));
+    auto slaves = parse_scan_slaves(slaves_->text().toStdString(), error);
+    if (!slaves)
+        return bad(QStringLiteral("Slave addresses"));
+    auto parities = parse_scan_parities(parities_->text().toStdString(), error);
+    if (!parities)
+        return bad(QStringLiteral("Parities"));
+    plan.bauds = *bauds;
+    plan.slaves = *slaves;
+    plan.parities = *parities;
+    plan.timeout = std::chrono::milliseconds(timeout_->value());
+
+    // The scan needs the port to itself: the tool's own connection on it is closed first.
+    if (const auto link = current_client(); link && link->is_open()) {
+        const std::string& own = link->settings().Address;
+        if (own == plan.port || QString::fromStdString(own).endsWith(QStringLiteral("/") + port_->currentText().trimmed())
+            || QStringLiteral("/dev/") + QString::fromStdString(own) == port_->currentText().trimmed())
+            link->close();
+    }
+
+    finds_.clear();
+    table_->setRowCount(0);
+    progress_->setRange(0, int(plan.probes()));
+    progress_->setValue(0);
+    start_->setText(QStringLiteral("Cancel"));
+    status_->setText(QStringLiteral("Scanning…"));
+    cancel_ = false;
+    worker_ = std::thread([this, plan] {
+        ScanCallbacks callbacks;
+        callbacks.cancelled = [this] { return cancel_.load(); };
+        callbacks.progress = [this](size_t done, size_t, const ScanSetting& s, int slave) {
+            QMetaObject::invokeMethod(this, [this, done, s, slave] {
+                progress_->setValue(int(done));
+                status_->setText(QStringLiteral("Scanning: slave %1 at %2 baud, %3").arg(slave).arg(s.baud).arg(setting_text(s)));
+            }, Qt::QueuedConnection);
+        };
+        callbacks.found = [this](const ScanFind& find) {
+            QMetaObject::invokeMethod(this, [this, find] { add_find(find); }, Qt::QueuedConnection);
+        };
+        const ScanResult result = run_scan(plan, callbacks);
+        QMetaObject::invokeMethod(this, [this, result] { finished(result); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void FindDriveDialog::cancel() { cancel_ = true; }
+
+void FindDriveDialog::add_find(const ScanFind& find)
+{
+    finds_.push_back(find);
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    const QStringList cells {QString::number(find.slave), QString::number(find.setting.baud),
+                             QString(QLatin1Char(find.setting.parity)), QString::number(find.setting.stop_bits),
+                             QString::fromStdString(run_status_text(find))};
+    for (int column = 0; column < cells.size(); ++column)
+        table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    if (row == 0)
+        table_->selectRow(0);
+}
+
+void FindDriveDialog::finished(const ScanResult& result)
+{
+    if (worker_.joinable())
+        worker_.join();
+    start_->setText(QStringLiteral("Start"));
+    progress_->setValue(int(result.probes));
+    if (result.error)
+        status_->setText(QStringLiteral("Scan failed: ") + QString::fromStdString(*result.error));
+    else
+        status_->setText(QStringLiteral("%1%2 drive(s) found in %3 requests")
+                             .arg(result.cancelled ? QStringLiteral("Cancelled: ") : QString())
+                             .arg(result.finds.size())
+                             .arg(result.probes));
+}
+
+bool FindDriveDialog::use_find(int row)
+{
+    if (row < 0 || size_t(row) >= finds_.size() || !PortSetForm)
+        return false;
+    const ScanFind& find = finds_[size_t(row)];
+    PortSetSelectors& s = setform_selectors;
+    const QString port = port_->currentText().trimmed();
+    if (!choose(s.port, port)) {
+        s.port->addItem(QStringLiteral("Found drive=") + port);
+        s.port->setCurrentIndex(s.port->count() - 1);
+    }
+    if (!choose(s.baud, QString::number(find.setting.baud)) || find.slave > s.slave->count()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The port dialog cannot choose %1 baud, slave %2.")
+                                 .arg(find.setting.baud)
+                                 .arg(find.slave));
+        return false;
+    }
+    choose(s.data_bits, QString::number(find.setting.data_bits));
+    s.parity->setCurrentIndex(find.setting.parity == 'O' ? 1 : find.setting.parity == 'E' ? 2 : 0);
+    choose(s.stop_bits, QString::number(find.setting.stop_bits));
+    s.slave->setCurrentIndex(find.slave - 1);
+    status_->setText(QStringLiteral("The port dialog holds slave %1 at %2 baud, %3: press OK there to connect.")
+                         .arg(find.slave)
+                         .arg(find.setting.baud)
+                         .arg(setting_text(find.setting)));
+    show_port_settings();
+    return true;
+}
+
+void show_find_drive()
+{
+    if (!the_dialog)
+        the_dialog = new FindDriveDialog;  // lives until the process ends, like the other dialogs
+    the_dialog->show();
+    the_dialog->raise();
+    the_dialog->activateWindow();
+}
+
+FindDriveDialog* find_drive_dialog() { return the_dialog; }

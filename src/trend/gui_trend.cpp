@@ -1,0 +1,445 @@
+#include "trend/gui_trend.h"
+
+#include "catalog/model_registry.h"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <fstream>
+
+QWidget* pnlTrend = nullptr;
+
+namespace {
+
+TrendPage* the_page = nullptr;
+
+const std::array<QColor, kTrendSeries> kColors {
+    QColor(200, 30, 30), QColor(30, 90, 200), QColor(20, 150, 60), QColor(220, 130, 0),
+    QColor(140, 50, 180), QColor(0, 150, 160), QColor(120, 120, 120),
+};
+
+double seconds_since_epoch(std::chrono::system_clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// What each series shows now, from the sample's chosen items and the active catalogue.
+std::array<TrendSeriesInfo, kTrendSeries> series_of(const PollSample& sample)
+{
+    std::array<TrendSeriesInfo, kTrendSeries> series;
+    series[0] = {"Running frequency", "Hz"};
+    const auto& list = ZOLT_data_main.ZOLT_display;
+    for (size_t slot = 0; slot < sample.items.size(); ++slot) {
+        const auto item = sample.items[slot];
+        if (!item || *item < 0 || size_t(*item) >= list.size())
+            continue;
+        const std::string& name = list[size_t(*item)].Name;
+        series[slot + 1] = {name, unit_in_name(name)};
+    }
+    return series;
+}
+
+QString series_caption(int index, const TrendSeriesInfo& info)
+{
+    const QString name = info.name.empty() ? QStringLiteral("(nothing chosen)") : QString::fromStdString(series_label(info));
+    return index == 0 ? name : QStringLiteral("%1: %2").arg(index).arg(name);
+}
+
+// The value of a graph nearest to a time; none without data.
+std::optional<double> value_at(const QCPGraph* graph, double time_s)
+{
+    const auto data = graph->data();
+    if (data->isEmpty())
+        return std::nullopt;
+    auto it = data->findBegin(time_s, false);
+    if (it == data->constEnd())
+        --it;
+    if (it != data->constBegin()) {
+        auto before = it - 1;
+        if (std::abs(before->key - time_s) < std::abs(it->key - time_s))
+            it = before;
+    }
+    if (std::isnan(it->value))
+        return std::nullopt;
+    return it->value;
+}
+
+// Switches the page to "paused" when the user drags or zooms the plot.
+class ViewWatch : public QObject {
+public:
+    ViewWatch(QObject* parent, std::function<void()> moved) : QObject(parent), moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel
+            || (event->type() == QEvent::MouseButtonPress
+                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton))
+            moved_();
+        return false;
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
+} // namespace
+
+TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("trendPage"));
+    auto* title = new QLabel(QStringLiteral("TREND"), this);
+    title->setGeometry(10, 5, 220, 24);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(12);
+    title->setFont(bold);
+
+    auto* shown_caption = new QLabel(QStringLiteral("Series"), this);
+    shown_caption->setGeometry(10, 35, 220, 20);
+    for (int i = 0; i < kTrendSeries; ++i) {
+        auto* box = new QCheckBox(series_caption(i, {}), this);
+        box->setGeometry(10, 58 + i * 26, 230, 24);
+        box->setChecked(true);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, kColors[size_t(i)]);
+        box->setPalette(palette);
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { set_series_shown(i, on); });
+        shows_[size_t(i)] = box;
+    }
+    shows_[0]->setText(series_caption(0, {"Running frequency", "Hz"}));
+
+    own_axes_box_ = new QCheckBox(QStringLiteral("Own scale per series"), this);
+    own_axes_box_->setGeometry(10, 250, 230, 24);
+    connect(own_axes_box_, &QCheckBox::toggled, this, [this](bool on) { set_own_axes(on); });
+
+    auto* window_caption = new QLabel(QStringLiteral("Time window"), this);
+    window_caption->setGeometry(10, 282, 100, 24);
+    window_box_ = new QComboBox(this);
+    window_box_->setGeometry(110, 280, 120, 28);
+    window_box_->addItem(QStringLiteral("Last 1 min"), 60);
+    window_box_->addItem(QStringLiteral("Last 5 min"), 300);
+    window_box_->addItem(QStringLiteral("Last 30 min"), 1800);
+    connect(window_box_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { set_window(std::chrono::seconds(window_box_->itemData(index).toInt())); });
+
+    pause_button_ = new QPushButton(QStringLiteral("Pause"), this);
+    pause_button_->setObjectName(QStringLiteral("trendPause"));
+    pause_button_->setGeometry(10, 318, 220, 30);
+    connect(pause_button_, &QPushButton::clicked, this, [this] { set_paused(!paused_); });
+
+    auto* csv_button = new QPushButton(QStringLiteral("Export CSV…"), this);
+    csv_button->setGeometry(10, 356, 107, 30);
+    connect(csv_button, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export samples"), QStringLiteral("trend.csv"),
+                                                          QStringLiteral("CSV files (*.csv)"));
+        if (path.isEmpty())
+            return;
+        if (const QString error = export_csv(path); !error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Export CSV"), error);
+    });
+    auto* png_button = new QPushButton(QStringLiteral("Export PNG…"), this);
+    png_button->setGeometry(123, 356, 107, 30);
+    connect(png_button, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export plot"), QStringLiteral("trend.png"),
+                                                          QStringLiteral("PNG pictures (*.png)"));
+        if (path.isEmpty())
+            return;
+        if (const QString error = export_png(path); !error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Export PNG"), error);
+    });
+
+    readout_ = new QLabel(QStringLiteral("Move the mouse over the plot to read values."), this);
+    readout_->setObjectName(QStringLiteral("trendReadout"));
+    readout_->setGeometry(10, 396, 230, 210);
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setWordWrap(true);
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    plot_ = new QCustomPlot(this);
+    plot_->setObjectName(QStringLiteral("trendPlot"));
+    plot_->setGeometry(245, 5, 1025, 605);
+    plot_->setNoAntialiasingOnDrag(true);
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    plot_->xAxis->setTicker(ticker);
+    plot_->xAxis->setLabel(QStringLiteral("Time"));
+    plot_->legend->setVisible(true);
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    for (int i = 0; i < kTrendSeries; ++i) {
+        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(QCPAxis::atLeft);
+        own->setBasePen(QPen(kColors[size_t(i)]));
+        own->setTickPen(QPen(kColors[size_t(i)]));
+        own->setSubTickPen(QPen(kColors[size_t(i)]));
+        own->setTickLabelColor(kColors[size_t(i)]);
+        own->setLabelColor(kColors[size_t(i)]);
+        axes_[size_t(i)] = own;
+        QCPGraph* g = plot_->addGraph(plot_->xAxis, plot_->yAxis);
+        g->setPen(QPen(kColors[size_t(i)], 1));
+        g->setName(shows_[size_t(i)]->text());
+        g->setAdaptiveSampling(true);
+        graphs_[size_t(i)] = g;
+    }
+    cursor_ = new QCPItemStraightLine(plot_);
+    cursor_->setPen(QPen(Qt::black, 1, Qt::DashLine));
+    cursor_->setVisible(false);
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->installEventFilter(new ViewWatch(plot_, [this] { user_moved_view(); }));
+    plot_->setMouseTracking(true);
+    connect(plot_, &QCustomPlot::mouseMove, this,
+            [this](QMouseEvent* event) { place_cursor(plot_->xAxis->pixelToCoord(event->position().x())); });
+    connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
+    arrange_axes();
+
+    redraw_timer_ = new QTimer(this);
+    redraw_timer_->setInterval(kRedrawIntervalMs);
+    connect(redraw_timer_, &QTimer::timeout, this, [this] { redraw(); });
+    redraw_timer_->start();
+}
+
+void TrendPage::take_sample(const PollSample& sample)
+{
+    TrendRow row;
+    row.time = sample.time;
+    row.values[0] = sample.frequency_hz;
+    for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
+        row.values[slot + 1] = sample.monitors[slot];
+    const unsigned changed = recorder_.add(row, series_of(sample));
+    if (changed) {
+        flush_pending();  // rows before the change belong to the old items
+        apply_series_info(changed);
+    }
+    pending_.push_back(row);
+    dirty_ = true;
+    // While the page is hidden or paused nothing redraws: move rows into the graphs in batches
+    // so that the graphs, not a growing queue, hold them (and are trimmed to the kept hour).
+    if (pending_.size() >= kPendingBatch)
+        flush_pending();
+}
+
+void TrendPage::apply_series_info(unsigned changed)
+{
+    for (int i = 0; i < kTrendSeries; ++i) {
+        if (!(changed & (1u << i)))
+            continue;
+        const TrendSeriesInfo& info = recorder_.series()[size_t(i)];
+        const QString caption = series_caption(i, info);
+        shows_[size_t(i)]->setText(caption);
+        graphs_[size_t(i)]->setName(caption);
+        graphs_[size_t(i)]->data()->clear();
+        axes_[size_t(i)]->setLabel(QString::fromStdString(info.unit.empty() ? info.name : info.unit));
+    }
+    arrange_axes();
+}
+
+void TrendPage::flush_pending()
+{
+    if (pending_.empty())
+        return;
+    for (int i = 0; i < kTrendSeries; ++i) {
+        QVector<double> keys, values;
+        keys.reserve(qsizetype(pending_.size()));
+        values.reserve(qsizetype(pending_.size()));
+        double previous = last_key_;
+        for (const TrendRow& row : pending_) {
+            const double key = seconds_since_epoch(row.time);
+            // Where no sample came for a while (link lost, page hidden) the line breaks
+            // instead of bridging the time nobody looked.
+            if (previous > 0 && key - previous > kGapSeconds) {
+                keys.push_back(previous + kGapSeconds / 2);
+                values.push_back(std::nan(""));
+            }
+            previous = key;
+            keys.push_back(key);
+            // A gap where the slot read nothing: the line breaks there instead of bridging it.
+            values.push_back(row.values[size_t(i)] ? *row.values[size_t(i)] : std::nan(""));
+        }
+        graphs_[size_t(i)]->addData(keys, values, true);
+    }
+    last_key_ = seconds_since_epoch(pending_.back().time);
+    pending_.clear();
+    // Keep the graphs to the recorder's hour; trimming once a minute keeps its cost small.
+    if (!recorder_.rows().empty()) {
+        const double oldest = seconds_since_epoch(recorder_.rows().front().time);
+        if (oldest - trimmed_before_ > 60) {
+            for (QCPGraph* g : graphs_)
+                g->data()->removeBefore(oldest);
+            trimmed_before_ = oldest;
+        }
+    }
+}
+
+void TrendPage::redraw()
+{
+    if (paused_ || !dirty_ || !isVisible())
+        return;
+    dirty_ = false;
+    flush_pending();
+    const double newest = recorder_.rows().empty() ? seconds_since_epoch(std::chrono::system_clock::now())
+                                                   : seconds_since_epoch(recorder_.rows().back().time);
+    plot_->xAxis->setRange(newest - double(window_.count()), newest);
+    fit_value_axes();
+    plot_->replot();
+}
+
+void TrendPage::fit_value_axes()
+{
+    // The visible data range per value axis, over the time range shown.
+    std::array<std::optional<QCPRange>, kTrendSeries> wanted;
+    for (QCPGraph* g : graphs_) {
+        if (!g->visible() || g->data()->isEmpty())
+            continue;
+        const size_t a = size_t(std::find(axes_.begin(), axes_.end(), g->valueAxis()) - axes_.begin());
+        bool found = false;
+        const QCPRange range = g->getValueRange(found, QCP::sdBoth, plot_->xAxis->range());
+        if (!found || a >= wanted.size())
+            continue;
+        if (wanted[a])
+            wanted[a]->expand(range);
+        else
+            wanted[a] = range;
+    }
+    for (size_t a = 0; a < wanted.size(); ++a) {
+        if (!wanted[a])
+            continue;
+        const double margin = std::max(wanted[a]->size() * 0.05, 0.5);
+        axes_[a]->setRange(wanted[a]->lower - margin, wanted[a]->upper + margin);
+    }
+}
+
+void TrendPage::arrange_axes()
+{
+    for (int i = 0; i < kTrendSeries; ++i) {
+        QCPGraph* g = graphs_[size_t(i)];
+        const bool named = i == 0 || !recorder_.series()[size_t(i)].name.empty();
+        const bool shown = shows_[size_t(i)]->isChecked() && named;
+        shows_[size_t(i)]->setEnabled(named);
+        g->setVisible(shown);
+        if (shown)
+            g->addToLegend();
+        else
+            g->removeFromLegend();
+        QCPAxis* axis = own_axes_ ? axes_[size_t(i)] : plot_->yAxis;
+        g->setValueAxis(axis);
+        if (i > 0)
+            axes_[size_t(i)]->setVisible(own_axes_ && shown);
+    }
+    plot_->yAxis->setLabel(own_axes_ ? QStringLiteral("Hz") : QString());
+    const QColor shared_color = own_axes_ ? kColors[0] : QColor(Qt::black);
+    plot_->yAxis->setBasePen(QPen(shared_color));
+    plot_->yAxis->setTickPen(QPen(shared_color));
+    plot_->yAxis->setSubTickPen(QPen(shared_color));
+    plot_->yAxis->setTickLabelColor(shared_color);
+    plot_->axisRect()->setRangeDragAxes({plot_->xAxis}, {});
+    plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
+    dirty_ = true;
+    if (paused_) {
+        fit_value_axes();
+        plot_->replot();
+    }
+}
+
+void TrendPage::set_paused(bool paused)
+{
+    paused_ = paused;
+    pause_button_->setText(paused ? QStringLiteral("Resume (live)") : QStringLiteral("Pause"));
+    if (!paused) {
+        dirty_ = true;
+        redraw();
+    }
+}
+
+void TrendPage::user_moved_view()
+{
+    if (!paused_) {
+        flush_pending();  // the view the user moves shows everything recorded so far
+        set_paused(true);
+    }
+}
+
+void TrendPage::set_window(std::chrono::seconds window)
+{
+    window_ = window;
+    for (int i = 0; i < window_box_->count(); ++i)
+        if (window_box_->itemData(i).toInt() == int(window.count()))
+            window_box_->setCurrentIndex(i);
+    dirty_ = true;
+    if (paused_) {
+        const double upper = plot_->xAxis->range().upper;
+        plot_->xAxis->setRange(upper - double(window.count()), upper);
+        plot_->replot();
+    }
+}
+
+void TrendPage::set_own_axes(bool own)
+{
+    own_axes_ = own;
+    if (own_axes_box_->isChecked() != own)
+        own_axes_box_->setChecked(own);
+    arrange_axes();
+}
+
+void TrendPage::set_series_shown(int series, bool shown)
+{
+    if (series < 0 || series >= kTrendSeries)
+        return;
+    if (shows_[size_t(series)]->isChecked() != shown)
+        shows_[size_t(series)]->setChecked(shown);
+    arrange_axes();
+}
+
+QString TrendPage::place_cursor(double time_s)
+{
+    cursor_->point1->setCoords(time_s, 0);
+    cursor_->point2->setCoords(time_s, 1);
+    cursor_->setVisible(true);
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(time_s * 1000)));
+    QString text = when.toString(QStringLiteral("hh:mm:ss.zzz"));
+    for (int i = 0; i < kTrendSeries; ++i) {
+        const QCPGraph* g = graphs_[size_t(i)];
+        if (!g->visible())
+            continue;
+        const auto value = value_at(g, time_s);
+        text += QStringLiteral("\n%1 = %2").arg(g->name(), value ? QString::number(*value, 'g', 8) : QStringLiteral("—"));
+    }
+    readout_->setText(text);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    return text;
+}
+
+QString TrendPage::export_csv(const QString& path) const
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    if (!out)
+        return QStringLiteral("Cannot write %1").arg(path);
+    recorder_.write_csv(out);
+    out.flush();
+    if (!out)
+        return QStringLiteral("Writing %1 failed").arg(path);
+    return {};
+}
+
+QString TrendPage::export_png(const QString& path) const
+{
+    if (!plot_->savePng(path, plot_->width(), plot_->height()))
+        return QStringLiteral("Cannot write the picture %1").arg(path);
+    return {};
+}
+
+void Gui_trend(QWidget* page)
+{
+    if (the_page)
+        return;
+    the_page = new TrendPage(page);
+    the_page->setGeometry(0, 0, 1280, 620);
+}
+
+TrendPage* trend_page() { return the_page; }

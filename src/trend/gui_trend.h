@@ -1,0 +1,86 @@
+// The trend page: the running frequency and the six monitor slots of the control page,
+// plotted live against time from the poller's samples.
+#pragma once
+
+#include "link/poller_display.h"
+#include "trend/trend_recorder.h"
+
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QCPAxis;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
+
+class TrendPage : public QWidget {
+public:
+    explicit TrendPage(QWidget* parent);
+
+    // Window thread: takes one sample (the series' names come from the active catalogue).
+    void take_sample(const PollSample& sample);
+
+    void set_paused(bool paused);
+    bool paused() const { return paused_; }
+    void set_window(std::chrono::seconds window);  // 60, 300 or 1800 s of the live view
+    void set_own_axes(bool own);
+    void set_series_shown(int series, bool shown);
+    // Places the cursor at a time (seconds since the epoch) and returns its readout.
+    QString place_cursor(double time_s);
+
+    // Exports; return an error text, or an empty string on success.
+    QString export_csv(const QString& path) const;
+    QString export_png(const QString& path) const;
+
+    const TrendRecorder& recorder() const { return recorder_; }
+    QCustomPlot* plot() const { return plot_; }
+    QCPGraph* graph(int series) const { return graphs_[size_t(series)]; }
+    int replots() const { return replots_; }
+
+    static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
+    static constexpr size_t kPendingBatch = 1000;
+    static constexpr double kGapSeconds = 3.0;  // no sample for this long breaks the lines
+
+private:
+    void redraw();
+    void flush_pending();
+    void apply_series_info(unsigned changed);
+    void arrange_axes();
+    void fit_value_axes();
+    void user_moved_view();
+
+    TrendRecorder recorder_;
+    std::vector<TrendRow> pending_;  // rows not yet in the graphs
+    QCustomPlot* plot_ = nullptr;
+    std::array<QCPGraph*, kTrendSeries> graphs_ {};
+    std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
+    std::array<QCheckBox*, kTrendSeries> shows_ {};
+    QCheckBox* own_axes_box_ = nullptr;
+    QComboBox* window_box_ = nullptr;
+    QPushButton* pause_button_ = nullptr;
+    QLabel* readout_ = nullptr;
+    QCPItemStraightLine* cursor_ = nullptr;
+    QTimer* redraw_timer_ = nullptr;
+    bool paused_ = false;
+    bool own_axes_ = false;
+    bool dirty_ = false;
+    std::chrono::seconds window_ {60};
+    int replots_ = 0;
+    double trimmed_before_ = 0;
+    double last_key_ = 0;  // time of the newest row in the graphs
+};
+
+// Builds the page on its panel (once, at start-up).
+void Gui_trend(QWidget* page);
+// The page (nullptr before Gui_trend).
+TrendPage* trend_page();

@@ -1,0 +1,119 @@
+// `zolt-cli scan` and `zolt-cli monitor` as processes, against `zolt-cli simulate`.
+#include "zolt_cli.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+// A simulated drive served by `zolt-cli simulate` at a path of its own until destroyed.
+class SimulateProcess {
+public:
+    explicit SimulateProcess(const QStringList& options)
+    {
+        link_ = dir_.filePath(QStringLiteral("drive"));
+        process_.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"),
+                       QStringList {"simulate", "--model", "EVRO", "--link", link_} + options);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end && !out_.contains("ready ")) {
+            process_.waitForReadyRead(100);
+            out_ += process_.readAllStandardOutput();
+        }
+    }
+    ~SimulateProcess()
+    {
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+    bool ready() const { return out_.contains("ready "); }
+    const QString& link() const { return link_; }
+
+private:
+    QTemporaryDir dir_;
+    QString link_;
+    QProcess process_;
+    QByteArray out_;
+};
+
+TEST(CliScan, FindsADriveAt19200BaudSlave7AmongTheDefaultRanges)
+{
+    SimulateProcess sim({"--baud", "19200", "--slave", "7"});
+    ASSERT_TRUE(sim.ready());
+    // Default baud rates, parities and slaves; a short time-out keeps the test quick.
+    const CliRun run = zolt_cli({"scan", "--port", sim.link(), "--timeout", "50", "--first"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("found slave 7 at 19200 baud, 8N1: stopped"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 drive found; \\d+ of 768 requests in [0-9.]+ s$")).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+}
+
+TEST(CliScan, NothingAnsweringEndsWithStatusOneAndASummary)
+{
+    SimulateProcess sim({"--baud", "19200", "--slave", "7"});
+    ASSERT_TRUE(sim.ready());
+    const CliRun run = zolt_cli({"scan", "--port", sim.link(), "--bauds", "9600", "--slaves", "6-8", "--parity", "N",
+                                 "--timeout", "50"});
+    EXPECT_EQ(run.status, 1);
+    const QString out = QString::fromUtf8(run.out).trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^0 drives found; 3 of 3 requests in [0-9.]+ s$")).match(out).hasMatch())
+        << out.toStdString();
+}
+
+TEST(CliScan, BadOptionsAreRefusedWithAMessage)
+{
+    for (const QStringList& args : {QStringList {"scan"}, QStringList {"scan", "--port", "x", "--slaves", "0-9"},
+                                    QStringList {"scan", "--port", "x", "--parity", "Q"},
+                                    QStringList {"scan", "--port", "x", "--bauds", "fast"},
+                                    QStringList {"scan", "--port", "x", "--timeout", "0"}}) {
+        const CliRun run = zolt_cli(args);
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("zolt-cli scan: ")) << run.err.toStdString();
+    }
+}
+
+TEST(CliMonitor, CsvRowsHoldTheNamedItemsScaledPerCycle)
+{
+    SimulateProcess sim({});
+    ASSERT_TRUE(sim.ready());
+    const CliRun run = zolt_cli({"monitor", "--port", sim.link(), "--model", "EVRO", "--items",
+                                 "Running frequency,bus voltage,0x3000", "--interval", "50", "--count", "3", "--csv"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage,0x3000"));
+    const QRegularExpression row(QStringLiteral(
+        "^\\d+\\.\\d{3},\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,0,540,3$"));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(row.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0.000,")));
+}
+
+TEST(CliMonitor, TextLinesNameEachItemAndAFailedReadShowsAndSetsTheStatus)
+{
+    SimulateProcess sim({"--exception", "2"});
+    ASSERT_TRUE(sim.ready());
+    const CliRun run = zolt_cli({"monitor", "--port", sim.link(), "--model", "EVRO", "--items", "Bus voltage",
+                                 "--count", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = --"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("Bus voltage: ")) << run.err.toStdString();
+}
+
+TEST(CliMonitor, UnknownOrAmbiguousItemsAreRefused)
+{
+    for (const char* items : {"frequency", "No such thing", ""}) {
+        const CliRun run = zolt_cli({"monitor", "--port", "/dev/null", "--model", "EVRO", "--items", items, "--count", "1"});
+        EXPECT_EQ(run.status, 2) << items;
+        EXPECT_TRUE(run.err.startsWith("zolt-cli monitor: ")) << run.err.toStdString();
+    }
+}
+
+} // namespace

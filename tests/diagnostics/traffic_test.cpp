@@ -1,0 +1,110 @@
+// The traffic decoder and the bounded traffic log.
+#include "diagnostics/traffic_decoder.h"
+#include "diagnostics/traffic_log.h"
+#include "sim/rtu_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::vector<uint8_t> with_crc(std::vector<uint8_t> frame)
+{
+    rtu::append_crc(frame);
+    return frame;
+}
+
+struct DecodeCase {
+    const char* name;
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> answer;
+    const char* failure;
+    const char* expected;
+};
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, Line)
+{
+    const DecodeCase& c = GetParam();
+    EXPECT_EQ(decode_exchange(c.request, c.answer, c.failure), c.expected);
+}
+
+std::vector<uint8_t> spoiled(std::vector<uint8_t> frame)
+{
+    frame.back() ^= 0xFF;
+    return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Decode, ::testing::Values(
+    DecodeCase {"read_one", with_crc({1, 3, 0x30, 0x00, 0, 1}), with_crc({1, 3, 2, 0, 3}), "",
+                "read 0x3000 \u00D71 \u2192 3"},
+    DecodeCase {"read_three_distinct", with_crc({7, 3, 0x10, 0x02, 0, 3}), with_crc({7, 3, 6, 0x04, 0xD2, 0x16, 0x2E, 0xFF, 0xFF}), "",
+                "read 0x1002 \u00D73 \u2192 1234, 5678, 65535"},
+    DecodeCase {"write", with_crc({1, 6, 0x20, 0x00, 0, 1}), with_crc({1, 6, 0x20, 0x00, 0, 1}), "", "write 0x2000 = 1"},
+    DecodeCase {"write_echo_differs", with_crc({1, 6, 0x20, 0x00, 0, 1}), with_crc({1, 6, 0x20, 0x00, 0, 2}), "",
+                "write 0x2000 = 1 \u2192 answer differs from the request"},
+    DecodeCase {"exception", with_crc({1, 3, 0xF0, 0x0C, 0, 1}), with_crc({1, 0x83, 2}), "", "exception 2 at 0xF00C"},
+    DecodeCase {"timeout", with_crc({1, 3, 0x30, 0x00, 0, 1}), {}, "Connection timed out",
+                "read 0x3000 \u00D71 \u2192 Connection timed out"},
+    DecodeCase {"bad_answer_crc", with_crc({1, 3, 0x30, 0x00, 0, 1}), spoiled(with_crc({1, 3, 2, 0, 3})), "",
+                "read 0x3000 \u00D71 \u2192 bad answer frame"},
+    DecodeCase {"other_slave", with_crc({1, 3, 0x30, 0x00, 0, 1}), with_crc({2, 3, 2, 0, 3}), "",
+                "read 0x3000 \u00D71 \u2192 answer from slave 2"},
+    DecodeCase {"short_answer", with_crc({1, 3, 0x30, 0x00, 0, 2}), with_crc({1, 3, 2, 0, 3}), "",
+                "read 0x3000 \u00D72 \u2192 answer of 2 bytes does not fit"},
+    DecodeCase {"bad_request", spoiled(with_crc({1, 3, 0x30, 0x00, 0, 1})), {}, "", "bad request frame"},
+    DecodeCase {"empty_request", {}, {}, "", "bad request frame"},
+    DecodeCase {"other_function", with_crc({1, 16, 0, 0, 0, 1, 2, 0, 5}), {}, "", "function 16"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexBytes, UpperCaseWithSpaces)
+{
+    EXPECT_EQ(hex_bytes(std::vector<uint8_t> {0x01, 0xAB, 0x00, 0xFF}), "01 AB 00 FF");
+    EXPECT_EQ(hex_bytes(std::vector<uint8_t> {}), "");
+}
+
+ExchangeRecord record_for(uint16_t address)
+{
+    ExchangeRecord r;
+    r.request = {1, 3, address, 1};
+    r.request_frame = request_frame(r.request);
+    r.answer_frame = answer_frame(r.request, ExchangeOutcome::Answer, 0, std::vector<uint16_t> {uint16_t(address + 1)});
+    return r;
+}
+
+TEST(TrafficLog, KeepsTheNewestAndHandsOutOnlyWhatIsNew)
+{
+    TrafficLog log(3);
+    uint64_t seen = 0;
+    log.exchanged(record_for(0x1000));
+    log.exchanged(record_for(0x1001));
+    auto fresh = log.newer_than(seen);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[1].request.address, 0x1001);
+    EXPECT_TRUE(log.newer_than(seen).empty());
+
+    for (uint16_t a = 0x1002; a <= 0x1005; ++a)
+        log.exchanged(record_for(a));
+    // Four new, three kept: the reader gets the kept ones, in order.
+    fresh = log.newer_than(seen);
+    ASSERT_EQ(fresh.size(), 3u);
+    EXPECT_EQ(fresh[0].request.address, 0x1003);
+    EXPECT_EQ(fresh[2].request.address, 0x1005);
+    EXPECT_EQ(log.all().size(), 3u);
+}
+
+TEST(TrafficLog, TextHasBothDirectionsTheBytesAndTheDecodedLine)
+{
+    TrafficLog log;
+    log.exchanged(record_for(0x3000));
+    std::ostringstream out;
+    log.write_text(out);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("TX  01 03 30 00 00 01 8B 0A\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("RX  01 03 02 30 01"), std::string::npos) << text;
+    EXPECT_NE(text.find("read 0x3000 \u00D71 \u2192 12289"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The trend page on real widgets: redraw pacing, pause, series and axes, cursor, exports.
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "trend/gui_trend.h"
+
+#include <qcustomplot.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class TrendPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard lock(shared_state_lock());
+            ASSERT_TRUE(activate_model("EVRO"));
+            bus_voltage_item = -1;
+            for (size_t i = 0; i < ZOLT_data_main.ZOLT_display.size(); ++i)
+                if (ZOLT_data_main.ZOLT_display[i].Addr != 0 && bus_voltage_item < 0)
+                    bus_voltage_item = int(i);
+        }
+        ASSERT_GE(bus_voltage_item, 0);
+        page = std::make_unique<TrendPage>(nullptr);
+        page->resize(1280, 620);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    // Sample i: frequency i/10 Hz, slot 1 = 1000 + i, slot 2 chosen but not read.
+    PollSample sample(int i) const
+    {
+        PollSample s;
+        s.time = start + std::chrono::milliseconds(200 * i);
+        s.frequency_hz = i / 10.0;
+        s.items[0] = bus_voltage_item;
+        s.monitors[0] = 1000.0 + i;
+        return s;
+    }
+
+    int bus_voltage_item = -1;
+    std::chrono::system_clock::time_point start = std::chrono::system_clock::now() - 10min;
+    std::unique_ptr<TrendPage> page;
+};
+
+TEST_F(TrendPageTest, ABurstOfSamplesIsDrawnOnTheTimerNotOncePerSample)
+{
+    pump(100);
+    const int before = page->replots();
+    for (int i = 0; i < 600; ++i)
+        page->take_sample(sample(i));
+    pump(300);
+    const int redraws = page->replots() - before;
+    EXPECT_GE(redraws, 1);
+    EXPECT_LE(redraws, 300 / TrendPage::kRedrawIntervalMs + 2);
+    EXPECT_EQ(page->graph(0)->data()->size(), 600);
+    EXPECT_EQ(page->graph(1)->data()->size(), 600);
+    EXPECT_EQ(page->recorder().rows().size(), 600u);
+    // The live view ends at the newest sample and spans the chosen window.
+    const QCPRange x = page->plot()->xAxis->range();
+    EXPECT_NEAR(x.upper, std::chrono::duration<double>((start + 599 * 200ms).time_since_epoch()).count(), 1e-3);
+    EXPECT_NEAR(x.size(), 60.0, 1e-6);
+}
+
+TEST_F(TrendPageTest, PauseFreezesTheViewWhileRecordingGoesOnAndResumeCatchesUp)
+{
+    page->take_sample(sample(0));
+    pump(100);
+    page->set_paused(true);
+    const int before = page->replots();
+    for (int i = 1; i < 50; ++i)
+        page->take_sample(sample(i));
+    pump(200);
+    EXPECT_EQ(page->replots(), before);
+    EXPECT_EQ(page->recorder().rows().size(), 50u);
+    EXPECT_EQ(page->graph(0)->data()->size(), 1);
+
+    page->set_paused(false);
+    pump(100);
+    EXPECT_GT(page->replots(), before);
+    EXPECT_EQ(page->graph(0)->data()->size(), 50);
+}
+
+TEST_F(TrendPageTest, SeriesShowHideAndOwnAxes)
+{
+    for (int i = 0; i < 5; ++i)
+        page->take_sample(sample(i));
+    pump(100);
+    EXPECT_TRUE(page->graph(1)->visible());
+    EXPECT_FALSE(page->graph(2)->visible()) << "a slot with nothing chosen has nothing to show";
+    EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
+
+    page->set_own_axes(true);
+    EXPECT_NE(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
+    EXPECT_TRUE(page->graph(1)->valueAxis()->visible());
+    pump(100);
+    // Each own axis spans its own series: 0..0.4 Hz and 1000..1004.
+    EXPECT_LT(page->graph(0)->valueAxis()->range().upper, 10.0);
+    EXPECT_GT(page->graph(1)->valueAxis()->range().lower, 900.0);
+
+    page->set_series_shown(1, false);
+    EXPECT_FALSE(page->graph(1)->visible());
+    EXPECT_FALSE(page->graph(1)->valueAxis()->visible());
+    page->set_own_axes(false);
+    EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
+}
+
+TEST_F(TrendPageTest, CursorReadsTheValuesNearestToItsTime)
+{
+    for (int i = 0; i < 20; ++i)
+        page->take_sample(sample(i));
+    pump(100);
+    const double at = std::chrono::duration<double>((start + 7 * 200ms + 30ms).time_since_epoch()).count();
+    const QString text = page->place_cursor(at);
+    EXPECT_TRUE(text.contains(QStringLiteral("Running frequency [Hz] = 0.7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("= 1007"))) << text.toStdString();
+}
+
+TEST_F(TrendPageTest, ATimeWithoutSamplesBreaksTheLinesInsteadOfBridgingThem)
+{
+    for (int i = 0; i < 5; ++i)
+        page->take_sample(sample(i));
+    for (int i = 5; i < 10; ++i) {
+        PollSample later = sample(i);
+        later.time += 10s;  // the link was lost for ten seconds
+        page->take_sample(later);
+    }
+    pump(100);
+    const auto data = page->graph(0)->data();
+    ASSERT_EQ(data->size(), 11);
+    EXPECT_TRUE(std::isnan((data->constBegin() + 5)->value));
+    EXPECT_FALSE(std::isnan((data->constBegin() + 4)->value));
+    EXPECT_FALSE(std::isnan((data->constBegin() + 6)->value));
+    const double gap_middle = (data->constBegin() + 5)->key;
+    EXPECT_TRUE(page->place_cursor(gap_middle).contains(QStringLiteral("Running frequency [Hz] = \u2014")));
+}
+
+TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
+{
+    for (int i = 0; i < 30; ++i)
+        page->take_sample(sample(i));
+    pump(100);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("trend.csv"));
+    EXPECT_EQ(page->export_csv(csv), QString());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 32);  // header, 30 rows, empty after the last line break
+    // One column per series with a name: the frequency and the one chosen slot.
+    const std::string slot_name = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].Name;
+    EXPECT_EQ(lines[0].toStdString(), "time_s,iso_time,Running frequency [Hz]," + slot_name);
+    EXPECT_TRUE(lines[30].startsWith("5.800,")) << lines[30].toStdString();
+    EXPECT_TRUE(lines[30].endsWith(",2.9,1029")) << lines[30].toStdString();
+
+    const QString png = dir.filePath(QStringLiteral("trend.png"));
+    EXPECT_EQ(page->export_png(png), QString());
+    const QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), page->plot()->size());
+
+    EXPECT_FALSE(page->export_csv(dir.filePath(QStringLiteral("missing/dir/trend.csv"))).isEmpty());
+    EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The Find drive dialog on real widgets: a scan of a simulated drive at 19200 baud, slave 7,
+// and the port dialog filled from the find.
+#include "link/gui_setform.h"
+#include "scan/gui_find_drive.h"
+#include "sim/drive_simulator.h"
+#include "ui_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+
+class FindDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensure_windows();
+        SimulatorOptions options;
+        options.slave = 7;
+        options.baud = 19200;
+        sim = std::make_unique<DriveSimulator>(options);
+        const auto error = sim->start();
+        ASSERT_FALSE(error.has_value()) << *error;
+        show_find_drive();
+        dialog = find_drive_dialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->port_box()->setEditText(QString::fromStdString(sim->device_path()));
+        dialog->bauds_box()->setText(QStringLiteral("9600,19200"));
+        dialog->slaves_box()->setText(QStringLiteral("6-8"));
+        dialog->parities_box()->setText(QStringLiteral("N"));
+        dialog->timeout_box()->setValue(60);
+        const PortSetSelectors& s = setform_selectors;
+        saved = {s.port->currentIndex(), s.baud->currentIndex(), s.parity->currentIndex(), s.stop_bits->currentIndex(),
+                 s.slave->currentIndex()};
+        saved_ports = s.port->count();
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->scanning()) {
+            dialog->cancel();
+            wait_until([&] { return !dialog->scanning(); });
+        }
+        // Other tests of this program expect the port dialog as start-up leaves it.
+        PortSetSelectors& s = setform_selectors;
+        while (s.port->count() > saved_ports)
+            s.port->removeItem(s.port->count() - 1);
+        s.port->setCurrentIndex(saved[0]);
+        s.baud->setCurrentIndex(saved[1]);
+        s.parity->setCurrentIndex(saved[2]);
+        s.stop_bits->setCurrentIndex(saved[3]);
+        s.slave->setCurrentIndex(saved[4]);
+        PortSetForm->hide();
+        dialog->hide();
+    }
+
+    std::unique_ptr<DriveSimulator> sim;
+    FindDriveDialog* dialog = nullptr;
+    std::array<int, 5> saved {};
+    int saved_ports = 0;
+};
+
+TEST_F(FindDriveTest, ListsTheDriveAndFillsThePortDialogWithIt)
+{
+    ASSERT_TRUE(dialog->start());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    QTableWidget* table = dialog->finds_table();
+    ASSERT_EQ(table->rowCount(), 1) << dialog->status_label()->text().toStdString();
+    const QStringList expected {"7", "19200", "N", "1", "stopped"};
+    for (int column = 0; column < expected.size(); ++column)
+        EXPECT_EQ(table->item(0, column)->text(), expected[column]) << column;
+    EXPECT_TRUE(dialog->status_label()->text().contains(QStringLiteral("1 drive(s) found in 6 requests")))
+        << dialog->status_label()->text().toStdString();
+
+    ASSERT_TRUE(dialog->use_find(0));
+    const PortSetSelectors& s = setform_selectors;
+    EXPECT_EQ(item_value(s.port->currentText()), QString::fromStdString(sim->device_path()));
+    EXPECT_EQ(s.baud->currentText(), QStringLiteral("19200"));
+    EXPECT_EQ(s.parity->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(s.stop_bits->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(s.slave->currentText(), QStringLiteral("07#Inverter"));
+    EXPECT_FALSE(PortSetForm->isHidden()) << "the port dialog shows, to be confirmed with OK";
+}
+
+TEST_F(FindDriveTest, CancelEndsALongScanAndBadFieldsAreRefused)
+{
+    dialog->slaves_box()->setText(QStringLiteral("1-247"));
+    ASSERT_TRUE(dialog->start());
+    EXPECT_FALSE(dialog->start()) << "one scan at a time";
+    dialog->cancel();
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 10000));
+    EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("Cancelled"))) << dialog->status_label()->text().toStdString();
+
+    dialog->slaves_box()->setText(QStringLiteral("0-3"));
+    EXPECT_FALSE(dialog->start());
+    EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("Slave addresses"))) << dialog->status_label()->text().toStdString();
+    EXPECT_FALSE(dialog->scanning());
+    EXPECT_FALSE(dialog->use_find(5)) << "no such row";
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// zolt-cli scan: finds the drives on a line by asking every slave address for its run status
+// at every line setting given; one line per find, then a summary.
+#include "cli_verbs.h"
+
+#include "scan/bus_scan.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+int fail(const std::string& message, int status)
+{
+    std::fprintf(stderr, "zolt-cli scan: %s\n", message.c_str());
+    return status;
+}
+
+std::string join(const std::vector<int>& list)
+{
+    std::string text;
+    for (int n : list)
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+int run_scan_verb(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Finds the drives on a line: asks every slave address for its run status at "
+                                     "every baud rate, parity and stop-bit setting given, and prints one line per "
+                                     "drive that answers, then a summary. Exit status 0 when a drive was found, 1 "
+                                     "when none answered.");
+    parser.addHelpOption();
+    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0).", "DEV");
+    const QCommandLineOption bauds_opt("bauds", "Baud rates to try (default " + QString::fromStdString(join(default_scan_bauds())) + ").",
+                                       "LIST");
+    const QCommandLineOption slaves_opt("slaves", "Slave addresses to try, e.g. 1-32 or 1-5,7 (default 1-32).", "LIST", "1-32");
+    const QCommandLineOption parity_opt("parity", "Parities to try (default N,E,O).", "LIST", "N,E,O");
+    const QCommandLineOption stop_opt("stop-bits", "Stop bits to try (default 1).", "LIST", "1");
+    const QCommandLineOption timeout_opt("timeout", "Answer time-out per request in ms (default 100).", "MS", "100");
+    const QCommandLineOption first_opt("first", "Stop at the first drive found.");
+    parser.addOptions({port_opt, bauds_opt, slaves_opt, parity_opt, stop_opt, timeout_opt, first_opt});
+    if (!parser.parse(args))
+        return fail(parser.errorText().toStdString(), 2);
+    if (parser.isSet("help")) {
+        QString help = parser.helpText();
+        const qsizetype options_at = help.indexOf(" [options]");
+        if (help.startsWith("Usage: ") && options_at > 0)
+            help.replace(7, options_at - 7, "zolt-cli scan");
+        std::printf("%s", help.toLocal8Bit().constData());
+        return 0;
+    }
+    if (!parser.isSet(port_opt))
+        return fail("--port is required (see --help)", 2);
+
+    ScanPlan plan;
+    plan.port = parser.value(port_opt).toStdString();
+    std::string error;
+    plan.bauds = default_scan_bauds();
+    if (parser.isSet(bauds_opt)) {
+        auto bauds = parse_scan_bauds(parser.value(bauds_opt).toStdString(), error);
+        if (!bauds)
+            return fail("--bauds: " + error, 2);
+        plan.bauds = *bauds;
+    }
+    auto slaves = parse_scan_slaves(parser.value(slaves_opt).toStdString(), error);
+    if (!slaves)
+        return fail("--slaves: " + error, 2);
+    plan.slaves = *slaves;
+    auto parities = parse_scan_parities(parser.value(parity_opt).toStdString(), error);
+    if (!parities)
+        return fail("--parity: " + error, 2);
+    plan.parities = *parities;
+    auto stops = parse_scan_stop_bits(parser.value(stop_opt).toStdString(), error);
+    if (!stops)
+        return fail("--stop-bits: " + error, 2);
+    plan.stop_bits = *stops;
+    bool ok = false;
+    const int timeout = parser.value(timeout_opt).toInt(&ok);
+    if (!ok || timeout < 10 || timeout > 10000)
+        return fail("--timeout must be 10 to 10000 ms", 2);
+    plan.timeout = std::chrono::milliseconds(timeout);
+    plan.stop_at_first = parser.isSet(first_opt);
+
+    const auto started = std::chrono::steady_clock::now();
+    ScanCallbacks callbacks;
+    callbacks.found = [](const ScanFind& f) {
+        std::printf("found slave %d at %d baud, %d%c%d: %s\n", f.slave, f.setting.baud, f.setting.data_bits,
+                    f.setting.parity, f.setting.stop_bits, run_status_text(f).c_str());
+        std::fflush(stdout);
+    };
+    const ScanResult result = run_scan(plan, callbacks);
+    if (result.error)
+        return fail(*result.error, 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%zu drive%s found; %zu of %zu requests in %.1f s\n", result.finds.size(),
+                result.finds.size() == 1 ? "" : "s", result.probes, plan.probes(), seconds);
+    return result.finds.empty() ? 1 : 0;
+}
+
+CliVerb verb {"scan", "Find the drives on a line (slave address, baud rate, parity)", run_scan_verb};
+
+} // namespace
