@@ -11,11 +11,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 QDialog* ValueSetForm = nullptr;
 QLabel* err_text = nullptr;
@@ -73,6 +78,18 @@ void place_buttons(int top)
     btn_clean_up->move(250, top);
 }
 
+// The panel with every control, inside a scroll area that fills the dialog: on a screen
+// shorter than the dialog the dialog takes the screen's height and the panel scrolls.
+QWidget* form_panel = nullptr;
+QScrollArea* form_scroll = nullptr;
+constexpr int kPanelHeight = 1100;
+
+QRect available_screen()
+{
+    QScreen* screen = ValueSetForm->screen() ? ValueSetForm->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+}
+
 // The height is the outer height, title bar included; the frame is known once the dialog has
 // been shown, so SetValue applies it again after showing.
 int outer_height = 300;
@@ -80,7 +97,50 @@ void set_form_height(int outer)
 {
     outer_height = outer;
     const int frame = ValueSetForm->isVisible() ? ValueSetForm->frameGeometry().height() - ValueSetForm->height() : 0;
-    ValueSetForm->setFixedSize(400, outer - frame);
+    const int client = outer - frame;
+    const int room = available_screen().height() - frame;
+    if (client <= room) {
+        form_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        form_panel->resize(400, kPanelHeight);
+        ValueSetForm->setFixedSize(400, client);
+        form_scroll->verticalScrollBar()->setValue(0);
+        return;
+    }
+    // Too tall for the screen: as high as the screen, the panel scrolls down to the buttons,
+    // and the dialog widens by the scroll bar so that no control is cut at the right.
+    form_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    form_panel->resize(400, client);
+    const int bar = form_scroll->verticalScrollBar()->sizeHint().width();
+    ValueSetForm->setFixedSize(400 + bar, room);
+    form_scroll->verticalScrollBar()->setValue(0);
+}
+
+// In a dialog that scrolls, the wheel over a list that has not been clicked scrolls the
+// dialog instead of changing the list's choice under the mouse.
+class WheelScrollsTheDialog : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !form_scroll->verticalScrollBar()->isVisible()
+            || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(form_scroll->verticalScrollBar(), event);
+        return true;
+    }
+};
+
+// Centred on the screen, but never above its top edge, so that the title bar stays reachable.
+void place_form()
+{
+    const QRect screen = available_screen();
+    QRect frame = ValueSetForm->frameGeometry();
+    frame.moveCenter(screen.center());
+    if (frame.top() < screen.top())
+        frame.moveTop(screen.top());
+    ValueSetForm->move(frame.topLeft());
 }
 
 void finish_edit()
@@ -205,8 +265,17 @@ void Gui_setValue()
     ValueSetForm->setModal(false);
     ValueSetForm->resize(400, 300);
 
-    auto* panel = new QWidget(ValueSetForm);
-    panel->setGeometry(0, 0, 400, 1100);
+    form_scroll = new QScrollArea(ValueSetForm);
+    form_scroll->setFrameShape(QFrame::NoFrame);
+    form_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    form_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form_layout = new QVBoxLayout(ValueSetForm);
+    form_layout->setContentsMargins(0, 0, 0, 0);
+    form_layout->addWidget(form_scroll);
+    auto* panel = new QWidget;
+    form_panel = panel;
+    panel->setGeometry(0, 0, 400, kPanelHeight);
+    form_scroll->setWidget(panel);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, QColor(204, 204, 204));
@@ -238,6 +307,7 @@ void Gui_setValue()
         slot.set->setEditable(false);
         slot.set->setGeometry(10, 50, 380, 24);
         slot.set->setMaxVisibleItems(5);  // about 100 pixels of list
+        slot.set->installEventFilter(new WheelScrollsTheDialog(slot.set));
     }
 
     QObject::connect(btn_OK, &QPushButton::clicked, [] { on_ok(); });
@@ -267,13 +337,10 @@ void SetValue(ZOLT_code& row, TTempItem& item)
     else
         arrange_options(row);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = ValueSetForm->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        ValueSetForm->move(frame.topLeft());
-    }
+    place_form();
     ValueSetForm->show();
     set_form_height(outer_height);
+    place_form();
     ValueSetForm->raise();
     ValueSetForm->activateWindow();
 }

@@ -13,6 +13,7 @@
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -198,6 +199,13 @@ void Gui_setform()
 
     // Keyboard preview: the handler sees every key of the dialog before the focused control.
     install_key_preview(form, Gui_setform_keydown);
+    // An open drop-down list is a window of its own: its keys write the same trace line, and
+    // the list keeps them, so that Enter picks the highlighted item and Escape closes the list.
+    for (QComboBox* selector : panel->findChildren<QComboBox*>())
+        install_key_preview(selector->view(), [](int key, int modifiers) {
+            Trace(key, modifiers, "PortSetForm快捷键触发");
+            return false;
+        });
     panel->show();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QSerialPortInfo>
 
+#include <cstdio>
+
 Modbusinis Modbusini;
 std::shared_ptr<ModbusConnection> client;
 
@@ -12,6 +14,22 @@ std::shared_ptr<ModbusConnection> current_client()
 {
     std::lock_guard lock(shared_state_lock());
     return client;
+}
+
+std::string port_friendly_name(const SerialPortFacts& port)
+{
+    if (!port.description.empty())
+        return port.description;
+    if (port.vendor_id) {
+        auto hex = [](uint16_t id) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%04x", id);
+            return std::string(text);
+        };
+        const std::string maker = port.manufacturer.empty() ? hex(*port.vendor_id) : port.manufacturer;
+        return "USB serial (" + maker + (port.product_id ? " " + hex(*port.product_id) : std::string()) + ")";
+    }
+    return port.port_name;
 }
 
 std::vector<SerialPortEntry> comlist2()
@@ -22,7 +40,15 @@ std::vector<SerialPortEntry> comlist2()
         if (!port.portName().startsWith(QLatin1String("COM")))
             continue;
 #endif
-        ports.push_back({port.portName().toStdString(), port.description().toStdString()});
+        SerialPortFacts facts;
+        facts.port_name = port.portName().toStdString();
+        facts.description = port.description().trimmed().toStdString();
+        facts.manufacturer = port.manufacturer().trimmed().toStdString();
+        if (port.hasVendorIdentifier())
+            facts.vendor_id = port.vendorIdentifier();
+        if (port.hasProductIdentifier())
+            facts.product_id = port.productIdentifier();
+        ports.push_back({facts.port_name, port_friendly_name(facts)});
     }
     ports.push_back({"SIM", "Simulated drive"});
     return ports;

@@ -102,6 +102,19 @@ struct SerialPortEntry {
     std::string friendly_name;
 };
 
+// What the system reports about a serial port, for its friendly name.
+struct SerialPortFacts {
+    std::string port_name;      // "ttyS0", "ttyUSB0", "COM3"
+    std::string description;    // empty where the system has none
+    std::string manufacturer;   // of a USB adapter; may be empty
+    std::optional<uint16_t> vendor_id, product_id;  // USB adapters only
+};
+
+// A readable name for a port, never empty: the system's description; else, for a USB
+// adapter, "USB serial (MAKER PRODUCT)" with the maker's name or vendor id and the product
+// id in hexadecimal; else the port name itself.
+std::string port_friendly_name(const SerialPortFacts& port);
+
 // The serial ports present, in the order the system lists them, followed by the
 // simulated drive (friendly name "Simulated drive", port name "SIM").
 std::vector<SerialPortEntry> comlist2();

@@ -3,6 +3,7 @@
 #include "link/serial_device.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -49,6 +50,10 @@ size_t drain_input(int, std::chrono::steady_clock::time_point since, std::chrono
     return 0;
 }
 std::string permission_message(const std::string& path) { return "Access denied to " + path; }
+std::string permission_message(const std::string& path, unsigned, const std::string&)
+{
+    return permission_message(path);
+}
 
 #elif defined(__linux__)
 
@@ -59,16 +64,29 @@ std::string device_path(std::string_view port_name)
     return "/dev/" + std::string(port_name);
 }
 
+std::string permission_message(const std::string& path, unsigned mode, const std::string& group)
+{
+    const bool group_reads = mode & S_IRGRP, group_writes = mode & S_IWGRP;
+    if (group_reads && group_writes)
+        return "Permission denied opening " + path + ": add your user to the group \"" + group
+            + "\" that owns the device (sudo usermod -aG " + group + " $USER), then log in again";
+    const char* missing = !group_reads && !group_writes ? "read and write" : !group_reads ? "read" : "write";
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", mode & 0777);
+    return "Permission denied opening " + path + ": the device's group \"" + group + "\" has no " + missing
+        + " permission (mode " + octal + "), so joining the group does not help; the device needs read and "
+          "write permission for you or its group (for example a udev rule with MODE=\"0660\")";
+}
+
 std::string permission_message(const std::string& path)
 {
-    std::string group = "dialout";
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if (const struct group* owner = ::getgrgid(info.st_gid))
-            group = owner->gr_name;
-    }
-    return "Permission denied opening " + path + ": add your user to the group \"" + group
-        + "\" that owns the device (sudo usermod -aG " + group + " $USER), then log in again";
+    if (::stat(path.c_str(), &info) != 0)
+        return "Permission denied opening " + path;
+    std::string group = std::to_string(info.st_gid);
+    if (const struct group* owner = ::getgrgid(info.st_gid))
+        group = owner->gr_name;
+    return permission_message(path, info.st_mode, group);
 }
 
 std::optional<ModbusError> reserve(const std::string& path, int& reservation)

@@ -42,5 +42,9 @@ size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
 
 // The message for a port the user may not open, with what to do about it.
 std::string permission_message(const std::string& path);
+// The same from the device's permission bits (st_mode) and its group's name: joining the
+// group is advised only where the group may read and write; otherwise the message says
+// which permission the group lacks.
+std::string permission_message(const std::string& path, unsigned mode, const std::string& group);
 
 } // namespace serial_device

@@ -20,6 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -40,6 +43,10 @@ int32_t OnListView1idx = 0;
 namespace {
 
 ParamListModel* list_model = nullptr;
+QWidget* dialog_owner = nullptr;
+
+// The first entry of the save dialog's filter: text files.
+const QString kSaveTextFilter = QStringLiteral("text file(*.ini) (*.txt)");
 
 // Page panel colour: red 0xDF, green 0xDF, blue 0xE7.
 const QColor kPageColour(0xDF, 0xDF, 0xE7);
@@ -79,6 +86,30 @@ public:
     }
 };
 
+// Shows a cell's whole text as a tooltip where the column is too narrow for it (units such as
+// "0.001Hz/s", long option texts); texts that fit get none.
+class CutTextTooltip : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QStyle* style = view->style();
+        const QRect text_area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (!item.text.isEmpty() && item.fontMetrics.horizontalAdvance(item.text) > text_area.width() - margins)
+            QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
+
 void build_list_view(QWidget* listPanel)
 {
     lv1 = new QTableView(listPanel);
@@ -90,6 +121,10 @@ void build_list_view(QWidget* listPanel)
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->setShowGrid(true);
     lv1->setWordWrap(false);
+    // Scrolled by pixels: the position kept across an expand or collapse is then exactly where
+    // the rows were (by rows, a view scrolled to the end shows its last row at the bottom, and
+    // the same row position lands elsewhere once the list grows).
+    lv1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lv1->setIconSize(QSize(16, 16));
     lv1->setFrameShape(QFrame::Box);
     QPalette palette = lv1->palette();
@@ -107,9 +142,43 @@ void build_list_view(QWidget* listPanel)
         header->resizeSection(c, widths[c]);
     header->setSectionResizeMode(ParamListModel::CodeColumn, QHeaderView::Fixed);
     lv1->viewport()->installEventFilter(new ListMouseFilter(lv1));
+    lv1->setItemDelegate(new CutTextTooltip(lv1));
 }
 
 } // namespace
+
+QFileDialog* save_dialog()
+{
+    if (!dlSave) {
+        dlSave = new QFileDialog(dialog_owner, "Save");
+        dlSave->setAcceptMode(QFileDialog::AcceptSave);
+        dlSave->setFileMode(QFileDialog::AnyFile);
+        dlSave->setNameFilters({kSaveTextFilter, "All files(*.*) (*)"});
+        dlSave->setDirectory("./../");
+    }
+    return dlSave;
+}
+
+QFileDialog* open_dialog()
+{
+    if (!dlgOpen) {
+        dlgOpen = new QFileDialog(dialog_owner, "open");
+        dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+        dlgOpen->setFileMode(QFileDialog::ExistingFiles);
+        dlgOpen->setNameFilters({"文本文件(*.txt)", "所有文件(*.*) (*)"});
+        dlgOpen->setDirectory("./");
+    }
+    return dlgOpen;
+}
+
+QString save_path_for(const QString& chosen, bool text_filter)
+{
+    // A name typed without an extension under the text-file filter gets ".txt", so that the
+    // file shows in the Open dialog, whose first filter lists *.txt only.
+    if (text_filter && !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        return chosen + QStringLiteral(".txt");
+    return chosen;
+}
 
 void Gui_list(QWidget* mainForm, QWidget* p)
 {
@@ -136,28 +205,21 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     download->setGeometry(165, 72, 120, 29);
     QObject::connect(static_cast<QAbstractButton*>(download), &QAbstractButton::clicked, [] { Gui_list_download(); });
 
-    dlSave = new QFileDialog(mainForm, "Save");
-    Log("dlSave InitialDir:", QString());  // the initial folder before it is set: empty
-    dlSave->setAcceptMode(QFileDialog::AcceptSave);
-    dlSave->setFileMode(QFileDialog::AnyFile);
-    dlSave->setNameFilters({"text file(*.ini) (*.txt)", "All files(*.*) (*)"});
-    dlSave->setDirectory("./../");
+    // The file dialogs are built on first use: building one scans its folder, which costs
+    // start-up time and memory for a dialog most sessions never open.
+    dialog_owner = mainForm;
+    Log("dlSave InitialDir:", QString());  // the save dialog's initial folder before it is set: empty
     QWidget* save = new_page_button(side, "btn_Save", "Save");
     save->setGeometry(15, 372, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(dlSave); });
+    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(save_dialog()); });
 
     edit_FilePath = new QLineEdit(side);
     edit_FilePath->setGeometry(15, 140, 190, edit_FilePath->sizeHint().height());
     QObject::connect(edit_FilePath, &QLineEdit::textChanged, [] { Trace("edit OnChange"); });
 
-    dlgOpen = new QFileDialog(mainForm, "open");
-    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgOpen->setFileMode(QFileDialog::ExistingFiles);
-    dlgOpen->setNameFilters({"文本文件(*.txt)", "所有文件(*.*) (*)"});
-    dlgOpen->setDirectory("./");
     auto* open = new QPushButton("Open File", side);
     open->setGeometry(210, 140, 80, 30);
-    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(dlgOpen, edit_FilePath); });
+    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(open_dialog(), edit_FilePath); });
 
     QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
     build_list_view(listPanel);
@@ -182,6 +244,9 @@ void Gui_list_redraw()
     const int selected = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
     const int scroll = lv1->verticalScrollBar()->value();
     list_model->reload(visible_count(tempData));
+    // Lay the rows out now, so that the scroll range fits the new rows before the old position
+    // is restored; a delayed layout would clamp it to the old range and move the rows.
+    lv1->doItemsLayout();
     if (selected >= 0 && selected < list_model->rowCount())
         lv1->setCurrentIndex(list_model->index(selected, 0));
     lv1->verticalScrollBar()->setValue(scroll);
@@ -269,7 +334,7 @@ void Gui_list_save(QFileDialog* dialog)
 {
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    Gui_list_save_file(dialog->selectedFiles().first());
+    Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)

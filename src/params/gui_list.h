@@ -26,10 +26,16 @@ extern QLabel* img_Connect;
 // The parameter list view and the "EEPROM" check box.
 extern QTableView* lv1;
 extern QCheckBox* chk;
-// The side panel's file path box and the two file dialogs.
+// The side panel's file path box and the two file dialogs (none until first used).
 extern QLineEdit* edit_FilePath;
 extern QFileDialog* dlSave;
 extern QFileDialog* dlgOpen;
+// The save and open dialogs, built on first use with their titles, filters and folders.
+QFileDialog* save_dialog();
+QFileDialog* open_dialog();
+// The file Save writes for the chosen name: ".txt" added when the text-file filter is chosen
+// and the name has no extension.
+QString save_path_for(const QString& chosen, bool text_filter);
 
 // Mouse state of the list: x of the last press (viewport coordinates), catalogue index of the
 // row it hit (-1: none) and that row's visible index.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -45,7 +46,8 @@ struct DriveSimulator::Impl {
     mutable std::mutex mutex;  // guards registers, faults, log
     std::unique_ptr<DriveRegisters> registers;
     FaultInjection faults;
-    std::vector<SimRequest> log;
+    std::deque<SimRequest> log;    // the latest options.request_log_limit requests
+    uint64_t received = 0;
 
     SimPty pty;  // used by the serving thread only while it runs
     SimTcp tcp;  // instead of pty when options.tcp is set
@@ -82,6 +84,11 @@ struct DriveSimulator::Impl {
             Trace("slave", int(entry.slave), "function", int(entry.function), "address", hex4(entry.address),
                   entry.function == rtu::WriteSingleRegister ? "value" : "quantity", int(entry.value_or_quantity),
                   "->", entry.answer);
+        ++received;
+        if (options.request_log_limit == 0)
+            return;
+        if (log.size() >= options.request_log_limit)
+            log.pop_front();
         log.push_back(std::move(entry));
     }
 
@@ -405,11 +412,17 @@ void DriveSimulator::drop_line() { stop(); }
 std::vector<SimRequest> DriveSimulator::request_log() const
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 void DriveSimulator::clear_request_log()
 {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+}
+
+uint64_t DriveSimulator::requests_received() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
 }

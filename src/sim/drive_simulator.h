@@ -45,6 +45,9 @@ struct SimulatorOptions {
     // has nothing to spoil (TCP sends no CRC). With wire_timing the answers take as long as
     // they would through a gateway to the serial line.
     std::optional<SimTcpAddress> tcp {};
+    // How many of the latest requests request_log() keeps; older ones are dropped, so a
+    // simulator that serves for hours keeps a flat memory. 0 keeps none.
+    size_t request_log_limit = 2048;
 };
 
 // One request as the simulator saw it.
@@ -97,9 +100,12 @@ public:
     void clear_faults();                                     // line faults above off; the fault code stays
     void drop_line();                                        // close the pseudo-terminal (as stop())
 
-    // Every request received since start (or the last clear).
+    // The latest requests received since start (or the last clear), oldest first: at most
+    // request_log_limit of them.
     std::vector<SimRequest> request_log() const;
     void clear_request_log();
+    // How many requests arrived since the simulator was made, including those the log dropped.
+    uint64_t requests_received() const;
 
 private:
     struct Impl;

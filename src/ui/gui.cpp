@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -32,6 +33,24 @@ QIcon icon;
 
 namespace {
 
+// The close question. It stays on top like the port dialog, which otherwise can cover it
+// under a window manager while it holds the whole tool modal, and it is wide enough to
+// show its caption (the window's caption) whole.
+QMessageBox::StandardButton ask_exit(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Information, parent->windowTitle(), QStringLiteral("Exit or not?"),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Caption text plus room for the title bar's icon and buttons.
+    const int caption_width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(caption_width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    box.raise();
+    box.activateWindow();
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 // The main form: asks before it closes, and its closing ends the application.
 class MainForm : public QMainWindow {
 public:
@@ -45,8 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        const auto answer = QMessageBox::information(this, windowTitle(), QStringLiteral("Exit or not?"),
-                                                     QMessageBox::Yes | QMessageBox::No);
+        const auto answer = ask_exit(this);
         Trace("OnCloseQuery");
         if (answer != QMessageBox::Yes) {
             event->ignore();

@@ -2,6 +2,7 @@
 
 #include "ui/pictures.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -104,8 +105,26 @@ QLabel* NewImage(QWidget* panel)
     return lamp;
 }
 
+namespace {
+
+// Display boxes show one line that never scrolls: the wheel must not move it out of place.
+class IgnoreWheel : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Consumed: the box keeps its text in place.
+        return event->type() == QEvent::Wheel;
+    }
+};
+
+} // namespace
+
 void make_display_box(QTextEdit* box)
 {
+    box->viewport()->installEventFilter(new IgnoreWheel(box));
     box->setLineWrapMode(QTextEdit::NoWrap);
     box->setWordWrapMode(QTextOption::NoWrap);
     box->setReadOnly(true);

@@ -70,6 +70,40 @@ QLabel* picture(QWidget* p, const char* resource, int left, int top)
     return image;
 }
 
+// Loads a picture into its image the first time the image is shown: only one of the four
+// scale rings is ever on screen at a time, and each costs a picture decode at start-up.
+class LoadPictureOnShow : public QObject {
+public:
+    LoadPictureOnShow(QLabel* image, const char* resource) : QObject(image), resource_(resource) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Sent by show() itself, also while the page or the window is not on screen yet.
+        if (event->type() == QEvent::ShowToParent) {
+            auto* image = static_cast<QLabel*>(watched);
+            if (image->pixmap().isNull())
+                image->setPixmap(QPixmap(QString::fromUtf8(resource_)));
+            image->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const char* resource_;
+};
+
+// A hidden picture of a known size whose pixels are loaded when it is first shown.
+QLabel* picture_on_show(QWidget* p, const char* resource, int left, int top, QSize size)
+{
+    auto* image = new QLabel(p);
+    image->setGeometry(QRect(QPoint(left, top), size));
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    image->hide();
+    image->installEventFilter(new LoadPictureOnShow(image, resource));
+    return image;
+}
+
 QLabel* label(QWidget* p, const QString& text, int left, int top, int width, int height)
 {
     auto* l = new QLabel(text, p);
@@ -181,12 +215,11 @@ void Gui_control(QWidget* p)
     background->setGeometry(30, 30, 1232, 576);
     background->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    mainImg_0750 = picture(p, range_750Bytes, 491, 109);
-    mainImg_1000 = picture(p, range_1000Bytes, 491, 109);
-    mainImg_1500 = picture(p, range_1500Bytes, 491, 109);
-    mainImg_3000 = picture(p, range_3000Bytes, 491, 109);
-    for (QLabel* scale : {mainImg_0750, mainImg_1000, mainImg_1500, mainImg_3000})
-        scale->hide();
+    const QSize ring(256, 254);
+    mainImg_0750 = picture_on_show(p, range_750Bytes, 491, 109, ring);
+    mainImg_1000 = picture_on_show(p, range_1000Bytes, 491, 109, ring);
+    mainImg_1500 = picture_on_show(p, range_1500Bytes, 491, 109, ring);
+    mainImg_3000 = picture_on_show(p, range_3000Bytes, 491, 109, ring);
     picture(p, hubBytes, 597, 217);
 
     paintbox2 = new HzGauge(p);
@@ -206,6 +239,7 @@ void Gui_control(QWidget* p)
     editSpeed->setGeometry(590, 150, 50, 20);
     editSpeed->setPlaceholderText(QStringLiteral("0"));
     editSpeed->setText(QStringLiteral("0"));
+    editSpeed->setReadOnly(true);  // only the speed gauge writes the readout
 
     RangeSet = new QComboBox(p);
     RangeSet->setGeometry(585, 335, 60, 20);
@@ -216,7 +250,8 @@ void Gui_control(QWidget* p)
     for (size_t i = 0; i < data_display_s.size(); ++i) {
         const SlotPlace place = kSlotPlaces[i];
         auto* selector = new QComboBox(p);
-        selector->setGeometry(place.x, place.y, 200, 40);
+        // 30 high, so that the whole selector stands above its output box 30 below.
+        selector->setGeometry(place.x, place.y, 200, 30);
         selector->setMaxVisibleItems(5);  // a drop-down list about 100 pixels high
         fill_selector(selector);
         *data_display_s[i].set = selector;
@@ -231,6 +266,8 @@ void Gui_control(QWidget* p)
         QLabel* lamp = NewImage(p);
         lamp->move(87, lamp_tops[i]);
         lamp->hide();
+        if (lamps[i] == &img_ERR)
+            lamp->setPixmap(QPixmap(QString::fromUtf8(lampErrBytes)));  // a fault lights red
         *lamps[i] = lamp;
     }
 

@@ -20,6 +20,8 @@ inline constexpr const char* range_1500Bytes = ":/pictures/range_1500.png";
 inline constexpr const char* range_3000Bytes = ":/pictures/range_3000.png";
 // A lit status lamp: 37x36 without alpha.
 inline constexpr const char* lampBytes = ":/pictures/lamp.png";
+// The lit fault lamp (ERR), red so that a fault reads as one at a glance: 37x36 without alpha.
+inline constexpr const char* lampErrBytes = ":/pictures/lamp_err.png";
 
 // Command buttons of the control page: 399x34 with alpha, three frames of 133x34.
 inline constexpr const char* btn_RUN_FWDBytes = ":/pictures/btn_RUN_FWD.png";
@@ -40,6 +42,7 @@ inline constexpr const char* btn_SaveBytes = ":/pictures/btn_Save.png";
 
 // Side bar of the parameter page (二页侧边栏Bytes): 300x562 with alpha.
 inline constexpr const char* sidebarBytes = ":/pictures/sidebar.png";
-// Row state images of the parameter list (展开符Bytes): 48x16 without alpha, three
-// 16x16 frames: plus box (collapsed group), minus box (expanded group), blank.
+// Row state images of the parameter list (展开符Bytes): 48x16 with alpha, three
+// 16x16 frames: plus box (collapsed group), minus box (expanded group), blank (transparent,
+// so that a selected row shows its own colour there).
 inline constexpr const char* expandStatesBytes = ":/pictures/expand_states.png";

@@ -277,6 +277,53 @@ TEST(PortList, EndsWithTheSimulatedDrive)
     ASSERT_FALSE(ports.empty());
     EXPECT_EQ(ports.back().port_name, "SIM");
     EXPECT_EQ(ports.back().friendly_name, "Simulated drive");
-    for (size_t i = 0; i + 1 < ports.size(); ++i)
+    for (size_t i = 0; i + 1 < ports.size(); ++i) {
         EXPECT_NE(ports[i].port_name, "SIM");
+        EXPECT_FALSE(ports[i].friendly_name.empty()) << ports[i].port_name;  // never an item "=ttyS0"
+    }
 }
+
+TEST(PortList, EveryPortGetsAReadableName)
+{
+    struct Case {
+        SerialPortFacts port;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"ttyS0", "", "", std::nullopt, std::nullopt}, "ttyS0"},
+        {{"ttyUSB0", "FT232R USB UART", "FTDI", 0x0403, 0x6001}, "FT232R USB UART"},
+        {{"ttyUSB1", "", "FTDI", 0x0403, 0x6001}, "USB serial (FTDI 6001)"},
+        {{"ttyACM0", "", "", 0x1a86, 0x7523}, "USB serial (1a86 7523)"},
+        {{"ttyUSB2", "", "", 0x10c4, std::nullopt}, "USB serial (10c4)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(port_friendly_name(c.port), c.name) << c.port.port_name;
+}
+
+namespace {
+
+TEST(PermissionMessage, AdvisesJoiningTheGroupOnlyWhereTheGroupMayReadAndWrite)
+{
+    struct Case {
+        unsigned mode;
+        const char* says;
+        bool advises_joining;
+    };
+    const Case cases[] = {
+        {020660, "usermod -aG dialout", true},
+        {020670, "usermod -aG dialout", true},
+        {020600, "has no read and write permission (mode 600)", false},
+        {020640, "has no write permission (mode 640)", false},
+        {020620, "has no read permission (mode 620)", false},
+        {020000, "has no read and write permission (mode 000)", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = serial_device::permission_message("/dev/ttyS0", c.mode, "dialout");
+        EXPECT_NE(text.find("/dev/ttyS0"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << std::oct << c.mode << ": " << text;
+        EXPECT_EQ(text.find("usermod") != std::string::npos, c.advises_joining) << text;
+        EXPECT_NE(text.find("\"dialout\""), std::string::npos) << text;
+    }
+}
+
+} // namespace

@@ -15,6 +15,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,7 +205,34 @@ TEST_F(Editor, SixteenBitFieldsPutTheButtonsAt980)
     EXPECT_EQ(setValue_display_s[0].set->currentIndex(), 1);
     EXPECT_EQ(setValue_display_s[1].set->currentIndex(), 0);
     EXPECT_EQ(btn_OK->y(), 980);
-    EXPECT_EQ(outer_height(), 1040);
+    // On a screen of 1040 pixels or more the dialog is 1040 high; on a shorter one it takes the
+    // screen's height and scrolls down to the buttons. Either way it lies on the screen.
+    const QRect screen = ValueSetForm->screen()->availableGeometry();
+    const QRect frame = ValueSetForm->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.y() << "+" << frame.height() << " on " << screen.height();
+    auto* scroll = ValueSetForm->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    if (screen.height() >= 1040) {
+        EXPECT_EQ(outer_height(), 1040);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    } else {
+        EXPECT_EQ(outer_height(), screen.height());
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_LE(setValue_display_s[15].set->geometry().right(), scroll->viewport()->width()) << "lists cut";
+        // The wheel over a list scrolls the dialog and leaves the list's choice alone.
+        QComboBox* list = setValue_display_s[2].set;
+        list->clearFocus();
+        const int choice = list->currentIndex();
+        const QPoint at = list->rect().center();
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentIndex(), choice);
+        EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+        scroll->ensureWidgetVisible(btn_OK);
+        const QRect ok(btn_OK->mapTo(scroll->viewport(), QPoint(0, 0)), btn_OK->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(ok)) << "OK out of reach";
+    }
     for (const setValue_display& slot : setValue_display_s)
         slot.set->setCurrentIndex(1);
     btn_OK->click();

@@ -28,6 +28,7 @@ const PictureCase pictureCases[] = {
     {range_1500Bytes, 256, 254, true},
     {range_3000Bytes, 256, 254, true},
     {lampBytes, 37, 36, false},
+    {lampErrBytes, 37, 36, false},
     {btn_RUN_FWDBytes, 399, 34, true},
     {btn_RUN_REVBytes, 399, 34, true},
     {btn_JOG_FWDBytes, 399, 34, true},
@@ -41,7 +42,7 @@ const PictureCase pictureCases[] = {
     {btn_DownloadBytes, 360, 29, true},
     {btn_SaveBytes, 360, 29, true},
     {sidebarBytes, 300, 562, true},
-    {expandStatesBytes, 48, 16, false},
+    {expandStatesBytes, 48, 16, true},
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }

@@ -146,6 +146,27 @@ TEST(DialPictures, ScaleRingsLeaveTheFaceInsideTheNeedleReachClear)
     }
 }
 
+TEST(DialPictures, NoScaleMarkLiesUnderTheSpeedReadout)
+{
+    // The readout box (page 590, 150, 50 x 20) lies over the top of the scale; a mark under
+    // it would be hidden. The marks there stand just beyond the box instead.
+    const QRect readout(590, 150, 50, 20);
+    for (const char* path : {range_750Bytes, range_1000Bytes, range_1500Bytes, range_3000Bytes}) {
+        const QImage ring = load(path);
+        int inside = 0, just_above = 0;
+        for (int y = readout.top() - 12; y <= readout.bottom(); ++y)
+            for (int x = readout.left(); x <= readout.right(); ++x) {
+                const int alpha = qAlpha(pixelAt(ring, ringAt, QPoint(x, y)));
+                if (readout.contains(x, y))
+                    inside += alpha > 0;
+                else
+                    just_above += alpha > 128;
+            }
+        EXPECT_EQ(inside, 0) << path << ": scale drawn under the readout";
+        EXPECT_GT(just_above, 20) << path << ": no marks above the readout";
+    }
+}
+
 TEST(DialPictures, HubIsCentredOnTheDial)
 {
     const QImage hub = load(hubBytes);
@@ -257,15 +278,21 @@ TEST(StateImages, PlusMinusAndBlankFrames)
     auto dark = [&](int frame) {
         int n = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                n += QColor::fromRgba(img.pixel(frame * 16 + x, y)).lightness() < 100;
+            for (int x = 0; x < 16; ++x) {
+                const QRgb px = img.pixel(frame * 16 + x, y);
+                n += qAlpha(px) > 128 && QColor::fromRgba(px).lightness() < 100;
+            }
         return n;
     };
     EXPECT_GT(dark(1), 3) << "minus frame has no bar";
     EXPECT_GT(dark(0), dark(1)) << "plus frame lacks the upright bar";
+    // The boxes are solid; the blank frame is fully transparent, so that a selected row
+    // shows its own colour there rather than a white square.
+    EXPECT_EQ(qAlpha(img.pixel(4, 4)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(16 + 4, 4)), 255);
     for (int y = 0; y < 16; ++y)
         for (int x = 32; x < 48; ++x)
-            ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << "blank frame at " << x << "," << y;
+            ASSERT_EQ(qAlpha(img.pixel(x, y)), 0) << "blank frame at " << x << "," << y;
 }
 
 }  // namespace

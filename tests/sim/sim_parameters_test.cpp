@@ -160,6 +160,35 @@ TEST_F(Parameters, RequestLogRecordsWhatWasAsked)
     EXPECT_TRUE(sim->request_log().empty());
 }
 
+// A simulator that serves for hours keeps only its latest requests: the log holds the newest
+// ones in order, the count goes on.
+class ShortLog : public SimFixture {
+protected:
+    SimulatorOptions options() override
+    {
+        SimulatorOptions o = SimFixture::options();
+        o.request_log_limit = 3;
+        return o;
+    }
+};
+
+TEST_F(ShortLog, KeepsTheLatestRequestsAndCountsThemAll)
+{
+    const uint16_t values[] = {121, 122, 123, 124, 125};
+    for (uint16_t v : values)
+        ASSERT_TRUE(master->write(0xF011, v).ok);
+    const auto log = sim->request_log();
+    ASSERT_EQ(log.size(), 3u);
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_EQ(log[i].value_or_quantity, values[2 + i]) << i;
+    EXPECT_EQ(sim->requests_received(), 5u);
+    sim->clear_request_log();
+    ASSERT_TRUE(master->write(0xF011, 126).ok);
+    ASSERT_EQ(sim->request_log().size(), 1u);
+    EXPECT_EQ(sim->request_log()[0].value_or_quantity, 126);
+    EXPECT_EQ(sim->requests_received(), 6u);
+}
+
 // Every parameter of every compiled-in model starts inside its own limits, so a drive
 // read in full and written back is accepted value by value.
 TEST(SimulatorDefaults, EveryModelsParametersStartWithinTheirLimits)

@@ -2,12 +2,14 @@
 // A program of its own, so that the windows are fresh when these tests look at them.
 #include "app/diag.h"
 #include "link/gui_setform.h"
+#include "params/gui_list.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 #include "../ui/ui_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +65,35 @@ TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
         EXPECT_TRUE(lamp->isHidden());
     EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral(" SERIES RS485 SOFTWARE"));
+}
+
+TEST(StartUp, TheFileDialogsAreBuiltOnFirstUseNotAtStartUp)
+{
+    ensure_windows();
+    EXPECT_EQ(dlSave, nullptr);
+    EXPECT_EQ(dlgOpen, nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QFileDialog*>(window), nullptr);
+}
+
+TEST(StartUp, TheToolStillLogsTheSaveDialogsInitialFolder)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.setReadChannel(QProcess::StandardError);
+    tool.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt"), {});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    QByteArray err;
+    QDeadlineTimer deadline(20000);
+    while (!err.contains("dlSave InitialDir:") && !deadline.hasExpired() && tool.state() == QProcess::Running) {
+        tool.waitForReadyRead(200);
+        err += tool.readAllStandardError();
+    }
+    tool.kill();
+    tool.waitForFinished(10000);
+    EXPECT_TRUE(err.contains("dlSave InitialDir:")) << err.toStdString();
 }
 
 // Last in this program: the window is gone afterwards.

@@ -9,7 +9,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -205,6 +208,64 @@ TEST(MonitorSelectors, OpenAsAShortScrollingList)
     EXPECT_LT(popup->height(), 160);
     EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), selector->mapToGlobal(QPoint(0, 0)).y());
     selector->hidePopup();
+}
+
+TEST(MonitorSlots, EachSelectorStandsWholeAboveItsOutputBox)
+{
+    ensure_windows();
+    for (const data_display& slot : data_display_s) {
+        QComboBox* selector = *slot.set;
+        QWidget* holder = (*slot.out)->parentWidget();
+        EXPECT_LE(selector->geometry().bottom(), holder->geometry().top() - 1) << selector->geometry().y();
+        EXPECT_EQ(selector->width(), 200);
+        EXPECT_EQ(holder->geometry().top(), selector->geometry().top() + 30);
+    }
+}
+
+TEST(DisplayBoxes, TheWheelLeavesTheirTextInPlace)
+{
+    ensure_windows();
+    pnlControl->show();
+    QTextEdit* box = data_display_out1;
+    set_styled_text(box, QStringLiteral("12345.67\nsecond line\nthird line"), 20);
+    const QPoint centre = box->viewport()->rect().center();
+    const int vertical = box->verticalScrollBar()->value(), horizontal = box->horizontalScrollBar()->value();
+    ASSERT_GT(box->verticalScrollBar()->maximum(), vertical) << "the text must be able to scroll for this test";
+    for (int delta : {-120, 120, -360}) {
+        QWheelEvent wheel(centre, box->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box->viewport(), &wheel);
+        EXPECT_EQ(box->verticalScrollBar()->value(), vertical) << delta;
+        EXPECT_EQ(box->horizontalScrollBar()->value(), horizontal) << delta;
+    }
+    set_styled_text(box, QStringLiteral("0"), 20);
+}
+
+TEST(SpeedReadout, IsReadOnly)
+{
+    ensure_windows();
+    editSpeed->setText(QStringLiteral("750"));
+    editSpeed->setFocus();
+    QTest::keyClicks(editSpeed, QStringLiteral("99"));
+    QTest::keyClick(editSpeed, Qt::Key_Backspace);
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("750"));
+    EXPECT_TRUE(editSpeed->isReadOnly());
+}
+
+TEST(StatusLamps, ALitFaultLampIsRedTheOthersGreen)
+{
+    ensure_windows();
+    auto centre = [](QLabel* lamp) {
+        const QImage img = lamp->pixmap().toImage();
+        return QColor(img.pixel(img.width() / 2, img.height() / 2));
+    };
+    const QColor err = centre(img_ERR);
+    EXPECT_GT(err.red(), err.green() + 80) << err.name().toStdString();
+    for (QLabel* lamp : {img_RUN, img_F_R, img_STOP, img_COM}) {
+        const QColor c = centre(lamp);
+        EXPECT_GT(c.green(), c.red() + 80) << c.name().toStdString();
+    }
+    EXPECT_EQ(img_ERR->size(), QSize(37, 36));
 }
 
 } // namespace

@@ -104,8 +104,8 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
         answer.start(20);
         mainForm->close();
     }
-    const size_t requests = sim.request_log().size();
-    EXPECT_TRUE(wait_until([&] { return sim.request_log().size() > requests + 2; }));
+    const uint64_t requests = sim.requests_received();
+    EXPECT_TRUE(wait_until([&] { return sim.requests_received() > requests + 2; }));
 
     // A silent drive: the link lamp goes out and both gauges fall to 0.
     sim.set_silent(true);

@@ -117,6 +117,8 @@ TEST(SpeedGaugeOnPage, RangeChangeTakesEffectAtTheNextUpdateOnAFreshDial)
     EXPECT_FALSE(canvas_QC);
     EXPECT_EQ(editSpeed->text(), QStringLiteral("375"));
     EXPECT_FALSE(mainImg_0750->isHidden());
+    EXPECT_EQ(mainImg_0750->pixmap().size(), QSize(256, 254));  // its picture is there once shown
+    EXPECT_EQ(mainImg_0750->geometry(), QRect(491, 109, 256, 254));
     for (QLabel* other : {mainImg_1000, mainImg_1500, mainImg_3000})
         EXPECT_TRUE(other->isHidden());
     EXPECT_EQ(qAlpha(paintbox_zz->overlay().pixel(5, 5)), 0);

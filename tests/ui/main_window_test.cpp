@@ -138,13 +138,17 @@ TEST(MainWindow, AnsweringNoKeepsTheWindowOpen)
     ensure_windows();
     mainForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
-    QString asked;
+    QString asked, caption;
+    bool on_top = false, caption_fits = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         asked = box->text();
+        on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        caption_fits = box->width() > box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100;
+        caption = box->windowTitle();
         box->button(QMessageBox::No)->click();
     });
     answer.start(20);
@@ -152,6 +156,9 @@ TEST(MainWindow, AnsweringNoKeepsTheWindowOpen)
     EXPECT_FALSE(mainForm->close());
     answer.stop();
     EXPECT_EQ(asked, QStringLiteral("Exit or not?"));
+    // Above the port dialog, which stays on top, and wide enough for its whole caption.
+    EXPECT_TRUE(on_top);
+    EXPECT_TRUE(caption_fits) << caption.toStdString();
     EXPECT_TRUE(mainForm->isVisible());
     EXPECT_EQ(capture.traces(), std::vector<std::string> {"OnCloseQuery"});
 }

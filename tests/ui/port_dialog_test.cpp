@@ -5,6 +5,7 @@
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -211,6 +212,29 @@ TEST(PortDialog, EveryKeyWritesOneTraceLine)
                                     "17 4 PortSetForm快捷键触发", "18 6 PortSetForm快捷键触发",
                                     "116 6 PortSetForm快捷键触发"}));
     EXPECT_FALSE(PortSetForm->isHidden());
+}
+
+TEST(PortDialog, KeysInAnOpenListWriteTheTraceLineAndEnterPicksTheItem)
+{
+    ensure_windows();
+    restore_defaults();
+    show_port_settings();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(PortSetForm));
+    QComboBox* baud = setform_selectors.baud;
+    baud->setFocus();
+    baud->showPopup();
+    QAbstractItemView* list = baud->view();
+    ASSERT_TRUE(list->isVisible());
+    diag::Capture capture;
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(capture.traces(), (std::vector<std::string> {"40 0 PortSetForm快捷键触发", "13 0 PortSetForm快捷键触发"}));
+    // Enter in the open list picks "14400" and closes the list; the dialog stays, nothing applied.
+    EXPECT_EQ(baud->currentText(), QStringLiteral("14400"));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(PortSetForm->isHidden());
+    restore_defaults();
+    PortSetForm->hide();
 }
 
 TEST(PortDialog, ClosingTheWindowHidesIt)

@@ -11,6 +11,7 @@
 namespace {
 
 const char* const lampLabels[] = {"RUN", "F/R", "ERR", "STOP", "COM"};
+constexpr std::size_t kErrLamp = 2;
 
 void paintStatusCard(QPainter& p)
 {
@@ -20,7 +21,8 @@ void paintStatusCard(QPainter& p)
         const QPointF lamp(geo::lampLeft, geo::lampTops[i]);
         drawLampSocket(p, lamp);
         p.setFont(uiFont(17, QFont::Bold));
-        p.setPen(pal::ink);
+        // The fault lamp's label in red: its lamp lights red.
+        p.setPen(i == kErrLamp ? QColor(176, 32, 28) : pal::ink);
         p.drawText(QRectF(lamp.x() + lampWidth + 16, lamp.y(), 80, lampHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(lampLabels[i]));
         if (i + 1 < geo::lampTops.size()) {

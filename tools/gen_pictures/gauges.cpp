@@ -116,15 +116,34 @@ QImage drawRangeRing(int range)
     // Qt arcs run counter-clockwise in 1/16 degree from +x; our angles run clockwise.
     p.drawArc(arcBox, int(-geo::speedStartDeg * 16), int(-geo::speedSweepDeg * 16));
 
+    // The speed readout box lies over the top of the scale: a mark that would run under it
+    // moves outwards, keeping its length, to start just beyond the box.
+    const QRectF readout = geo::speedReadout.translated(-geo::ringOrigin).adjusted(-1.5, -1.5, 1.5, 1.5);
+    auto hits = [&](double deg, double r0, double r1) {
+        for (double r = r0; r <= r1; r += 0.5)
+            if (readout.contains(polar(c, r, deg)))
+                return true;
+        return false;
+    };
+    auto shift = [&](double deg, double r0, double r1) {
+        double out = 0;
+        while (out < 20 && hits(deg, r0 + out, r1 + out))
+            out += 0.5;
+        return out;
+    };
+    auto tick = [&](double deg, double r0, double r1, double width, const QColor& colour) {
+        const double out = shift(deg, r0, r1);
+        drawTick(p, c, deg, r0 + out, r1 + out, width, colour);
+    };
     // A mark per step, a medium mark at the half step, small marks at the quarters.
     for (int k = 0; k <= geo::speedSteps; ++k) {
         const double deg = geo::speedStartDeg + k * step;
-        drawTick(p, c, deg, tickIn, band + 1, 2.4, pal::ink);
+        tick(deg, tickIn, band + 1, 2.4, pal::ink);
         if (k == geo::speedSteps)
             break;
-        drawTick(p, c, deg + step / 2, tickIn + 4, band, 1.5, pal::ink);
-        drawTick(p, c, deg + step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
-        drawTick(p, c, deg + 3 * step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
+        tick(deg + step / 2, tickIn + 4, band, 1.5, pal::ink);
+        tick(deg + step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
+        tick(deg + 3 * step / 4, tickIn + 6.5, band, 1.0, pal::inkSoft);
     }
 
     // Labels at every mark, those at each fifth of the range larger and bold. The first
@@ -143,9 +162,12 @@ QImage drawRangeRing(int range)
             const double x = k == 0 ? end.x() - 3 - w : end.x() + 3;
             p.drawText(QRectF(x, end.y() - h / 2, w, h), Qt::AlignCenter, text);
         } else {
-            drawLabelOutside(p, c, deg, band + 3, text);
+            drawLabelOutside(p, c, deg, band + 3 + shift(deg, tickIn, band + 1), text);
         }
     }
+    // The arc's ends of the box's corners too: nothing of the scale under the readout.
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(readout, Qt::transparent);
     p.end();
     return img;
 }
@@ -182,13 +204,13 @@ QImage drawHub()
     return img;
 }
 
-QImage drawLamp()
+QImage drawLamp(LampColour colour)
 {
     // Opaque: the corners carry the socket recess colour, so the lamp fits its socket.
     QImage img = opaqueImage(lampWidth, lampHeight, pal::socketRecess);
     QPainter p(&img);
     setupPainter(p);
-    drawLampLens(p, {0, 0}, true);
+    drawLampLens(p, {0, 0}, true, colour);
     p.end();
     return img;
 }

@@ -81,8 +81,9 @@ QImage drawSidebar()
 
 QImage drawExpandStates()
 {
-    // Opaque on the list's white background.
-    QImage img = opaqueImage(48, 16, Qt::white);
+    // Transparent around the boxes and in the blank frame, so that a selected row's colour
+    // shows through instead of a white square.
+    QImage img = transparentImage(48, 16);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int frame = 0; frame < 2; ++frame) {

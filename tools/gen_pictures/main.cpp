@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         {"range_1000.png", drawRangeRing(1000), true},
         {"range_1500.png", drawRangeRing(1500), true},
         {"range_3000.png", drawRangeRing(3000), true},
-        {"lamp.png", drawLamp(), false},
+        {"lamp.png", drawLamp(LampColour::Green), false},
+        {"lamp_err.png", drawLamp(LampColour::Red), false},
         {"btn_RUN_FWD.png", drawCommandButton("RUN FWD", green), true},
         {"btn_RUN_REV.png", drawCommandButton("RUN REV", green), true},
         {"btn_JOG_FWD.png", drawCommandButton("JOG FWD", blue), true},
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
         {"btn_Download.png", drawListButton("DownLoad", teal), true},
         {"btn_Save.png", drawListButton("Save", teal), true},
         {"sidebar.png", drawSidebar(), true},
-        {"expand_states.png", drawExpandStates(), false},
+        {"expand_states.png", drawExpandStates(), true},
         {"logo.png", drawLogo(), true},
     };
     bool ok = true;

@@ -76,16 +76,18 @@ void drawCaption(QPainter& p, double x, double y, const QString& text)
     p.restore();
 }
 
-void drawLampLens(QPainter& p, QPointF topLeft, bool lit)
+void drawLampLens(QPainter& p, QPointF topLeft, bool lit, LampColour colour)
 {
+    const bool red = colour == LampColour::Red;
     p.save();
     const QPointF c = topLeft + QPointF(lampWidth / 2.0, lampHeight / 2.0);
     const double r = 14.0;
     if (lit) {
         // Glow around the lens.
         QRadialGradient glow(c, r + 4);
-        glow.setColorAt(0.70, QColor(90, 255, 110, 150));
-        glow.setColorAt(1.0, QColor(90, 255, 110, 0));
+        const QColor halo = red ? QColor(255, 80, 64) : QColor(90, 255, 110);
+        glow.setColorAt(0.70, QColor(halo.red(), halo.green(), halo.blue(), 150));
+        glow.setColorAt(1.0, QColor(halo.red(), halo.green(), halo.blue(), 0));
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(c, r + 4, r + 4);
@@ -95,7 +97,11 @@ void drawLampLens(QPainter& p, QPointF topLeft, bool lit)
     p.setBrush(QColor(24, 28, 34));
     p.drawEllipse(c, r + 1.2, r + 1.2);
     QRadialGradient lens(c + QPointF(-3, -4), r * 1.4);
-    if (lit) {
+    if (lit && red) {
+        lens.setColorAt(0.0, QColor(255, 214, 200));
+        lens.setColorAt(0.35, QColor(238, 64, 52));
+        lens.setColorAt(1.0, QColor(150, 18, 18));
+    } else if (lit) {
         lens.setColorAt(0.0, QColor(214, 255, 200));
         lens.setColorAt(0.35, QColor(92, 232, 92));
         lens.setColorAt(1.0, QColor(20, 140, 40));

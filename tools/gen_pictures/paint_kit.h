@@ -51,8 +51,10 @@ void drawCaption(QPainter& p, double x, double y, const QString& text);
 // Lamp socket: a steel bezel around the lamp's 37x36 recess with an unlit lens in it.
 // lampTopLeft is where the lit lamp picture is placed over it.
 void drawLampSocket(QPainter& p, QPointF lampTopLeft);
+// The colour a lit lamp shows: green for a state, red for a fault.
+enum class LampColour { Green, Red };
 // The lens of a lamp (lit or unlit) centred in a 37x36 rectangle at topLeft.
-void drawLampLens(QPainter& p, QPointF topLeft, bool lit);
+void drawLampLens(QPainter& p, QPointF topLeft, bool lit, LampColour colour = LampColour::Green);
 
 inline constexpr int lampWidth = 37;
 inline constexpr int lampHeight = 36;

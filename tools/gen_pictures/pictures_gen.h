@@ -1,6 +1,8 @@
 // The drawing functions of the picture generator, one per embedded picture.
 #pragma once
 
+#include "paint_kit.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -8,14 +10,14 @@
 QImage drawBackground();                 // control page background, 1232x576
 QImage drawRangeRing(int range);         // speed scale ring, 256x254
 QImage drawHub();                        // speed dial hub, 46x46
-QImage drawLamp();                       // lit status lamp, 37x36, opaque
+QImage drawLamp(LampColour colour);      // lit status lamp, 37x36, opaque
 
 // Button strips of three frames: normal, mouse-over, pressed (grey).
 QImage drawCommandButton(const QString& word, const QColor& base);   // 399x34
 QImage drawListButton(const QString& word, const QColor& base);      // 360x29
 
 QImage drawSidebar();                    // parameter page side bar, 300x562
-QImage drawExpandStates();               // list state images, 48x16, opaque
+QImage drawExpandStates();               // list state images, 48x16, transparent blank frame
 
 QImage drawLogo();                       // maker's logo, 2428x428
 QImage drawIcon();                       // application icon, 128x128

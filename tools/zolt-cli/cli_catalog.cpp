@@ -1,5 +1,6 @@
 // zolt-cli catalog MODEL --json | --list: prints a drive catalogue as JSON, after activation
 // (so the rows carry their English names), or lists the model names.
+#include "cli_arguments.h"
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
@@ -69,9 +70,6 @@ QJsonObject catalogue_json(const ZOLT_data& d)
 
 int run_catalog(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription("Prints the catalogue of a drive model as JSON.");
     parser.addHelpOption();
@@ -79,7 +77,8 @@ int run_catalog(int argc, char** argv)
     QCommandLineOption list("list", "List the model names.");
     parser.addOptions({json, list});
     parser.addPositionalArgument("MODEL", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.");
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
+        return *status;
 
     if (parser.isSet(list)) {
         for (const ZOLT_data* d : all_catalogues())

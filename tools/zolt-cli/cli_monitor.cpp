@@ -1,4 +1,5 @@
 // zolt-cli monitor: polls monitor items of a drive and prints one line (or CSV row) per cycle.
+#include "cli_arguments.h"
 #include "cli_verbs.h"
 
 #include "app/shared_state.h"
@@ -45,10 +46,6 @@ std::string csv_field(const std::string& text)
 
 int run_monitor(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Polls monitor items of a drive and prints one line per cycle, or one CSV row "
                                      "(time in seconds and ISO time, one column per item) with --csv. Items are "
@@ -67,16 +64,8 @@ int run_monitor(int argc, char** argv)
     const QCommandLineOption csv_opt("csv", "Print CSV rows with a header line.");
     parser.addOptions({port_opt, model_opt, items_opt, slave_opt, baud_opt, parity_opt, stop_opt, interval_opt,
                        count_opt, csv_opt});
-    if (!parser.parse(args))
-        return fail(parser.errorText().toStdString(), 2);
-    if (parser.isSet("help")) {
-        QString help = parser.helpText();
-        const qsizetype options_at = help.indexOf(" [options]");
-        if (help.startsWith("Usage: ") && options_at > 0)
-            help.replace(7, options_at - 7, "zolt-cli monitor");
-        std::printf("%s", help.toLocal8Bit().constData());
-        return 0;
-    }
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
+        return *status;
     if (!parser.isSet(port_opt) || !parser.isSet(model_opt) || !parser.isSet(items_opt))
         return fail("--port, --model and --items are required (see --help)", 2);
 

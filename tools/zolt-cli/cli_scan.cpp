@@ -1,5 +1,6 @@
 // zolt-cli scan: finds the drives on a line by asking every slave address for its run status
 // at every line setting given; one line per find, then a summary.
+#include "cli_arguments.h"
 #include "cli_verbs.h"
 
 #include "link/tcp_endpoint.h"
@@ -29,10 +30,6 @@ std::string join(const std::vector<int>& list)
 
 int run_scan_verb(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Finds the drives on a line: asks every slave address for its run status at "
                                      "every baud rate, parity and stop-bit setting given, and prints one line per "
@@ -48,16 +45,8 @@ int run_scan_verb(int argc, char** argv)
     const QCommandLineOption timeout_opt("timeout", "Answer time-out per request in ms (default 100).", "MS", "100");
     const QCommandLineOption first_opt("first", "Stop at the first drive found.");
     parser.addOptions({port_opt, bauds_opt, slaves_opt, parity_opt, stop_opt, timeout_opt, first_opt});
-    if (!parser.parse(args))
-        return fail(parser.errorText().toStdString(), 2);
-    if (parser.isSet("help")) {
-        QString help = parser.helpText();
-        const qsizetype options_at = help.indexOf(" [options]");
-        if (help.startsWith("Usage: ") && options_at > 0)
-            help.replace(7, options_at - 7, "zolt-cli scan");
-        std::printf("%s", help.toLocal8Bit().constData());
-        return 0;
-    }
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
+        return *status;
     if (!parser.isSet(port_opt))
         return fail("--port is required (see --help)", 2);
 

@@ -1,5 +1,6 @@
 // zolt-cli simulate: serves a simulated drive on a pseudo-terminal reachable at a path of
 // the user's choice, or over Modbus TCP on an address of the user's choice, until interrupted.
+#include "cli_arguments.h"
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
@@ -78,10 +79,6 @@ std::optional<SimTcpAddress> tcp_listen_address(const std::string& text)
 
 int run_simulate(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Serves a simulated drive of one catalogue model as a Modbus RTU slave on a "
                                      "pseudo-terminal (--link), or over Modbus TCP (--tcp). Prints \"ready PATH\" "
@@ -105,17 +102,8 @@ int run_simulate(int argc, char** argv)
     const QCommandLineOption exception_opt("exception", "Answer every request with this exception code.", "CODE");
     parser.addOptions({model_opt, link_opt, tcp_opt, slave_opt, baud_opt, parity_opt, wire_opt, trace_opt, silent_opt,
                        fault_opt, delay_opt, exception_opt});
-    if (!parser.parse(args))
-        return fail(parser.errorText().toStdString(), 2);
-    if (parser.isSet("help")) {
-        // The parser names the program by its file; this verb is called through zolt-cli.
-        QString help = parser.helpText();
-        const qsizetype options_at = help.indexOf(" [options]");
-        if (help.startsWith("Usage: ") && options_at > 0)
-            help.replace(7, options_at - 7, "zolt-cli simulate");
-        std::printf("%s", help.toLocal8Bit().constData());
-        return 0;
-    }
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
+        return *status;
     if (!parser.isSet(model_opt) || parser.isSet(link_opt) == parser.isSet(tcp_opt))
         return fail("--model and one of --link or --tcp are required (see --help)", 2);
 

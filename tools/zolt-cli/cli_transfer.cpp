@@ -1,5 +1,6 @@
 // zolt-cli download / upload: the parameter page's DownLoad + Save and Open File + UpLoad
 // without a window, through the same transfer and file code.
+#include "cli_arguments.h"
 #include "cli_verbs.h"
 
 #include "app/shared_state.h"
@@ -118,10 +119,8 @@ int run_download(int argc, char** argv)
     line.add_to(parser);
     QCommandLineOption output({"o", "output"}, "Parameter file to write.", "FILE");
     parser.addOption(output);
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
+        return *status;
     if (!parser.isSet(output)) {
         std::fprintf(stderr, "zolt-cli: -o FILE is required (see --help)\n");
         return 2;
@@ -157,10 +156,8 @@ int run_upload(int argc, char** argv)
     QCommandLineOption eeprom("eeprom", "Write to the parameter (EEPROM) addresses.");
     parser.addOption(eeprom);
     parser.addPositionalArgument("FILE", "Parameter file to load.");
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    parser.process(args);
+    if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
+        return *status;
     if (parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "zolt-cli: upload needs exactly one FILE (see --help)\n");
         return 2;

@@ -38,9 +38,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("zolt-cli");
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        print_usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        std::fprintf(stderr, "zolt-cli: no verb given (run 'zolt-cli --help' for the verbs)\n");
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        print_usage(stdout);
+        return 0;
     }
     for (CliVerb* verb : registry()) {
         if (verb->name == argv[1]) {
@@ -50,7 +54,6 @@ int main(int argc, char** argv)
             return verb->run(int(args.size()), args.data());
         }
     }
-    std::fprintf(stderr, "zolt-cli: unknown verb '%s'\n\n", argv[1]);
-    print_usage(stderr);
+    std::fprintf(stderr, "zolt-cli: unknown verb '%s' (run 'zolt-cli --help' for the verbs)\n", argv[1]);
     return 2;
 }

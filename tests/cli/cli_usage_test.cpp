@@ -1,0 +1,61 @@
+// zolt-cli's help and usage errors, run as a process: every verb's help names it as
+// "zolt-cli VERB", every usage error exits 2 with one line, a runtime failure exits 1.
+#include "zolt_cli.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliUsage, EveryVerbsHelpNamesTheVerbNotTheProgramFile)
+{
+    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan"}) {
+        const CliRun r = zolt_cli({verb, "--help"}, 30000);
+        EXPECT_EQ(r.status, 0) << verb;
+        const QByteArray first_line = r.out.left(r.out.indexOf('\n'));
+        EXPECT_TRUE(first_line.startsWith(QByteArray("Usage: zolt-cli ") + verb + " [options]"))
+            << verb << ": " << first_line.toStdString();
+        EXPECT_FALSE(r.out.contains(ZOLT_BINARY_DIR)) << verb;
+    }
+}
+
+TEST(CliUsage, UsageErrorsExitTwoWithOneLineNamingTheProblem)
+{
+    struct Case {
+        QStringList args;
+        const char* names;
+    };
+    const Case cases[] = {
+        {{}, "no verb"},
+        {{"frobnicate"}, "unknown verb 'frobnicate'"},
+        {{"download", "--bogus"}, "bogus"},
+        {{"upload", "--port"}, "--port"},
+        {{"simulate", "--model"}, "--model"},
+        {{"catalog", "--frob", "EVRO"}, "frob"},
+        {{"monitor", "--items"}, "--items"},
+        {{"scan", "--port", "ttyX", "stray"}, "unexpected argument 'stray'"},
+        {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "extra"}, "unexpected argument 'extra'"},
+        {{"upload", "--port", "ttyX", "--model", "EVRO", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
+        {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "--slave", "abc"}, "--slave"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = zolt_cli(c.args, 30000);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, 2) << what;
+        EXPECT_TRUE(r.out.isEmpty()) << what;
+        EXPECT_EQ(r.err.count('\n'), 1) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.names)) << what << ": " << r.err.toStdString();
+    }
+}
+
+TEST(CliUsage, APortThatCannotBeOpenedIsARuntimeFailure)
+{
+    QTemporaryDir dir;
+    const CliRun r = zolt_cli({"download", "--port", dir.filePath("no-such-tty"), "--model", "EVRO", "-o",
+                               dir.filePath("out.txt")}, 30000);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no-such-tty")) << r.err.toStdString();
+}
+
+} // namespace
