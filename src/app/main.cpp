@@ -1,13 +1,18 @@
-// Process entry: version caption, the first trace line, then the windows and the message loop.
+// Process entry: "zolt --version" prints the version; otherwise the version caption, the first trace line, then the windows and the message loop.
 #include "app/diag.h"
 #include "app/version.h"
 #include "ui/gui.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+        std::printf("zolt %s\n", kZoltVersionNumber);
+        return 0;
+    }
     ZOLT_version = kZoltVersionText;
     Trace("ok");
     const int status = Gui();

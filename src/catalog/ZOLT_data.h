@@ -36,6 +36,7 @@ struct ZOLT_code {
     std::string Types;  // "", "0.1", "0.01", "0.001", "0.0001", "Hex", "Dec", "Bit"
     bool Signed = false;
     std::vector<std::vector<OptS>> Opt;  // option fields, field 0 first
+    bool ReadFailed = false;  // the last read from the drive failed; cleared by the next good read
 };
 
 // One monitor value of the control page's selectors.

@@ -45,6 +45,25 @@ uint16_t field_value(const ZOLT_code& row, size_t i)
     return uint16_t((v / weight) % base);
 }
 
+// Whether the field offers options (after its naming entry) but none has the value tv.
+static bool field_value_unknown(const std::vector<OptS>& field, uint16_t tv)
+{
+    for (size_t k = 1; k < field.size(); ++k)
+        if (field[k].Value == int32_t(tv))
+            return false;
+    return field.size() > 1;
+}
+
+bool has_unknown_option(const ZOLT_code& row)
+{
+    if (!row.CurrentValueValid || !is_option_kind(row.Types))
+        return false;
+    for (size_t i = 0; i < row.Opt.size() && i < kFieldSlots; ++i)
+        if (field_value_unknown(row.Opt[i], field_value(row, i)))
+            return true;
+    return false;
+}
+
 static std::string option_text(const ZOLT_code& row)
 {
     std::string out;
@@ -56,6 +75,14 @@ static std::string option_text(const ZOLT_code& row)
         }
         const uint16_t tv = field_value(row, i);
         const auto& field = row.Opt[i];
+        if (field_value_unknown(field, tv)) {
+            if (row.Types == kinds::Hex)
+                std::snprintf(buf, sizeof buf, "%d:?", int(tv));
+            else
+                std::snprintf(buf, sizeof buf, "%s%d,%d:?|", row.Types.c_str(), int(i), int(tv));
+            out += buf;
+            continue;
+        }
         for (size_t k = 1; k < field.size(); ++k) {
             if (field[k].Value != int32_t(tv))
                 continue;

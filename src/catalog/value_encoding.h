@@ -14,8 +14,12 @@ inline constexpr size_t kFieldSlots = 16;
 // Decimals of a numeric kind ("" 0, "0.1" 1 ... "0.0001" 4); -1 for option kinds and unknown kinds.
 int kind_decimals(std::string_view types);
 
-// Display text of the row's raw value; empty when the value is not valid.
+// Display text of the row's raw value; empty when the value is not valid. An option field whose
+// value matches none of its options shows the number with a question mark ("99:?").
 std::string PrintValue(const ZOLT_code& row);
+
+// True when the row holds a valid value and one of its option fields matches no option.
+bool has_unknown_option(const ZOLT_code& row);
 
 // Value of option field i in the row's CurrentValue ("Hex": whole value, "Dec": digit i, "Bit": bit i).
 uint16_t field_value(const ZOLT_code& row, size_t i);

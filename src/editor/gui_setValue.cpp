@@ -71,6 +71,12 @@ void live_test(const QString& text)
     set_status("OK", true);
 }
 
+// The entry integer is a value of the row's 16-bit register: 0..65535, or -32768..32767 when signed.
+bool fits_sixteen_bits(const ZOLT_code& row, int64_t entry)
+{
+    return row.Signed ? entry >= -32768 && entry <= 32767 : entry >= 0 && entry <= 65535;
+}
+
 void place_buttons(int top)
 {
     btn_OK->move(50, top);
@@ -159,21 +165,31 @@ void on_ok()
         if (reading.empty()) {
             row.CurrentValue = 0;
             row.CurrentValueValid = false;
-            bound_item->CurrentString.clear();
+            row.ReadFailed = false;
+            refresh_current_string(row, *bound_item);
         } else {
             if (reading.is_number())
                 Trace(reading.scaled);
             else
                 Trace(reading.scaled, "err: no number");
-            if (reading.is_number() && store_number(row, reading.entry))
-                bound_item->CurrentString = PrintValue(row);
+            if (reading.is_number() && !fits_sixteen_bits(row, reading.entry)) {
+                // Its low 16 bits would be another value: refuse, and keep the dialog open
+                // with the range test's status.
+                live_test(edit_text->text());
+                return;
+            }
+            if (reading.is_number() && store_number(row, reading.entry)) {
+                row.ReadFailed = false;
+                refresh_current_string(row, *bound_item);
+            }
         }
     } else {
         std::vector<int> positions;
         for (size_t i = 0; i < row.Opt.size() && i < setValue_display_s.size(); ++i)
             positions.push_back(setValue_display_s[i].set->currentIndex());
         compose_fields(row, positions);
-        bound_item->CurrentString = PrintValue(row);
+        row.ReadFailed = false;
+        refresh_current_string(row, *bound_item);
     }
     finish_edit();
 }
@@ -183,7 +199,8 @@ void on_clean_up()
     if (bound_row && bound_item) {
         bound_row->CurrentValue = 0;
         bound_row->CurrentValueValid = false;
-        bound_item->CurrentString.clear();
+        bound_row->ReadFailed = false;
+        refresh_current_string(*bound_row, *bound_item);
     }
     finish_edit();
 }

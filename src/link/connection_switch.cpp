@@ -80,3 +80,10 @@ void modbusRun(std::function<void()> done)
     s.worker_running = true;
     std::thread(switch_worker).detach();
 }
+
+bool connection_switch_pending()
+{
+    Switcher& s = switcher();
+    std::lock_guard lock(s.mutex);
+    return s.worker_running;
+}

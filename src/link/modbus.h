@@ -29,6 +29,7 @@ extern Modbusinis Modbusini;
 struct ModbusError {
     int code = 0;  // errno or libmodbus error number; 0 for errors of our own
     std::string text;
+    bool no_answer = false;  // nothing came back at all (time-out, or the port failed)
     const std::string& message() const { return text; }
 };
 
@@ -48,6 +49,9 @@ class ExchangeCounters;
 struct ReadResult {
     std::vector<uint16_t> values;
     std::optional<ModbusError> error;
+    // Bytes nobody asked for were waiting on the line before this request: the answer taken by
+    // the request before this one (on any thread) may have belonged to an earlier request.
+    bool earlier_answer_suspect = false;
     bool ok() const { return !error.has_value(); }
 };
 
@@ -75,8 +79,18 @@ public:
 
     // Function 3 and function 6. Slave addresses above 247 (and 0 for reads) and read quantities
     // outside 1..125 are refused; on a connection that is not open both fail at once.
+    //
+    // An answer is taken only for its own request. Whatever waits on the line is dropped before
+    // each request. After an exchange that got no answer (its answer may still come, at any
+    // time) and after bytes nobody asked for, the connection is unsure: a read then counts only
+    // when two answers in a row agree with no byte following them, and otherwise fails.
+    // A write counts only when its echo repeats the address and value sent.
     ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
+
+    // Drops whatever waits on the line; true when something did, which makes the last answer
+    // suspect (and the connection unsure). A transfer asks this after its last request.
+    bool stray_bytes_waiting();
 
     // The line as the system has set it up; none while the connection is not open or is TCP.
     std::optional<LineSettings> line_settings() const;
@@ -127,3 +141,7 @@ std::pair<std::optional<ModbusError>, std::shared_ptr<ModbusConnection>> modbusi
 // (the window thread) never blocks; a later call supersedes one still waiting.
 // `done` (optional) is called on the worker thread when this run has finished or was superseded.
 void modbusRun(std::function<void()> done = {});
+
+// True from a modbusRun call until its worker has finished every run it was given (the new
+// connection opened or failed to open, the poller started).
+bool connection_switch_pending();

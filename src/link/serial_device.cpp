@@ -43,11 +43,18 @@ void forbid_other_opens(int) {}
 void release(int& reservation, int) { reservation = -1; }
 std::optional<ModbusError> set_exact_speed(int, int) { return std::nullopt; }  // the driver takes any rate
 std::optional<LineSettings> read_line_settings(int) { return std::nullopt; }
+// The Windows build has no line code yet: nothing is seen waiting on the line.
 size_t drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
                    std::chrono::milliseconds)
 {
-    std::this_thread::sleep_until(since + quiet);  // what arrived meanwhile is flushed by the caller
+    std::this_thread::sleep_until(since + quiet);
     return 0;
+}
+size_t discard_waiting(int) { return 0; }
+bool input_arrives(int, std::chrono::milliseconds wait)
+{
+    std::this_thread::sleep_for(wait);
+    return false;
 }
 std::string permission_message(const std::string& path) { return "Access denied to " + path; }
 std::string permission_message(const std::string& path, unsigned, const std::string&)
@@ -212,6 +219,32 @@ size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
         }
     }
     return dropped;
+}
+
+size_t discard_waiting(int line_fd)
+{
+    size_t dropped = 0;
+    if (line_fd < 0)
+        return dropped;
+    for (;;) {
+        pollfd wait{line_fd, POLLIN, 0};
+        if (::poll(&wait, 1, 0) <= 0 || !(wait.revents & POLLIN))
+            break;
+        char junk[256];
+        const ssize_t got = ::read(line_fd, junk, sizeof junk);
+        if (got <= 0)
+            break;
+        dropped += size_t(got);
+    }
+    return dropped;
+}
+
+bool input_arrives(int line_fd, std::chrono::milliseconds wait)
+{
+    if (line_fd < 0)
+        return false;
+    pollfd p{line_fd, POLLIN, 0};
+    return ::poll(&p, 1, int(wait.count())) > 0 && (p.revents & POLLIN);
 }
 
 #else

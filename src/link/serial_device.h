@@ -6,6 +6,7 @@
 #include "link/modbus.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,16 @@ std::optional<LineSettings> read_line_settings(int line_fd);
 
 // Waits until nothing has arrived on the line for `quiet` counted from `since`; any arriving
 // byte is read and dropped and restarts the quiet time, for at most `limit` in total.
-// The caller flushes the line afterwards. Returns the number of bytes dropped.
+// Returns the number of bytes dropped.
 size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
-                 std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+                   std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+
+// Reads and drops whatever is waiting on the line right now, without waiting.
+// Returns the number of bytes dropped.
+size_t discard_waiting(int line_fd);
+
+// True when a byte arrives within `wait` (the byte stays on the line).
+bool input_arrives(int line_fd, std::chrono::milliseconds wait);
 
 // The message for a port the user may not open, with what to do about it.
 std::string permission_message(const std::string& path);

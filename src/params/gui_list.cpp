@@ -9,13 +9,16 @@
 #include "link/modbus.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_pictures.h"
+#include "params/gui_problem_box.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
 #include "params/param_file.h"
+#include "params/transfer_report.h"
 #include "params/transfers.h"
 #include "params/visible_rows.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,6 +60,8 @@ std::span<ZOLT_code> active_rows()
     std::lock_guard lock(shared_state_lock());
     return ZOLT_data_main.ZOLT_code;
 }
+
+QWidget* page_window() { return lv1 ? lv1->window() : nullptr; }
 
 QWidget* make_panel(QWidget* parent, const QRect& bounds)
 {
@@ -300,14 +305,18 @@ void Gui_list_download()
         std::lock_guard lock(shared_state_lock());
         slave = Modbusini.InverterAddress;
     }
+    TransferSummary summary;
     if (link) {
-        run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "DownLoad", download_total(rows),
-                                   [&](const TransferControl& control) {
-                                       return download_parameters(rows, link.get(), slave, control);
-                                   });
+        summary = run_transfer_with_progress(page_window(), "DownLoad", download_total(rows),
+                                             [&](const TransferControl& control) {
+                                                 return download_parameters(rows, link.get(), slave, control);
+                                             });
     }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
+    if (const std::string report = transfer_report("DownLoad", summary, rows); !report.empty())
+        show_problem_box(page_window(), "DownLoad",
+                         QString::fromStdString(report) + "\nRows that could not be read are shown in red.");
 }
 
 void Gui_list_upload(QCheckBox* eeprom)
@@ -323,12 +332,24 @@ void Gui_list_upload(QCheckBox* eeprom)
     }
     const bool to_eeprom = eeprom && eeprom->isChecked();
     const size_t total = upload_parameters(rows, nullptr, slave, to_eeprom).total;
-    run_transfer_with_progress(lv1 ? lv1->window() : nullptr, "UpLoad", total, [&](const TransferControl& control) {
-        return upload_parameters(rows, link.get(), slave, to_eeprom, control);
-    });
+    const TransferSummary summary =
+        run_transfer_with_progress(page_window(), "UpLoad", total, [&](const TransferControl& control) {
+            return upload_parameters(rows, link.get(), slave, to_eeprom, control);
+        });
+    if (const std::string report = transfer_report("UpLoad", summary, rows); !report.empty())
+        show_problem_box(page_window(), "UpLoad", QString::fromStdString(report));
 }
 
-bool Gui_list_save_file(const QString& path) { return save_param_file(path, active_rows()); }
+bool Gui_list_save_file(const QString& path)
+{
+    QString error;
+    if (save_param_file(path, active_rows(), &error))
+        return true;
+    show_problem_box(page_window(), "Save",
+                     QString("Save failed: %1 could not be written (%2). An existing file was left as it was.")
+                         .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
 
 void Gui_list_save(QFileDialog* dialog)
 {
@@ -342,10 +363,26 @@ bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
     if (pathBox)
         pathBox->setPlaceholderText(QFileInfo(path).absoluteFilePath());
     std::span<ZOLT_code> rows = active_rows();
-    if (!load_param_file(path, rows))
+    ParamFileLoad load;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!load_param_file(path, rows, &load)) {
+        show_problem_box(page_window(), "Open File",
+                         QString("Open File loaded nothing: %1 could not be read (%2).").arg(shown, load.error));
         return false;
+    }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
+    if (load.loaded == 0) {
+        show_problem_box(page_window(), "Open File",
+                         QString("Open File loaded nothing: %1 holds no value for this model. Lines must end with "
+                                 "CR LF and read 0xADDR=VALUE.").arg(shown));
+    } else if (!load.complete()) {
+        QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 lines not loaded (see the log).")
+                           .arg(shown).arg(load.loaded).arg(load.not_loaded);
+        if (load.too_long)
+            text += QString("\nThe file is longer than %1 bytes; the rest was not read.").arg(kParamFileReadLimit);
+        show_problem_box(page_window(), "Open File", text);
+    }
     return true;
 }
 

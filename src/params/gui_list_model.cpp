@@ -4,6 +4,7 @@
 #include "params/list_rows.h"
 #include "params/visible_rows.h"
 
+#include <QColor>
 #include <QMetaObject>
 #include <QTableView>
 
@@ -19,6 +20,7 @@ ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
     view.texts = {QString::fromStdString(item.Code), QString::fromStdString(item.CurrentString),
                   QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),
                   QString::fromStdString(item.Unit)};
+    view.alert = item.Alert;
     return view;
 }
 
@@ -37,7 +39,9 @@ int ParamListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant ParamListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole))
+        return {};
+    if (role == Qt::ForegroundRole && index.column() != CurrentColumn)
         return {};
     if (role == Qt::DecorationRole && index.column() != CodeColumn)
         return {};
@@ -52,6 +56,8 @@ QVariant ParamListModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DecorationRole)
         return stateImages_[size_t(view.stateImage)];
+    if (role == Qt::ForegroundRole)
+        return view.alert ? QVariant(QColor(255, 0, 0)) : QVariant();
     return view.texts[size_t(index.column())];
 }
 

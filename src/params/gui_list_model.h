@@ -16,6 +16,7 @@ struct ListItemView {
     int32_t count = 0;
     int stateImage = 2;
     std::array<QString, 5> texts;
+    bool alert = false;  // the value is shown in red
 };
 
 // The list view's row request for item k.

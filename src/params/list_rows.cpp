@@ -76,6 +76,17 @@ void rebuild_list_rows(std::span<const ZOLT_code> rows, std::vector<TTempItem>& 
     }
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     Trace("t:", int64_t(ns), "ns, ", int64_t(ns / 1000000), "ms", n);
+    refresh_current_strings(rows, items);
+}
+
+bool value_outside_limits(const ZOLT_code& row)
+{
+    if (row.FirstMenu || !row.CurrentValueValid || kind_decimals(row.Types) < 0)
+        return false;
+    const int32_t value = row.Signed ? int32_t(int16_t(row.CurrentValue)) : int32_t(row.CurrentValue);
+    if (!min_reference(row.MinValue) && value < row.MinValue)
+        return true;
+    return !max_reference(row.MaxValue) && value > row.MaxValue;
 }
 
 void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items)
@@ -85,8 +96,14 @@ void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempI
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].FirstMenu)
             continue;
-        items[i].CurrentString = rows[i].CurrentValueValid ? PrintValue(rows[i]) : std::string();
+        refresh_current_string(rows[i], items[i]);
     }
+}
+
+void refresh_current_string(const ZOLT_code& row, TTempItem& item)
+{
+    item.CurrentString = row.CurrentValueValid ? PrintValue(row) : std::string();
+    item.Alert = row.ReadFailed || value_outside_limits(row) || has_unknown_option(row);
 }
 
 void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
@@ -97,8 +114,11 @@ void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
         else
             item.CurrentString.clear();
     }
+    for (TTempItem& item : items)
+        item.Alert = false;
     for (ZOLT_code& row : rows) {
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
+        row.ReadFailed = false;
     }
 }

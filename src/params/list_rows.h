@@ -16,6 +16,9 @@ struct TTempItem {
     std::string MinString;
     std::string MaxString;
     std::string Unit;
+    // The value needs a look: its last read failed, it lies outside the row's limits, or an
+    // option field matches no option. The list shows it in red.
+    bool Alert = false;
 };
 
 // Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.
@@ -28,15 +31,20 @@ std::string min_text(const ZOLT_code& row);
 std::string max_text(const ZOLT_code& row);
 std::string unit_text(const ZOLT_code& row);
 
-// Replaces items by one entry per row with the texts of the list (all groups collapsed,
-// every current-value text empty) and writes the timing trace line "t: <ns> ns,  <ms> ms <n>".
-// Reads only the rows' fixed fields, never CurrentValue or CurrentValueValid.
+// Replaces items by one entry per row with the texts of the list (all groups collapsed) and
+// writes the timing trace line "t: <ns> ns,  <ms> ms <n>". Every row that still holds a valid
+// value shows it: a value the list hides would still be saved and uploaded.
 void rebuild_list_rows(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
 
-// Sets CurrentString of every parameter row's item from the catalogue row (PrintValue when the
-// value is valid, else empty); header items are not touched. Does nothing when the item list
-// does not belong to these rows (different length).
+// Sets CurrentString and Alert of every parameter row's item from the catalogue row (PrintValue
+// when the value is valid, else empty); header items are not touched. Does nothing when the item
+// list does not belong to these rows (different length).
 void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
+// The same for one parameter row and its item.
+void refresh_current_string(const ZOLT_code& row, TTempItem& item);
+
+// A valid value outside the row's own limits (limits that refer to another row are not checked).
+bool value_outside_limits(const ZOLT_code& row);
 
 // Reset: collapses every group, empties every value text, and clears every row's value.
 void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items);

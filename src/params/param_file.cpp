@@ -20,6 +20,9 @@ std::string param_key(const ZOLT_code& row)
     return buf;
 }
 
+// Lowest 32-bit number that is a negative 16-bit value sign-extended (-32768).
+constexpr uint32_t kNegativeSixteenBits = 0xFFFF8000u;
+
 // Digits only, at least one, value below 2^32.
 std::optional<uint32_t> unsigned_decimal(std::string_view text)
 {
@@ -51,23 +54,42 @@ std::string param_file_text(std::span<const ZOLT_code> rows)
     return text;
 }
 
-std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text)
+ParamEntries read_param_entries(std::string_view text)
 {
-    std::unordered_map<std::string, uint16_t> entries;
+    ParamEntries entries;
     size_t start = 0;
+    size_t line_number = 0;
     while (start <= text.size()) {
         size_t end = text.find("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
-        const size_t eq = line.find('=');
-        if (eq != std::string_view::npos && line.find('=', eq + 1) == std::string_view::npos) {
-            if (auto value = unsigned_decimal(line.substr(eq + 1)))
-                entries[std::string(line.substr(0, eq))] = uint16_t(*value & 0xFFFF);
-        }
         start = end + 2;
+        ++line_number;
+        if (line.empty() && start > text.size())
+            break;  // after the last line end
+        const size_t eq = line.find('=');
+        const bool one_equals = eq != std::string_view::npos && line.find('=', eq + 1) == std::string_view::npos;
+        const std::optional<uint32_t> value = one_equals ? unsigned_decimal(line.substr(eq + 1)) : std::nullopt;
+        if (!value) {
+            if (!(line_number == 1 && line.starts_with("model=")))
+                ++entries.unusable_lines;
+            continue;
+        }
+        if (*value > 0xFFFF && *value < kNegativeSixteenBits) {
+            Log("Open File: line", line_number, std::string(line),
+                "ignored: the value is no 16-bit register value (0..65535)");
+            ++entries.unusable_lines;
+            continue;
+        }
+        entries.values[std::string(line.substr(0, eq))] = uint16_t(*value & 0xFFFF);
     }
     return entries;
+}
+
+std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text)
+{
+    return read_param_entries(text).values;
 }
 
 size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<std::string, uint16_t>& entries)
@@ -81,18 +103,21 @@ size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<s
             continue;
         row.CurrentValue = it->second;
         row.CurrentValueValid = true;
+        row.ReadFailed = false;
         ++loaded;
     }
     return loaded;
 }
 
-bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
+bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, QString* failure)
 {
     const std::string text = param_file_text(rows);
     QSaveFile file(path);
     // Unbuffered, so that a failing write is seen here and not lost in the buffer's flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Log("Save", path, "cannot be opened:", file.errorString());
+        if (failure)
+            *failure = file.errorString();
         return false;
     }
     errno = 0;
@@ -109,22 +134,45 @@ bool save_param_file(const QString& path, std::span<const ZOLT_code> rows)
     const bool committed = error.isEmpty();
     Log("Save", path, "wrote", int64_t(std::max<qint64>(written, 0)), "bytes, error:",
         committed ? QString("none") : error + " (the previous file is unchanged)");
+    if (failure)
+        *failure = error;
     return committed;
 }
 
-bool load_param_file(const QString& path, std::span<ZOLT_code> rows)
+bool load_param_file(const QString& path, std::span<ZOLT_code> rows, ParamFileLoad* report)
 {
+    ParamFileLoad result;
+    auto finish = [&](bool ok) {
+        if (report)
+            *report = result;
+        return ok;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log("Open File", path, "cannot be opened:", file.errorString());
-        return false;
+        result.error = file.errorString();
+        Log("Open File", path, "cannot be opened:", result.error);
+        return finish(false);
     }
-    const QByteArray bytes = file.read(kParamFileReadLimit);
+    // One byte more than the limit tells whether the file goes on past it.
+    QByteArray bytes = file.read(kParamFileReadLimit + 1);
     if (bytes.isEmpty()) {
-        Log("Open File", path, "read error:", file.error() == QFileDevice::NoError ? QString("EOF") : file.errorString());
-        return false;
+        result.error = file.error() == QFileDevice::NoError ? QString("EOF") : file.errorString();
+        Log("Open File", path, "read error:", result.error);
+        return finish(false);
     }
-    const size_t loaded = apply_param_entries(rows, parse_param_entries(std::string_view(bytes.constData(), size_t(bytes.size()))));
-    Log("Open File", path, "loaded", loaded, "values");
-    return true;
+    if (bytes.size() > kParamFileReadLimit) {
+        // The line the limit cuts would load a wrong value ("0xF00B=1234" cut to "0xF00B=1"):
+        // read only up to the last complete line.
+        result.too_long = true;
+        bytes.truncate(kParamFileReadLimit);
+        const qsizetype last_end = bytes.lastIndexOf("\r\n");
+        bytes.truncate(last_end < 0 ? 0 : last_end + 2);
+        Log("Open File", path, "is longer than", int64_t(kParamFileReadLimit),
+            "bytes: only its complete lines within the limit were read");
+    }
+    const ParamEntries entries = read_param_entries(std::string_view(bytes.constData(), size_t(bytes.size())));
+    result.loaded = apply_param_entries(rows, entries.values);
+    result.not_loaded = entries.unusable_lines + (entries.values.size() - std::min(entries.values.size(), result.loaded));
+    Log("Open File", path, "loaded", result.loaded, "values");
+    return finish(true);
 }

@@ -12,15 +12,23 @@
 #include <string_view>
 #include <unordered_map>
 
-// Files are read with one read of at most this many bytes; the rest is ignored.
+// Files are read with one read of at most this many bytes; a longer file is reported, and
+// its line cut by the limit is not read.
 inline constexpr qint64 kParamFileReadLimit = 100000;
 
 // The file text for the rows: the fixed model line, then every valid parameter row in catalogue order.
 std::string param_file_text(std::span<const ZOLT_code> rows);
 
-// Entries of a file text: key (compared exactly) to the value's low 16 bits; a later key wins.
+// Entries of a file text: key (compared exactly) to a 16-bit register value; a later key wins.
 // A line counts only when it splits at "=" into exactly two parts and the value is an unsigned
-// decimal number that fits in 32 bits.
+// decimal number that is a 16-bit register value: 0..65535, or 4294934528..4294967295 as the
+// 32-bit form of a negative 16-bit value (its low 16 bits are taken). Any other number would
+// change into another value, so its line is ignored with a log line.
+struct ParamEntries {
+    std::unordered_map<std::string, uint16_t> values;
+    size_t unusable_lines = 0;  // lines other than the model line that gave no entry
+};
+ParamEntries read_param_entries(std::string_view text);
 std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);
 
 // Stores the entry of every parameter row whose key ("0x%04X" of its address) has one; other rows
@@ -28,9 +36,21 @@ std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view t
 size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<std::string, uint16_t>& entries);
 
 // Save: writes the rows' file text to path through a temporary file that replaces path only once
-// the whole text is on disk, so a failed save leaves an existing file as it was. Logs the outcome.
-bool save_param_file(const QString& path, std::span<const ZOLT_code> rows);
+// the whole text is on disk, so a failed save leaves an existing file as it was. Logs the outcome;
+// on failure `error` (when given) gets the reason.
+bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, QString* error = nullptr);
+
+// What a load did, for the message the user sees.
+struct ParamFileLoad {
+    QString error;              // the file could not be opened or read (then no row changed)
+    size_t loaded = 0;          // rows that took a value
+    size_t not_loaded = 0;      // lines that gave no value: unusable, or a key of no row here
+    bool too_long = false;      // the file is longer than kParamFileReadLimit
+    bool complete() const { return error.isEmpty() && loaded > 0 && not_loaded == 0 && !too_long; }
+};
 
 // Open File: reads at most kParamFileReadLimit bytes of path and applies its entries. A file that
 // cannot be opened or read (an empty file reads as end of file) is logged and changes no row.
-bool load_param_file(const QString& path, std::span<ZOLT_code> rows);
+// In a file longer than the limit, the line cut by the limit is not read. Rows that take a value
+// lose their ReadFailed mark.
+bool load_param_file(const QString& path, std::span<ZOLT_code> rows, ParamFileLoad* report = nullptr);

@@ -409,6 +409,13 @@ void DriveSimulator::clear_faults()
 // The master sees the line go dead: its device reports a hang-up and every exchange fails.
 void DriveSimulator::drop_line() { stop(); }
 
+std::vector<uint8_t> DriveSimulator::answer(std::span<const uint8_t> frame)
+{
+    if (!impl_->registers)
+        return {};
+    return impl_->handle(frame).bytes;
+}
+
 std::vector<SimRequest> DriveSimulator::request_log() const
 {
     std::lock_guard lock(impl_->mutex);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
     void raise_fault(uint16_t code);                         // fault code register; 0 clears
     void clear_faults();                                     // line faults above off; the fault code stays
     void drop_line();                                        // close the pseudo-terminal (as stop())
+
+    // What the drive answers to one request frame whose CRC is good, decided as the serving
+    // thread decides it (and logged), but returned instead of sent: empty for no answer.
+    std::vector<uint8_t> answer(std::span<const uint8_t> frame);
 
     // The latest requests received since start (or the last clear), oldest first: at most
     // request_log_limit of them.

@@ -78,10 +78,22 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintValueCases, ::testing::Values(
     DisplayCase {"-1000 signed at 0.1", numeric("0.1", true, uint16_t(-1000)), "-100.0"},
     DisplayCase {"unknown kind", numeric("0.5", false, 7), ""},
     DisplayCase {"hex option", command_source(2), "2:Communication command channel (LED flashing)。"},
-    DisplayCase {"hex without match", command_source(7), ""},
+    DisplayCase {"hex without match", command_source(99), "99:?"},
+    DisplayCase {"dec digit without match", plc_retentive(12), "Dec0,2:?|Dec1,1:Shutdown memory|"},
     DisplayCase {"dec two fields", plc_retentive(10), "Dec0,0:No memory after power failure|Dec1,1:Shutdown memory|"},
     DisplayCase {"signed plays no part for options", [] { auto r = command_source(1); r.Signed = true; return r; }(),
                  "1:Terminal command channel (LED on)。"}));
+
+TEST(PrintValue, AValueOfNoOptionIsMarked)
+{
+    EXPECT_TRUE(has_unknown_option(command_source(99)));
+    EXPECT_TRUE(has_unknown_option(plc_retentive(12)));
+    EXPECT_FALSE(has_unknown_option(command_source(2)));
+    EXPECT_FALSE(has_unknown_option(plc_retentive(11)));
+    ZOLT_code unread = command_source(99);
+    unread.CurrentValueValid = false;
+    EXPECT_FALSE(has_unknown_option(unread));
+}
 
 TEST(PrintValue, BitRowListsEveryField)
 {

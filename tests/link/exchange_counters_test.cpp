@@ -76,7 +76,9 @@ TEST_F(ExchangeCountersTest, ALateAnswerIsCountedAsATimeOutAndThenAsDiscarded)
     const ExchangeCounts c = counts();
     EXPECT_EQ(c.timeouts, 1u);
     EXPECT_EQ(c.discarded, 1u);
-    EXPECT_EQ(c.answers, 1u);
+    // After a late answer, a read counts only once a second answer agrees: two exchanges.
+    EXPECT_EQ(c.answers, 2u);
+    EXPECT_EQ(c.requests, 3u);
 }
 
 TEST_F(ExchangeCountersTest, TheMaximumAnswerTimeSeesADelayedAnswer)

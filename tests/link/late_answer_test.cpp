@@ -2,6 +2,7 @@
 #include "link/modbus.h"
 #include "pty_pair.h"
 #include "simulated_drive.h"
+#include "fault_slave.h"
 #include "sim/rtu_frame.h"
 
 #include <gtest/gtest.h>
@@ -21,45 +22,134 @@ std::vector<uint8_t> read_answer(uint16_t value)
     return frame;
 }
 
-void send(const PtyPair& pty, const std::vector<uint8_t>& frame)
-{
-    ASSERT_EQ(::write(pty.master(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
-}
-
 } // namespace
 
-TEST(LateAnswer, IsDroppedBeforeTheNextRequest)
+// A read answered late, as a busy drive does: whenever the late answer arrives, no read may
+// return another register's value. Each register holds a value of its own.
+struct LateCase {
+    const char* name;
+    std::chrono::milliseconds late;
+    bool deaf_while_late;  // the drive throws away what it hears meanwhile, or answers it afterwards
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateAnswerHorizon : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateAnswerHorizon, NoReadTakesAnotherRegistersValue)
 {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    ModbusConnection connection(line_settings_for(pty.path()));
+    FaultSlave::Faults faults;
+    constexpr uint16_t kFirst = 0x1001;
+    constexpr uint16_t kLate = kFirst + 2;
+    faults.late[kLate] = GetParam().late;
+    faults.deaf_while_late = GetParam().deaf_while_late;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection connection(line_settings_for(slave.path()));
     ASSERT_FALSE(connection.open().has_value());
 
-    std::vector<uint8_t> second_request;
-    std::thread drive([&] {
-        // First request: answered 200 ms after the master gave up on it.
-        if (pty.received(5s).empty())
-            return;
-        std::this_thread::sleep_for(700ms);
-        send(pty, read_answer(0x1111));
-        // Second request: answered at once.
-        second_request = pty.received(5s);
-        send(pty, read_answer(0x2222));
-    });
-
-    const ReadResult first = connection.read_registers(1, 0xF001, 1);
-    const ReadResult second = connection.read_registers(1, 0xF002, 1);
-    drive.join();
-
-    EXPECT_FALSE(first.ok());
-    ASSERT_TRUE(second.ok()) << second.error->message();
-    ASSERT_EQ(second.values.size(), 1u);
-    EXPECT_EQ(second.values[0], 0x2222);
-    // The second request went out only after the late answer had come and gone.
-    ASSERT_GE(second_request.size(), 4u);
-    EXPECT_EQ(second_request[2], 0xF0);
-    EXPECT_EQ(second_request[3], 0x02);
+    // Read on until well after the late answer came: the reads after it must be right again.
+    const auto settled = std::chrono::steady_clock::now() + GetParam().late + 3s;
+    size_t right_after_settling = 0;
+    for (uint32_t i = 0; i < 1000000; ++i) {
+        const uint16_t address = uint16_t(kFirst + i % 0x8000);
+        const ReadResult r = connection.read_registers(1, address, 1);
+        if (r.ok()) {
+            ASSERT_EQ(r.values, std::vector<uint16_t>{FaultSlave::register_value(address)})
+                << "register 0x" << std::hex << address << " took another register's value";
+        }
+        if (std::chrono::steady_clock::now() > settled) {
+            ASSERT_TRUE(r.ok()) << r.error->message();
+            if (++right_after_settling == 5)
+                break;
+        }
+        if (i == kLate - kFirst) {  // the late read itself has no answer in time
+            EXPECT_FALSE(r.ok());
+        }
+    }
+    EXPECT_EQ(right_after_settling, 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, LateAnswerHorizon, ::testing::Values(
+    LateCase{"late_0_7s", 700ms, false},
+    LateCase{"late_1_2s", 1200ms, false},
+    LateCase{"late_1_2s_deaf", 1200ms, true},
+    LateCase{"late_2_5s", 2500ms, false},
+    LateCase{"late_5s", 5000ms, false},
+    LateCase{"late_5s_deaf", 5000ms, true}));
+
+TEST(StaleBytes, AnAnswerWaitingBeforeTheOpenIsNotTakenForTheFirstRead)
+{
+    FaultSlave slave;
+    ASSERT_TRUE(slave.ok());
+    slave.put_on_line(read_answer(0xBEEF));  // a whole answer nobody asked this connection for
+    slave.start();
+    ModbusConnection connection(line_settings_for(slave.path()));
+    ASSERT_FALSE(connection.open().has_value());
+    for (uint16_t address : {uint16_t(0xF001), uint16_t(0xF002)}) {
+        const ReadResult r = connection.read_registers(1, address, 1);
+        ASSERT_TRUE(r.ok()) << r.error->message();
+        EXPECT_EQ(r.values, std::vector<uint16_t>{FaultSlave::register_value(address)});
+    }
+}
+
+TEST(StaleBytes, AnAnswerSentTwiceIsNotTakenForTheNextRead)
+{
+    FaultSlave::Faults faults;
+    faults.duplicate_at = 0xF002;
+    faults.duplicate_gap = 0ms;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection connection(line_settings_for(slave.path()));
+    ASSERT_FALSE(connection.open().has_value());
+    for (uint16_t address = 0xF001; address < 0xF008; ++address) {
+        const ReadResult r = connection.read_registers(1, address, 1);
+        ASSERT_TRUE(r.ok()) << r.error->message();
+        EXPECT_EQ(r.values, std::vector<uint16_t>{FaultSlave::register_value(address)}) << std::hex << address;
+    }
+}
+
+// The answer to a write must repeat its address and value; an echo that does not is a failed write.
+struct EchoCase {
+    const char* name;
+    std::optional<uint16_t> bad_value_at, bad_address_at;
+    bool written;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(WriteEcho, CountsOnlyWhenItRepeatsAddressAndValue)
+{
+    FaultSlave::Faults faults;
+    faults.bad_echo_value_at = GetParam().bad_value_at;
+    faults.bad_echo_address_at = GetParam().bad_address_at;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection connection(line_settings_for(slave.path()));
+    ASSERT_FALSE(connection.open().has_value());
+
+    const std::optional<ModbusError> error = connection.write_register(1, 0x0005, 1234);
+    EXPECT_EQ(!error.has_value(), GetParam().written) << (error ? error->message() : "");
+    if (error) {
+        EXPECT_NE(error->message().find("echo"), std::string::npos) << error->message();
+        EXPECT_FALSE(error->no_answer);
+    }
+    // The next exchange is its own.
+    EXPECT_FALSE(connection.write_register(1, 0x0006, 4321).has_value());
+    const ReadResult r = connection.read_registers(1, 0x0007, 1);
+    ASSERT_TRUE(r.ok()) << r.error->message();
+    EXPECT_EQ(r.values, std::vector<uint16_t>{FaultSlave::register_value(0x0007)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Echoes, WriteEcho, ::testing::Values(
+    EchoCase{"matching", std::nullopt, std::nullopt, true},
+    EchoCase{"other_value", uint16_t(0x0005), std::nullopt, false},
+    EchoCase{"other_address", std::nullopt, uint16_t(0x0005), false}));
 
 // The same against the drive simulator, and the other ways an exchange can go wrong: after
 // each, the next request gets its own answer.

@@ -1,10 +1,14 @@
 // zolt-cli download / upload, run as processes against the drive simulator.
 #include "fixture_catalogue.h"
 #include "zolt_cli.h"
+#include "fault_slave.h"
 
+#include "catalog/parameter_code.h"
 #include "link/register_map.h"
+#include "params/transfers.h"
 #include "sim/drive_simulator.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -100,14 +104,174 @@ TEST_F(CliTransfer, FailuresGiveANonZeroExitAndAClearMessage)
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.err.contains("unknown model")) << r.err.toStdString();
 
-    // Two parameters that never answer: the rest is read and saved, the exit status says it failed.
+    // Two parameters that never answer: nothing is written without --partial; with it, the rest.
     sim->set_silent_for({row_address(ZOLT_data_main.ZOLT_code[1]), row_address(ZOLT_data_main.ZOLT_code[2])});
     r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", dir.filePath("partial.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "624 read, 2 failed\n");
+    EXPECT_EQ(r.out, "624 read, 2 failed, 2 missing\n");
+    EXPECT_TRUE(r.err.contains("was not written")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("partial.txt")));
+    r = zolt_cli({"download", "--port", port, "--model", "EVRO", "--partial", "-o", dir.filePath("partial.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "624 read, 2 failed, 2 missing\n");
+    EXPECT_TRUE(r.err.contains("2 of 626 parameters missing")) << r.err.toStdString();
     QFile partial(dir.filePath("partial.txt"));
     ASSERT_TRUE(partial.open(QIODevice::ReadOnly));
     EXPECT_EQ(partial.readAll().count('\n'), 625);
+}
+
+} // namespace
+
+// zolt-cli against a drive that misbehaves: a backup holds right values or is left as it was.
+namespace {
+
+// Catalogue index of the parameter row that the n-th read of a DownLoad asks for (from 0).
+int row_index_of_request(size_t n)
+{
+    for (size_t i = 0; i < ZOLT_data_main.ZOLT_code.size(); ++i)
+        if (!ZOLT_data_main.ZOLT_code[i].FirstMenu && n-- == 0)
+            return int(i);
+    return -1;
+}
+
+class CliFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!activate_real_model("EVRO"))
+            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        backup = dir.filePath("backup.txt");
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kOldBackup);
+    }
+    // The file as it was, or "<missing>".
+    QByteArray backup_bytes() const
+    {
+        QFile f(backup);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Every value line of the backup holds its own register's value.
+    void expect_every_line_right() const
+    {
+        const QList<QByteArray> lines = backup_bytes().split('\n');
+        for (const QByteArray& line : lines.mid(1)) {
+            if (line.isEmpty())
+                continue;
+            const QList<QByteArray> parts = line.trimmed().split('=');
+            ASSERT_EQ(parts.size(), 2) << line.toStdString();
+            const uint16_t address = uint16_t(parts[0].mid(2).toUInt(nullptr, 16));
+            EXPECT_EQ(parts[1].toUInt(), FaultSlave::register_value(address)) << line.toStdString();
+        }
+    }
+    static constexpr const char* kOldBackup = "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n";
+    QTemporaryDir dir;
+    QString backup;
+};
+
+TEST_F(CliFaults, AFailedDownloadLeavesTheOldBackupByteForByte)
+{
+    FaultSlave::Faults faults;
+    faults.exception = 4;  // a drive that answers nothing but exceptions
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                               "-o", backup});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0 read, 626 failed, 626 missing\n");
+    EXPECT_EQ(slave.requests().size(), 626u);  // exceptions are answers: the drive is not dead
+    EXPECT_EQ(backup_bytes(), kOldBackup);
+}
+
+TEST_F(CliFaults, ADriveThatFallsSilentStopsTheDownloadAndTheBackupStays)
+{
+    FaultSlave::Faults faults;
+    faults.silent_after = 188;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    QElapsedTimer clock;
+    clock.start();
+    CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                         "-o", backup});
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(slave.requests().size(), 188u + kDeadDriveLimit);
+    const ZOLT_code& first_silent = ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(188))];
+    EXPECT_TRUE(r.err.contains("the drive stopped answering at " +
+                               QByteArray::fromStdString(parameter_code(first_silent.GroupAddr,
+                                                                        first_silent.SerialAddr))))
+        << r.err.toStdString();
+    EXPECT_EQ(r.out, "188 read, 5 failed, 438 missing\n");
+    EXPECT_EQ(backup_bytes(), kOldBackup);
+}
+
+TEST_F(CliFaults, PartialSavesWhatWasReadAndStillFails)
+{
+    FaultSlave::Faults faults;
+    faults.silent_after = 188;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                               "--partial", "-o", backup});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("438 of 626 parameters missing")) << r.err.toStdString();
+    EXPECT_EQ(backup_bytes().count('\n'), 1 + 188);
+    expect_every_line_right();
+}
+
+// A read answered late, as a busy drive does: no saved row may hold another register's value.
+class CliLateAnswer : public CliFaults, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliLateAnswer, NoSavedRowHoldsAnotherRegistersValue)
+{
+    FaultSlave::Faults faults;
+    faults.late[row_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(20))])] =
+        std::chrono::milliseconds(GetParam());
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                               "--partial", "-o", backup});
+    EXPECT_EQ(r.status, 1) << r.err.right(400).toStdString();
+    expect_every_line_right();
+    // The rows after the late one were read again once the line was quiet.
+    EXPECT_GT(backup_bytes().count('\n'), 500) << r.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, CliLateAnswer, ::testing::Values(700, 1200, 2500));
+
+TEST_F(CliFaults, UploadOfAFileWithNoValueFailsAndNamesTheFile)
+{
+    FaultSlave slave;
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    for (const QByteArray& content : {QByteArray("model=ARVO\n0xF001=2\n0xF00A=5000\n"), QByteArray("\x01garbage\xfe")}) {
+        const QString file = dir.filePath("in.txt");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        const CliRun r = zolt_cli({"upload", file, "--port", QString::fromStdString(slave.path()), "--model", "EVRO"});
+        EXPECT_NE(r.status, 0);
+        EXPECT_TRUE(r.err.contains(("'" + file + "' holds no value").toLocal8Bit())) << r.err.toStdString();
+    }
+    EXPECT_TRUE(slave.written().empty());
+}
+
+TEST_F(CliFaults, AnUploadWhoseEchoDiffersFails)
+{
+    FaultSlave::Faults faults;
+    faults.bad_echo_value_at = 0x000A;  // the RAM address of P0.10
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const CliRun r = zolt_cli({"upload", backup, "--port", QString::fromStdString(slave.path()), "--model", "EVRO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "1 written, 1 failed, 0 skipped\n");
+    EXPECT_TRUE(r.err.contains("UpLoad: 1 written, 1 failed (P0.10)")) << r.err.toStdString();
 }
 
 } // namespace

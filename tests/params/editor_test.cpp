@@ -136,6 +136,48 @@ TEST_F(Editor, OkStoresTheTypedValueEvenOutsideTheLimits)
     EXPECT_EQ(item().CurrentString, "-1.5");
 }
 
+// OK on an entry whose integer is no value of the row's 16-bit register would store its low 16
+// bits, another value: it is refused and the dialog stays open with the range test's status.
+struct SixteenBitCase {
+    const char* name;
+    uint16_t group, serial;
+    const char* typed;
+    bool stored;
+    uint16_t raw;        // the value stored
+    const char* status;  // the status line after OK
+};
+
+void PrintTo(const SixteenBitCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorSixteenBits : public Editor, public ::testing::WithParamInterface<SixteenBitCase> {};
+
+TEST_P(EditorSixteenBits, OkRefusesAnEntryBeyondTheRegister)
+{
+    const SixteenBitCase& c = GetParam();
+    set_raw(c.group, c.serial, 1234);
+    open(c.group, c.serial);
+    edit_text->setText(c.typed);
+    btn_OK->click();
+    EXPECT_EQ(err_text->text(), c.status);
+    EXPECT_EQ(ValueSetForm->isVisible(), !c.stored);
+    EXPECT_TRUE(row().CurrentValueValid);
+    EXPECT_EQ(row().CurrentValue, c.stored ? c.raw : 1234);
+    ValueSetForm->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorSixteenBits, ::testing::Values(
+    // P0.15: unsigned 0.1 KHz, limits 5..160
+    SixteenBitCase{"unsigned70000", 0xF0, 0x0F, "7000.0", false, 0, "Big data!"},
+    SixteenBitCase{"unsigned65536", 0xF0, 0x0F, "6553.6", false, 0, "Big data!"},
+    SixteenBitCase{"unsigned65535StoredAboveTheLimit", 0xF0, 0x0F, "6553.5", true, 65535, "Big data!"},
+    SixteenBitCase{"unsignedNegative", 0xF0, 0x0F, "-0.1", false, 0, "Data small!"},
+    // P0.16: signed 0.1 %, limits -1000..1000
+    SixteenBitCase{"signedBelow", 0xF0, 0x10, "-3276.9", false, 0, "Data small!"},
+    SixteenBitCase{"signedLowest", 0xF0, 0x10, "-3276.8", true, 0x8000, "Data small!"},
+    SixteenBitCase{"signedAbove", 0xF0, 0x10, "3276.8", false, 0, "Big data!"},
+    SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Editor, OkWithNoNumberKeepsTheRowAndWithAnEmptyEntryClearsIt)
 {
     set_raw(0xF0, 0x0A, 5000);

@@ -3,6 +3,7 @@
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
 #include "sim_link.h"
+#include "message_box_catcher.h"
 
 #include "app/diag.h"
 #include "editor/gui_setValue.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -34,7 +36,20 @@ QImage state_image_of(int row)
 class ListPage : public ::testing::Test {
 protected:
     void SetUp() override { reset_page_to_fixture(); }
+    MessageBoxCatcher boxes;
 };
+
+QColor cell_colour(int row, int column)
+{
+    return lv1->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 TEST_F(ListPage, ColumnsAndOnlyHeadersAfterARebuild)
 {
@@ -221,3 +236,118 @@ TEST(RealCatalogueList, HeadersVisibleAfterRebuild)
 }
 
 } // namespace
+
+TEST_F(ListPage, ARebuildShowsTheValueOfEveryValidRow)
+{
+    row_at(0xF0, 0x0A).CurrentValue = 5000;
+    row_at(0xF0, 0x0A).CurrentValueValid = true;
+    row_at(0xF0, 0x01).CurrentValue = 7;  // not valid: shown as nothing
+    Gui_list_update();
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    EXPECT_EQ(cell(3, 1), "50.00");
+    EXPECT_EQ(cell(1, 1), "");
+}
+
+TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
+{
+    QTemporaryDir dir;
+    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF002=99\r\n0xF00A=100\r\n0xF00F=50\r\n");
+    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    EXPECT_EQ(cell(2, 1), "99:?");
+    EXPECT_EQ(cell_colour(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(cell(3, 1), "1.00");  // P0.10 below its limit 50.00
+    EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
+    EXPECT_EQ(cell(5, 1), "5.0");  // P0.15 within 0.5..16.0
+    EXPECT_FALSE(cell_colour(5, 1).isValid());
+    EXPECT_FALSE(cell_colour(5, 0).isValid());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+}
+
+// Save and Open File tell the user in one message box when they did not do everything.
+struct FileCommandCase {
+    const char* name;
+    QByteArray content;  // the file Open File reads; empty: no file at all
+    const char* box;     // the start of what the box says; empty: no box
+};
+
+void PrintTo(const FileCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class FileCommandBoxes : public ListPage, public ::testing::WithParamInterface<FileCommandCase> {};
+
+TEST_P(FileCommandBoxes, OpenFileShowsOneBoxWhenItLoadedNothingOrOnlyPart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.txt");
+    if (!GetParam().content.isEmpty())
+        write_file(path, GetParam().content);
+    Gui_list_open_file(path, edit_FilePath);
+    if (QByteArray(GetParam().box).isEmpty()) {
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+    } else {
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].startsWith(GetParam().box)) << boxes.shown()[0].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileCommandBoxes, ::testing::Values(
+    FileCommandCase{"complete", "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n", ""},
+    FileCommandCase{"missing", "", "Open File: Open File loaded nothing"},
+    FileCommandCase{"lfOnly", "model=ARVO\n0xF001=2\n0xF00A=5000\n", "Open File: Open File loaded nothing"},
+    FileCommandCase{"garbage", "\x01\x02garbage\xff\r\nmore", "Open File: Open File loaded nothing"},
+    FileCommandCase{"oneBadValue", "model=ARVO\r\n0xF001=2\r\n0xF00A=70000\r\n",
+                    "Open File: Open File loaded only part of"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListPage, APartialLoadSaysHowManyValuesCame)
+{
+    QTemporaryDir dir;
+    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF001=2\r\n0xF00A=70000\r\n0xF00F=4294967295\r\n");
+    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].contains("2 values loaded, 1 lines not loaded")) << boxes.shown()[0].toStdString();
+    EXPECT_FALSE(row_at(0xF0, 0x0A).CurrentValueValid);  // 70000 is no 16-bit value
+    EXPECT_EQ(row_at(0xF0, 0x0F).CurrentValue, 65535);
+}
+
+TEST_F(ListPage, AFailedSaveShowsOneBoxAndAGoodOneNone)
+{
+    QTemporaryDir dir;
+    row_at(0xF0, 0x0A).CurrentValue = 5000;
+    row_at(0xF0, 0x0A).CurrentValueValid = true;
+    ASSERT_TRUE(Gui_list_save_file(dir.filePath("good.txt")));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(Gui_list_save_file(dir.filePath("no/such/folder/set.txt")));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].startsWith("Save: Save failed:")) << boxes.shown()[0].toStdString();
+}
+
+TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain)
+{
+    SimLink drive;
+    ASSERT_TRUE(drive.ok);
+    drive.install_as_client();
+    drive.sim->set_reg(0xF00A, 6000);
+    drive.sim->set_reg(0xF00F, 50);
+    Gui_list_download();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+
+    drive.sim->set_silent_for({0xF00A, 0xA500});
+    Gui_list_download();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].startsWith("DownLoad: DownLoad: 9 read, 2 failed (P0.10 A5.00)"))
+        << boxes.shown()[0].toStdString();
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    EXPECT_EQ(cell(3, 1), "60.00");  // P0.10 keeps what it had, in red: its last read failed
+    EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
+    EXPECT_FALSE(cell_colour(5, 1).isValid());
+
+    drive.sim->set_silent_for({});
+    boxes.clear();
+    Gui_list_download();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(cell_colour(3, 1).isValid());
+}

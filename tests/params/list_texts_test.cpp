@@ -112,7 +112,8 @@ TEST(Rebuild, FillsTextsCollapsesGroupsLeavesValuesAndTimesItself)
     EXPECT_EQ(items[4].Code, "├─◆ P0.12 Upper limit frequency");
     EXPECT_EQ(items[4].MinString, "P0-14");
     EXPECT_EQ(items[4].MaxString, "P0-10");
-    EXPECT_EQ(items[3].CurrentString, "");  // a rebuild shows no value
+    EXPECT_EQ(items[3].CurrentString, "50.00");  // a valid value stays visible
+    EXPECT_EQ(items[5].CurrentString, "");       // a row without a value shows none
     EXPECT_TRUE(data.ZOLT_code[3].CurrentValueValid);
     EXPECT_EQ(data.ZOLT_code[3].CurrentValue, 5000);
 

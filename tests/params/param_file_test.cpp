@@ -75,8 +75,12 @@ TEST_P(ParamFileReader, LoadsOnlyExactEntries)
 INSTANTIATE_TEST_SUITE_P(
     Table, ParamFileReader,
     ::testing::Values(ReaderCase {"plain", "model=ARVO\r\n0xF001=2\r\n", true, 2},
-                      ReaderCase {"above16bits", "model=ARVO\r\n0xF001=70000\r\n", true, 4464},
-                      ReaderCase {"max32bits", "0xF001=4294967295\r\n", true, 65535},
+                      ReaderCase {"max16bits", "model=ARVO\r\n0xF001=65535\r\n", true, 65535},
+                      ReaderCase {"above16bits", "model=ARVO\r\n0xF001=65536\r\n", false, 0},
+                      ReaderCase {"wrapsToAnotherValue", "model=ARVO\r\n0xF001=70000\r\n", false, 0},
+                      ReaderCase {"belowNegative16bitsAs32", "0xF001=4294934527\r\n", false, 0},
+                      ReaderCase {"lowestNegative16bitsAs32", "0xF001=4294934528\r\n", true, 0x8000},
+                      ReaderCase {"minusOneAs32bits", "0xF001=4294967295\r\n", true, 65535},
                       ReaderCase {"over32bits", "0xF001=4294967296\r\n", false, 0},
                       ReaderCase {"leadingZeros", "0xF001=0003\r\n", true, 3},
                       ReaderCase {"lowerCaseHex", "0xf001=2\r\n", false, 0},
@@ -217,18 +221,45 @@ TEST_F(ParamFiles, MissingFileLogsAndChangesNothing)
     EXPECT_EQ(capture.count_logs_containing("cannot be opened"), 1u);
 }
 
-TEST_F(ParamFiles, ReadsAtMostOneHundredThousandBytes)
+TEST_F(ParamFiles, ALineCutByTheReadLimitIsNeverReadAndALongFileIsReported)
 {
-    // A long line that is no entry, then entries that straddle and pass the bound.
-    QByteArray text = "model=ARVO\r\n";
-    text += QByteArray(int(kParamFileReadLimit - 12 - text.size() - 2), 'c') + "\r\n";
-    text += "0xF001=123456\r\n";  // cut to "0xF001=12345" by the bound: 12345 is taken
-    text += "0xF00A=5000\r\n";    // beyond the bound: ignored
-    ASSERT_EQ(text.mid(int(kParamFileReadLimit) - 12, 12), "0xF001=12345");
+    // A long line that is no entry, then an entry that the bound cuts, and one beyond it.
+    QByteArray text = "model=ARVO\r\n0xF00F=50\r\n";
+    text += QByteArray(int(kParamFileReadLimit - 8 - text.size() - 2), 'c') + "\r\n";
+    text += "0xF001=1234\r\n";  // cut to "0xF001=1" by the bound: its value would be 1
+    text += "0xF00A=5000\r\n";  // beyond the bound
+    ASSERT_EQ(text.mid(int(kParamFileReadLimit) - 8, 8), "0xF001=1");
     write_all(path("big.txt"), text);
-    ASSERT_TRUE(load_param_file(path("big.txt"), ZOLT_data_main.ZOLT_code));
-    EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, 12345);
+    diag::Capture capture;
+    ParamFileLoad load;
+    ASSERT_TRUE(load_param_file(path("big.txt"), ZOLT_data_main.ZOLT_code, &load));
+    EXPECT_FALSE(row_at(0xF0, 0x01).CurrentValueValid);
     EXPECT_FALSE(row_at(0xF0, 0x0A).CurrentValueValid);
+    EXPECT_EQ(row_at(0xF0, 0x0F).CurrentValue, 50);
+    EXPECT_TRUE(load.too_long);
+    EXPECT_EQ(load.loaded, 1u);
+    EXPECT_FALSE(load.complete());
+    EXPECT_EQ(capture.count_logs_containing("is longer than 100000 bytes"), 1u);
+
+    // Exactly at the limit, the last line is whole and is read.
+    text.truncate(int(kParamFileReadLimit) - 8);
+    text += "0xF001=7";
+    ASSERT_EQ(text.size(), kParamFileReadLimit);
+    write_all(path("limit.txt"), text);
+    ASSERT_TRUE(load_param_file(path("limit.txt"), ZOLT_data_main.ZOLT_code, &load));
+    EXPECT_FALSE(load.too_long);
+    EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, 7);
+}
+
+TEST_F(ParamFiles, AValueBeyondSixteenBitsIsIgnoredWithALogLine)
+{
+    diag::Capture capture;
+    write_all(path("v.txt"), "model=ARVO\r\n0xF00B=70000\r\n0xF001=2\r\n");
+    ParamFileLoad load;
+    ASSERT_TRUE(load_param_file(path("v.txt"), ZOLT_data_main.ZOLT_code, &load));
+    EXPECT_EQ(load.loaded, 1u);
+    EXPECT_EQ(load.not_loaded, 1u);
+    EXPECT_EQ(capture.count_logs_containing("0xF00B=70000 ignored"), 1u);
 }
 
 TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsArvo)

@@ -3,6 +3,7 @@
 #include "sim_fixture.h"
 
 #include "link/register_map.h"
+#include "sim/rtu_frame.h"
 
 namespace {
 
@@ -106,6 +107,42 @@ TEST_F(Drive, SetRegReplacesLiveValuesFromATestThread)
     sim->set_reg(reg::FaultCode, 9);
     EXPECT_EQ(read1(reg::FaultCode), 9);
     EXPECT_EQ(sim->reg(0xF0FF), std::nullopt);
+}
+
+// answer() decides as the serving thread does: for each request, the bytes it returns are the
+// bytes the line carries back for the same request (values, echo, exceptions alike).
+TEST_F(Drive, AnswerGivesWhatTheLineCarries)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> request;  // without CRC
+    };
+    const Case cases[] = {
+        {"read of three parameters", {1, 3, 0xF0, 0x0A, 0x00, 0x03}},
+        {"read of an address the drive lacks", {1, 3, 0x01, 0x00, 0x00, 0x01}},
+        {"read of no register", {1, 3, 0xF0, 0x0A, 0x00, 0x00}},
+        {"function the drive lacks", {1, 4, 0xF0, 0x0A, 0x00, 0x01}},
+        {"write inside the limits", {1, 6, 0xA1, 0x04, 0x00, 0x2A}},
+        {"write above the limit", {1, 6, 0xA1, 0x04, 0x00, 0x65}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MasterResult line = master->raw(c.request);
+        ASSERT_TRUE(line.ok) << "errno " << line.error;
+        const std::vector<uint8_t> over_the_line(line.values.begin(), line.values.end());
+        std::vector<uint8_t> frame = c.request;
+        rtu::append_crc(frame);
+        EXPECT_EQ(sim->answer(frame), over_the_line);
+    }
+    EXPECT_EQ(sim->reg(0xA104), 0x2A);
+    // Frames for another slave, and broadcasts, get no answer.
+    std::vector<uint8_t> other {2, 3, 0xF0, 0x0A, 0x00, 0x01};
+    rtu::append_crc(other);
+    EXPECT_TRUE(sim->answer(other).empty());
+    std::vector<uint8_t> broadcast {0, 6, 0xA1, 0x04, 0x00, 0x07};
+    rtu::append_crc(broadcast);
+    EXPECT_TRUE(sim->answer(broadcast).empty());
+    EXPECT_EQ(sim->reg(0xA104), 7);
 }
 
 // The registers the tool relies on exist for every model, whatever its catalogue lists.

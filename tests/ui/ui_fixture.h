@@ -84,8 +84,11 @@ private:
     std::shared_ptr<ModbusConnection> connection_;
 };
 
-// Waits until the connection switch that an apply started has replaced `before`.
+// Waits until the connection switch that an apply started has replaced `before` and has
+// finished: the new connection has been opened (or failed to open) and the poller started.
+// Replacement alone is not enough: the switch stores the new connection before it opens it.
 inline bool wait_for_switch(const std::shared_ptr<ModbusConnection>& before)
 {
-    return wait_until([&] { return current_client() && current_client() != before; }, 20000);
+    return wait_until([&] { return current_client() && current_client() != before && !connection_switch_pending(); },
+                      20000);
 }

@@ -86,12 +86,14 @@ QImage drawLogo()
     return img;
 }
 
-QImage drawIcon()
+QImage drawIcon(int size)
 {
+    // Drawn on a 128-unit grid, scaled to the size asked for.
     const int s = 128;
-    QImage img = transparentImage(s, s);
+    QImage img = transparentImage(size, size);
     QPainter p(&img);
     setupPainter(p);
+    p.scale(size / double(s), size / double(s));
     const QRectF sq(4, 4, s - 8, s - 8);
     // Slate tile.
     QLinearGradient g(sq.topLeft(), sq.bottomLeft());

@@ -1,4 +1,5 @@
-// Picture generator: draws every embedded picture of the tool and writes it into the
+// Picture generator: draws every embedded picture of the tool, and the desktop icons of the
+// installed tool (zolt_128.png, zolt_256.png), and writes them into the
 // picture folder of the sources (default src/ui/pictures). The pictures are committed;
 // the build does not run this program. Run it with QT_QPA_PLATFORM=offscreen.
 //
@@ -88,6 +89,9 @@ int main(int argc, char** argv)
         {"sidebar.png", drawSidebar(), true},
         {"expand_states.png", drawExpandStates(), true},
         {"logo.png", drawLogo(), true},
+        // Not embedded: the icon the desktop shows for the installed tool (hicolor theme).
+        {"zolt_128.png", drawIcon(128), true},
+        {"zolt_256.png", drawIcon(256), true},
     };
     bool ok = true;
     for (const Output& o : outputs)

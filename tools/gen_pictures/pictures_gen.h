@@ -20,7 +20,7 @@ QImage drawSidebar();                    // parameter page side bar, 300x562
 QImage drawExpandStates();               // list state images, 48x16, transparent blank frame
 
 QImage drawLogo();                       // maker's logo, 2428x428
-QImage drawIcon();                       // application icon, 128x128
+QImage drawIcon(int size = 128);          // application icon, size x size (128 in the tool)
 
 // Writes img as a 32-bit icon file with one image (BMP payload).
 bool writeIcoFile(const QImage& img, const QString& path);

@@ -7,6 +7,7 @@
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/param_file.h"
+#include "params/transfer_report.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
@@ -117,8 +118,12 @@ int run_download(int argc, char** argv)
     parser.addHelpOption();
     LineOptions line;
     line.add_to(parser);
-    QCommandLineOption output({"o", "output"}, "Parameter file to write.", "FILE");
+    QCommandLineOption output({"o", "output"}, "Parameter file to write, only when every parameter was read; "
+                                                "otherwise an existing file is left as it was.", "FILE");
     parser.addOption(output);
+    QCommandLineOption partial("partial", "Write the file even when some parameters could not be read "
+                                          "(the exit status still says so).");
+    parser.addOption(partial);
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (!parser.isSet(output)) {
@@ -136,12 +141,31 @@ int run_download(int argc, char** argv)
     const TransferSummary summary =
         download_parameters(rows, link->get(), settings->InverterAddress, progress_on_stderr("DownLoad"));
     (*link)->close();
-    std::printf("%zu read, %zu failed\n", summary.succeeded(), summary.failed);
-    if (!save_param_file(parser.value(output), rows)) {
-        std::fprintf(stderr, "zolt-cli: could not write '%s'\n", qPrintable(parser.value(output)));
+    const QString file = parser.value(output);
+    const size_t missing = summary.total - summary.succeeded();
+    if (missing == 0)
+        std::printf("%zu read, %zu failed\n", summary.succeeded(), summary.failed);
+    else
+        std::printf("%zu read, %zu failed, %zu missing\n", summary.succeeded(), summary.failed, missing);
+    if (const std::string report = transfer_report("DownLoad", summary, rows); !report.empty())
+        std::fprintf(stderr, "zolt-cli: %s\n", report.c_str());
+    if (missing > 0 && !parser.isSet(partial)) {
+        std::fprintf(stderr, "zolt-cli: %zu of %zu parameters were not read; '%s' was not written "
+                             "(--partial writes what was read)\n",
+                     missing, summary.total, qPrintable(file));
         return 1;
     }
-    return summary.failed ? 1 : 0;
+    QString error;
+    if (!save_param_file(file, rows, &error)) {
+        std::fprintf(stderr, "zolt-cli: could not write '%s': %s\n", qPrintable(file), qPrintable(error));
+        return 1;
+    }
+    if (missing > 0) {
+        std::fprintf(stderr, "zolt-cli: '%s' was written with %zu of %zu parameters missing\n", qPrintable(file),
+                     missing, summary.total);
+        return 1;
+    }
+    return 0;
 }
 
 int run_upload(int argc, char** argv)
@@ -167,10 +191,21 @@ int run_upload(int argc, char** argv)
         return 2;
     std::span<ZOLT_code> rows = active_rows();
     const QString file = parser.positionalArguments().first();
-    if (!load_param_file(file, rows)) {
-        std::fprintf(stderr, "zolt-cli: could not load '%s'\n", qPrintable(file));
+    ParamFileLoad load;
+    if (!load_param_file(file, rows, &load)) {
+        std::fprintf(stderr, "zolt-cli: could not load '%s': %s\n", qPrintable(file), qPrintable(load.error));
         return 1;
     }
+    if (load.loaded == 0) {
+        std::fprintf(stderr, "zolt-cli: '%s' holds no value for the model %s (lines must end with CR LF and read "
+                             "0xADDR=VALUE); nothing was written\n",
+                     qPrintable(file), qPrintable(parser.value(line.model)));
+        return 1;
+    }
+    if (load.not_loaded > 0 || load.too_long)
+        std::fprintf(stderr, "zolt-cli: '%s': %zu values loaded, %zu lines not loaded%s (see the log)\n",
+                     qPrintable(file), load.loaded, load.not_loaded,
+                     load.too_long ? ", and the file is longer than the read limit" : "");
     const auto link = open_link(*settings);
     if (!link)
         return 1;
@@ -178,7 +213,9 @@ int run_upload(int argc, char** argv)
                                                       parser.isSet(eeprom), progress_on_stderr("UpLoad"));
     (*link)->close();
     std::printf("%zu written, %zu failed, %zu skipped\n", summary.succeeded(), summary.failed, summary.skipped);
-    return summary.failed ? 1 : 0;
+    if (const std::string report = transfer_report("UpLoad", summary, rows); !report.empty())
+        std::fprintf(stderr, "zolt-cli: %s\n", report.c_str());
+    return summary.complete() ? 0 : 1;
 }
 
 CliVerb download_verb {"download", "Read every parameter from the drive into a parameter file", run_download};

@@ -1,5 +1,7 @@
 // zolt-cli: the command-line companion of the service tool.
-//   zolt-cli VERB [options]      (zolt-cli --help lists the verbs, zolt-cli VERB --help their options)
+//   zolt-cli VERB [options]      (zolt-cli --help lists the verbs, zolt-cli VERB --help their options,
+//                                zolt-cli --version prints the version)
+#include "app/version.h"
 #include "cli_verbs.h"
 
 #include <QCoreApplication>
@@ -23,7 +25,7 @@ void print_usage(FILE* out)
     std::sort(verbs.begin(), verbs.end(), [](auto* a, auto* b) { return a->name < b->name; });
     for (const CliVerb* v : verbs)
         std::fprintf(out, "  %-10s %s\n", v->name.c_str(), v->summary.c_str());
-    std::fprintf(out, "\nRun 'zolt-cli VERB --help' for the options of a verb.\n");
+    std::fprintf(out, "\nRun 'zolt-cli VERB --help' for the options of a verb, 'zolt-cli --version' for the version.\n");
 }
 } // namespace
 
@@ -44,6 +46,10 @@ int main(int argc, char** argv)
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         print_usage(stdout);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("zolt-cli %s\n", kZoltVersionNumber);
         return 0;
     }
     for (CliVerb* verb : registry()) {

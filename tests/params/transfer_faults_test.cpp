@@ -1,0 +1,165 @@
+// DownLoad and UpLoad against a drive that misbehaves (a fault slave on a pseudo-terminal), and
+// the text that tells the user what did not get done.
+#include "fixture_catalogue.h"
+#include "fault_slave.h"
+
+#include "app/diag.h"
+#include "link/modbus.h"
+#include "params/transfer_report.h"
+#include "params/transfers.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::shared_ptr<ModbusConnection> open_link(const FaultSlave& slave)
+{
+    Modbusinis settings {slave.path(), 9600, 8, std::string("N"), 1, 1};
+    auto link = std::make_shared<ModbusConnection>(settings);
+    if (auto error = link->open())
+        ADD_FAILURE() << error->text;
+    return link;
+}
+
+// Every valid parameter row holds its own register's value.
+void expect_no_row_holds_another_value()
+{
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        if (row.FirstMenu || !row.CurrentValueValid)
+            continue;
+        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(row_address(row))) << row.Name;
+    }
+}
+
+TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadThePreviousRowAgain)
+{
+    activate_fixture();
+    FaultSlave slave;
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    auto link = open_link(slave);
+    // Before the fourth read, a frame nobody asked for lies on the line: the third row's answer
+    // may not have been its own.
+    TransferControl control;
+    control.progress = [&](size_t done, size_t) {
+        if (done == 3) {
+            std::vector<uint8_t> stray {0x01, 0x03, 0x02, 0xBE, 0xEF};
+            rtu::append_crc(stray);
+            slave.put_on_line(stray);
+            std::this_thread::sleep_for(50ms);
+        }
+    };
+    diag::Capture capture;
+    const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1, control);
+    EXPECT_TRUE(summary.complete());
+    expect_no_row_holds_another_value();
+    const auto requests = slave.requests();
+    const uint16_t third = row_address(ZOLT_data_main.ZOLT_code[3]);  // P0.10, the third parameter row
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::make_pair(uint8_t(3), third)), 2);
+    EXPECT_EQ(capture.count_logs_containing("F0.10: answer suspect"), 1u);
+}
+
+TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)
+{
+    activate_fixture();
+    FaultSlave::Faults faults;
+    faults.exception = 2;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    auto link = open_link(slave);
+    const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1);
+    EXPECT_EQ(summary.sent, kFixtureParameterRows);
+    EXPECT_EQ(summary.failed, kFixtureParameterRows);
+    EXPECT_TRUE(summary.stopped_at.empty());
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+        EXPECT_EQ(row.ReadFailed, !row.FirstMenu) << row.Name;
+}
+
+// A drive that falls silent after a few requests: the transfer stops after kDeadDriveLimit
+// exchanges without an answer, says where, and keeps what was done.
+TEST(TransferFaults, ADeadDriveStopsDownLoadAndUpLoadAndKeepsWhatWasDone)
+{
+    activate_fixture();
+    for (ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        row.CurrentValue = 1;
+        row.CurrentValueValid = !row.FirstMenu;
+    }
+    FaultSlave::Faults faults;
+    faults.silent_after = 2;
+    {
+        FaultSlave slave(faults);
+        ASSERT_TRUE(slave.ok());
+        slave.start();
+        auto link = open_link(slave);
+        diag::Capture capture;
+        const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1);
+        EXPECT_EQ(summary.sent, 2u + kDeadDriveLimit);
+        EXPECT_EQ(summary.stopped_at, "P0.10");
+        EXPECT_TRUE(capture.has_log("the drive stopped answering at P0.10"));
+        EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, FaultSlave::register_value(0xF001));
+        EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 1);  // kept, and marked
+        EXPECT_TRUE(row_at(0xF0, 0x0A).ReadFailed);
+        EXPECT_FALSE(row_at(0xA5, 0x00).ReadFailed);  // never reached
+        EXPECT_EQ(transfer_report("DownLoad", summary, ZOLT_data_main.ZOLT_code),
+                  "DownLoad: 2 read, 5 failed (P0.10 P0.12 P0.15 P0.16 PP.00)\n"
+                  "Stopped: the drive stopped answering at P0.10; 4 rows were not reached.");
+    }
+    {
+        FaultSlave slave(faults);
+        ASSERT_TRUE(slave.ok());
+        slave.start();
+        auto link = open_link(slave);
+        const TransferSummary summary = upload_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1, true);
+        EXPECT_EQ(summary.sent, 2u + kDeadDriveLimit);
+        EXPECT_EQ(summary.stopped_at, "P0.10");
+        EXPECT_EQ(slave.written().size(), 2u);
+        EXPECT_EQ(slave.requests().size(), 2u + kDeadDriveLimit);
+    }
+}
+
+// What the user is told: nothing when all went well, else counts and the failed rows.
+struct ReportCase {
+    const char* name;
+    TransferSummary summary;
+    const char* verb;
+    const char* text;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class TransferReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(TransferReport, SaysWhatWasNotDone)
+{
+    activate_fixture();
+    EXPECT_EQ(transfer_report(GetParam().verb, GetParam().summary, ZOLT_data_main.ZOLT_code), GetParam().text);
+}
+
+TransferSummary summary_of(size_t total, size_t sent, std::vector<size_t> failed_rows, bool cancelled = false)
+{
+    TransferSummary s;
+    s.total = total;
+    s.sent = sent;
+    s.failed = failed_rows.size();
+    s.failed_rows = std::move(failed_rows);
+    s.cancelled = cancelled;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferReport, ::testing::Values(
+    ReportCase{"allWell", summary_of(11, 11, {}), "DownLoad", ""},
+    ReportCase{"cancelledWithoutFailure", summary_of(11, 4, {}, true), "DownLoad", ""},
+    ReportCase{"twoFailed", summary_of(11, 11, {3, 11}), "DownLoad", "DownLoad: 9 read, 2 failed (P0.10 A5.00)"},
+    ReportCase{"uploadFailed", summary_of(9, 9, {1}), "UpLoad", "UpLoad: 8 written, 1 failed (P0.01)"},
+    ReportCase{"manyFailedAreCut", summary_of(11, 11, {1, 2, 3, 4, 5, 6, 8, 9, 11}), "DownLoad",
+               "DownLoad: 2 read, 9 failed (P0.01 P0.02 P0.10 P0.12 P0.15 P0.16 PP.00 PP.01 ...)"},
+    ReportCase{"cancelledAfterAFailure", summary_of(11, 4, {2}, true), "DownLoad",
+               "DownLoad: 3 read, 1 failed (P0.02)\nCancelled; 7 rows were not reached."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

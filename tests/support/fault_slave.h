@@ -1,0 +1,211 @@
+// A tiny Modbus RTU slave on a pseudo-terminal that misbehaves on purpose, for the tests that
+// check that a value is either the right one or visibly missing. Every register holds its own
+// value (register_value), so an answer that lands in another row cannot pass unnoticed.
+#pragma once
+
+#include "sim/rtu_frame.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+struct FaultSlaveFaults {
+    // Reads of this address are answered this late (once, at the first read of it).
+    std::map<uint16_t, std::chrono::milliseconds> late;
+    // What arrives while a late answer is held back is thrown away (a busy drive that
+    // hears nothing) instead of being answered afterwards, one answer after another.
+    bool deaf_while_late = false;
+    // Writes to this address are echoed with the value plus one.
+    std::optional<uint16_t> bad_echo_value_at;
+    // Writes to this address are echoed with the next address.
+    std::optional<uint16_t> bad_echo_address_at;
+    // After this many requests nothing is answered any more.
+    std::optional<size_t> silent_after;
+    // Every request gets this exception answer.
+    std::optional<uint8_t> exception;
+    // The first read of this address is answered twice, the copy `duplicate_gap` later.
+    std::optional<uint16_t> duplicate_at;
+    std::chrono::milliseconds duplicate_gap {5};
+};
+
+class FaultSlave {
+public:
+    // A value of its own for every register address (7 is odd, so no two addresses share one).
+    static uint16_t register_value(uint16_t address) { return uint16_t(address * 7u + 13u); }
+
+    using Faults = FaultSlaveFaults;
+
+    explicit FaultSlave(Faults faults = {}, uint8_t slave = 1) : faults_(std::move(faults)), slave_(slave)
+    {
+        char name[128] = {};
+        int peer = -1;
+        if (::openpty(&master_, &peer, name, nullptr, nullptr) != 0)
+            return;
+        termios raw {};
+        ::tcgetattr(peer, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(peer, TCSANOW, &raw);
+        ::close(peer);  // the connection opens its own descriptor by path
+        path_ = name;
+    }
+    ~FaultSlave()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    FaultSlave(const FaultSlave&) = delete;
+    FaultSlave& operator=(const FaultSlave&) = delete;
+
+    bool ok() const { return master_ >= 0 && !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+    // Puts bytes on the line now, asked for or not (for example an answer before the port opens).
+    void put_on_line(const std::vector<uint8_t>& bytes) { write_all(bytes); }
+
+    void start() { thread_ = std::thread([this] { serve(); }); }
+
+    // Registers written so far (address to value).
+    std::map<uint16_t, uint16_t> written() const
+    {
+        std::lock_guard lock(mutex_);
+        return written_;
+    }
+    // Addresses of the requests answered or not, in order, with their function.
+    std::vector<std::pair<uint8_t, uint16_t>> requests() const
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void write_all(const std::vector<uint8_t>& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                return;
+            done += size_t(n);
+        }
+    }
+
+    void throw_away_input()
+    {
+        pollfd p {master_, POLLIN, 0};
+        uint8_t junk[256];
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && ::read(master_, junk, sizeof junk) > 0) {
+        }
+    }
+
+    void sleep_unless_stopped(std::chrono::milliseconds wait)
+    {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::vector<uint8_t> answer_to(const rtu::Request& rq, std::chrono::milliseconds& delay)
+    {
+        std::lock_guard lock(mutex_);
+        requests_.emplace_back(rq.function, rq.address);
+        if (faults_.silent_after && requests_.size() > *faults_.silent_after)
+            return {};
+        if (faults_.exception)
+            return rtu::exception_answer(rq.slave, rq.function, *faults_.exception);
+        if (rq.function == rtu::ReadHoldingRegisters) {
+            std::vector<uint16_t> values;
+            for (uint16_t k = 0; k < rq.value_or_quantity; ++k) {
+                const uint16_t address = uint16_t(rq.address + k);
+                auto w = written_.find(address);
+                values.push_back(w != written_.end() ? w->second : register_value(address));
+            }
+            if (auto late = faults_.late.find(rq.address); late != faults_.late.end()) {
+                delay = late->second;
+                faults_.late.erase(late);
+            }
+            return rtu::read_answer(rq.slave, values);
+        }
+        if (rq.function == rtu::WriteSingleRegister) {
+            written_[rq.address] = rq.value_or_quantity;
+            uint16_t address = rq.address;
+            uint16_t value = rq.value_or_quantity;
+            if (faults_.bad_echo_value_at == rq.address)
+                value = uint16_t(value + 1);
+            if (faults_.bad_echo_address_at == rq.address)
+                address = uint16_t(address + 1);
+            return rtu::write_answer(rq.slave, address, value);
+        }
+        return rtu::exception_answer(rq.slave, rq.function, rtu::IllegalFunction);
+    }
+
+    void serve()
+    {
+        std::vector<uint8_t> buffer;
+        while (!stop_) {
+            pollfd p {master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            if (!(p.revents & POLLIN)) {  // nobody has the line open yet
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            uint8_t chunk[256];
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            buffer.insert(buffer.end(), chunk, chunk + n);
+            while (auto found = rtu::find_request(buffer)) {
+                const std::vector<uint8_t> frame(buffer.begin() + long(found->offset),
+                                                 buffer.begin() + long(found->offset + found->length));
+                buffer.erase(buffer.begin(), buffer.begin() + long(found->offset + found->length));
+                const rtu::Request rq = rtu::decode(frame);
+                if (rq.slave != slave_)
+                    continue;
+                std::chrono::milliseconds delay {0};
+                const std::vector<uint8_t> answer = answer_to(rq, delay);
+                if (answer.empty())
+                    continue;
+                if (delay.count() > 0) {
+                    sleep_unless_stopped(delay);
+                    if (faults_.deaf_while_late) {
+                        throw_away_input();
+                        buffer.clear();
+                    }
+                }
+                write_all(answer);
+                if (rq.function == rtu::ReadHoldingRegisters && faults_.duplicate_at == rq.address) {
+                    faults_.duplicate_at.reset();
+                    std::this_thread::sleep_for(faults_.duplicate_gap);
+                    write_all(answer);
+                }
+            }
+        }
+    }
+
+    Faults faults_;
+    const uint8_t slave_;
+    int master_ = -1;
+    std::string path_;
+    std::thread thread_;
+    std::atomic<bool> stop_ {false};
+    mutable std::mutex mutex_;
+    std::map<uint16_t, uint16_t> written_;
+    std::vector<std::pair<uint8_t, uint16_t>> requests_;
+};
