@@ -4,6 +4,8 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
+#include "link/recent_tcp_ports.h"
+#include "link/tcp_endpoint.h"
 #include "params/gui_list.h"
 #include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 #include <array>
@@ -73,12 +76,46 @@ int chosen(const QComboBox* selector)
     return selector ? selector->currentIndex() : -1;
 }
 
+// The port selector's items from the port list; the remembered TCP entries follow them.
+int serial_port_items = 0;
+
+// The port name that the port selector holds: the chosen item's value part, or the typed text.
+QString chosen_port_name()
+{
+    return item_value(setform_selectors.port->currentText()).trimmed();
+}
+
+// The line settings mean nothing for a Modbus TCP entry: shown disabled while one is chosen.
+void show_line_settings_for_port()
+{
+    const PortSetSelectors& s = setform_selectors;
+    const bool tcp = is_tcp_port_name(chosen_port_name().toStdString());
+    for (QComboBox* line : {s.baud, s.data_bits, s.parity, s.stop_bits})
+        line->setEnabled(!tcp);
+}
+
 } // namespace
 
 QString item_value(const QString& item)
 {
     const qsizetype eq = item.indexOf(QLatin1Char('='));
     return eq < 0 ? item : item.mid(eq + 1);
+}
+
+void list_recent_tcp_ports()
+{
+    QComboBox* port = setform_selectors.port;
+    const QSignalBlocker quiet(port);  // the text is set again below; no change in between
+    const QString text = port->currentText();
+    while (port->count() > serial_port_items)
+        port->removeItem(port->count() - 1);
+    for (const std::string& entry : load_recent_tcp_ports())
+        port->addItem(QString::fromStdString(entry));
+    const int listed = port->findText(text, Qt::MatchExactly);
+    if (listed >= 0)
+        port->setCurrentIndex(listed);
+    else
+        port->setEditText(text);
 }
 
 void Gui_setform()
@@ -107,8 +144,15 @@ void Gui_setform()
 
     PortSetSelectors& s = setform_selectors;
     s.port = row(panel, QStringLiteral("COM"), 5, 25);
+    // Besides the listed ports, the box takes a typed Modbus TCP entry "tcp://HOST[:PORT]";
+    // typed text is the port name and never becomes an item.
+    s.port->setEditable(true);
+    s.port->setInsertPolicy(QComboBox::NoInsert);
+    s.port->setCompleter(nullptr);  // the typed text stays as typed
     for (const SerialPortEntry& port : comlist2())
         s.port->addItem(QString::fromStdString(port.friendly_name + "=" + port.port_name));
+    serial_port_items = s.port->count();
+    list_recent_tcp_ports();
     s.port->setCurrentIndex(s.port->count() > 0 ? 0 : -1);
 
     s.baud = row(panel, QStringLiteral("Baud Rate"), 55, 75);
@@ -145,6 +189,9 @@ void Gui_setform()
     s.model->addItem(QString::fromStdString(std::string(ZOLT_model_name_EVRO)));
     s.model->setCurrentIndex(0);
 
+    QObject::connect(s.port, &QComboBox::currentTextChanged, s.port, [] { show_line_settings_for_port(); });
+    show_line_settings_for_port();
+
     btn_setform_OK = new QPushButton(QStringLiteral("OK"), panel);
     btn_setform_OK->setGeometry(60, 420, 88, 28);
     btn_setform_OK->setAutoDefault(false);
@@ -166,9 +213,14 @@ void Gui_setform_apply()
 {
     PortSetForm->hide();
     const PortSetSelectors& s = setform_selectors;
+    const std::string port_name = chosen_port_name().toStdString();
+    if (is_tcp_port_name(port_name) && std::holds_alternative<TcpEndpoint>(parse_tcp_endpoint(port_name))) {
+        remember_tcp_port(port_name);
+        list_recent_tcp_ports();
+    }
     {
         std::lock_guard lock(shared_state_lock());
-        Modbusini.Address = chosen(s.port) >= 0 ? item_value(s.port->currentText()).toStdString() : std::string();
+        Modbusini.Address = port_name;
         Modbusini.BaudRate = kBaudRates.at(chosen(s.baud));
         Modbusini.DataBits = kDataBits.at(chosen(s.data_bits));
         Modbusini.Parity = kParityLetters.at(chosen(s.parity));

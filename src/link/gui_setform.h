@@ -1,4 +1,5 @@
-// The port settings dialog: serial port, line settings, slave address and drive model.
+// The port settings dialog: serial port (or a typed Modbus TCP entry), line settings, slave
+// address and drive model.
 // Its OK action is the only way the settings, the active catalogue and the connection change.
 #pragma once
 
@@ -36,3 +37,7 @@ void show_port_settings();
 
 // The value part of a selector item: the text after its first "=", or the whole text.
 QString item_value(const QString& item);
+
+// Lists the remembered Modbus TCP entries after the serial ports in the port selector,
+// keeping the port it holds. Done at start-up and after an apply that used a TCP entry.
+void list_recent_tcp_ports();

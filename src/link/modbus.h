@@ -1,4 +1,4 @@
-// Serial settings, the Modbus RTU connection and its replacement.
+// Serial settings, the Modbus connection (RTU on a serial line, or Modbus TCP) and its replacement.
 //
 // Everything here is plain C++ (no widgets). The window thread and the poller share
 // Modbusini and client under shared_state_lock(); take a copy of the shared_ptr under
@@ -15,7 +15,8 @@
 
 // Serial line settings and the drive's slave address, as the port dialog chose them.
 struct Modbusinis {
-    std::string Address;       // port name ("ttyUSB0", "COM3", "SIM") or an absolute device path
+    std::string Address;       // port name ("ttyUSB0", "COM3", "SIM"), an absolute device path,
+                               // or a Modbus TCP endpoint "tcp://HOST[:PORT]"
     int BaudRate = 0;
     int DataBits = 0;
     std::string Parity;        // "N", "O" or "E"
@@ -54,8 +55,10 @@ struct ReadResult {
     bool ok() const { return !error.has_value(); }
 };
 
-// One Modbus RTU master connection on one serial device. Every exchange runs under the
-// connection's own mutex, so requests from several threads interleave only as whole exchanges.
+// One Modbus master connection: RTU on one serial device, or Modbus TCP when the port name is
+// "tcp://HOST[:PORT]" (the line settings are then ignored and the slave address is sent as the
+// unit identifier). Every exchange runs under the connection's own mutex, so requests from
+// several threads interleave only as whole exchanges.
 class ModbusConnection {
 public:
     explicit ModbusConnection(Modbusinis settings);
@@ -64,9 +67,10 @@ public:
     ModbusConnection& operator=(const ModbusConnection&) = delete;
 
     // Opens and configures the port for this connection alone (500 ms time-outs, no flow
-    // control, no automatic recovery). The port name "SIM" starts an in-process drive simulator
-    // of the active model and opens its pseudo-terminal; that reads the active model under
-    // shared_state_lock(), so do not hold the lock while opening.
+    // control, no automatic recovery); Modbus TCP connects within the same time-out. The port
+    // name "SIM" starts an in-process drive simulator of the active model and opens its
+    // pseudo-terminal; that reads the active model under shared_state_lock(), so do not hold
+    // the lock while opening.
     std::optional<ModbusError> open();
     // Releases the port; a request still running finishes first, later ones fail at once.
     void close();
@@ -88,7 +92,7 @@ public:
     // suspect (and the connection unsure). A transfer asks this after its last request.
     bool stray_bytes_waiting();
 
-    // The line as the system has set it up; none while the connection is not open.
+    // The line as the system has set it up; none while the connection is not open or is TCP.
     std::optional<LineSettings> line_settings() const;
     // The in-process drive simulator behind the port "SIM" while open; nullptr otherwise.
     DriveSimulator* simulator() const;

@@ -1,4 +1,5 @@
-// ModbusConnection: one libmodbus RTU master on one serial device.
+// ModbusConnection: one libmodbus master, RTU on a serial device or Modbus TCP to a
+// "tcp://HOST[:PORT]" endpoint. Both transports share the exchange path below.
 #include "link/modbus.h"
 
 #include "app/shared_state.h"
@@ -6,13 +7,16 @@
 #include "link/answer_guard.h"
 #include "link/exchange_monitor.h"
 #include "link/serial_device.h"
+#include "link/tcp_endpoint.h"
 #include "sim/drive_simulator.h"
 
 #include <modbus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <variant>
 
 namespace {
 
@@ -39,7 +43,9 @@ ModbusError own_error(std::string text) { return ModbusError{0, std::move(text)}
 ModbusError libmodbus_error(int code)
 {
     // A time-out, or a port that fails to read or write: nothing came back from the drive.
-    const bool no_answer = code == ETIMEDOUT || code == EIO || code == ENXIO || code == EBADF || code == EPIPE;
+    // On TCP a connection reset by the peer: nothing more comes back either.
+    const bool no_answer = code == ETIMEDOUT || code == EIO || code == ENXIO || code == EBADF || code == EPIPE
+        || code == ECONNRESET;
     return ModbusError{code, modbus_strerror(code), no_answer};
 }
 
@@ -68,9 +74,10 @@ std::string active_model_name()
 } // namespace
 
 struct ModbusConnection::Impl {
-    explicit Impl(Modbusinis s) : settings(std::move(s)) {}
+    explicit Impl(Modbusinis s) : settings(std::move(s)), tcp(is_tcp_port_name(settings.Address)) {}
 
     const Modbusinis settings;
+    const bool tcp;                       // Modbus TCP to settings.Address instead of a serial line
     std::atomic<bool> open{false};        // read without the lock so that requests fail at once
     mutable std::mutex exchange;          // one libmodbus call at a time; guards everything below
     modbus_t* ctx = nullptr;
@@ -86,6 +93,8 @@ struct ModbusConnection::Impl {
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
+    std::optional<ModbusError> open_tcp_locked();
+    void configure_context();
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
     ModbusError after_failure(int code);
@@ -96,8 +105,48 @@ struct ModbusConnection::Impl {
     std::optional<ModbusError> write_exchange(uint8_t slave, uint16_t address, uint16_t value);
 };
 
+// Settings that both transports share: no frame trace, no automatic recovery, and the
+// 500 ms time-out for an answer and between its bytes (on TCP also for connecting).
+void ModbusConnection::Impl::configure_context()
+{
+    modbus_set_debug(ctx, FALSE);
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
+    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(kResponseTimeout).count();
+    modbus_set_response_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+    modbus_set_byte_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+}
+
+// Modbus TCP: the line settings do not apply; the slave address becomes the unit identifier
+// of each request.
+std::optional<ModbusError> ModbusConnection::Impl::open_tcp_locked()
+{
+    const auto parsed = parse_tcp_endpoint(settings.Address);
+    if (const auto* bad = std::get_if<std::string>(&parsed))
+        return own_error(*bad);
+    const TcpEndpoint& endpoint = std::get<TcpEndpoint>(parsed);
+    ctx = new_tcp_context(endpoint);
+    if (!ctx)
+        return libmodbus_error(errno);
+    configure_context();
+    if (modbus_connect(ctx) != 0) {
+        const int code = errno;
+        close_locked();
+        return ModbusError{code, connect_error_text(endpoint, code)};
+    }
+    // As on a serial line: whatever a gateway sends before it was asked belongs to nobody, and
+    // what is still on its way is caught by the first reads, checked because the link starts
+    // unsure. The transaction id alone would not tell such an answer from the first one.
+    serial_device::discard_waiting(line_fd());
+    failed_at.reset();
+    unsure = true;
+    open = true;
+    return std::nullopt;
+}
+
 std::optional<ModbusError> ModbusConnection::Impl::open_locked()
 {
+    if (tcp)
+        return open_tcp_locked();
     if (auto bad = check_line_settings(settings))
         return bad;
 
@@ -135,11 +184,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
                          settings.StopBits);
     if (!ctx)
         return fail(libmodbus_error(errno));
-    modbus_set_debug(ctx, FALSE);
-    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(kResponseTimeout).count();
-    modbus_set_response_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
-    modbus_set_byte_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
+    configure_context();
     if (modbus_connect(ctx) != 0) {
         const int code = errno;
         if (code == EACCES || code == EPERM)
@@ -164,7 +209,7 @@ void ModbusConnection::Impl::close_locked()
 {
     open = false;
     if (ctx) {
-        serial_device::release(reservation, line_fd());
+        serial_device::release(reservation, tcp ? -1 : line_fd());
         modbus_close(ctx);
         modbus_free(ctx);
         ctx = nullptr;
@@ -263,7 +308,7 @@ std::optional<ModbusError> ModbusConnection::Impl::write_exchange(uint8_t slave,
         return after_failure(errno);
     if (slave == 0)
         return std::nullopt;  // a broadcast is never answered
-    uint8_t answer[MODBUS_RTU_MAX_ADU_LENGTH];
+    uint8_t answer[MODBUS_MAX_ADU_LENGTH];
     const int got = modbus_receive_confirmation(ctx, answer);
     if (got < 0)
         return after_failure(errno);
@@ -271,9 +316,13 @@ std::optional<ModbusError> ModbusConnection::Impl::write_exchange(uint8_t slave,
         after_failure(EMBBADSLAVE);
         return ModbusError{EMBBADSLAVE, "Write not confirmed: answer from another slave"};
     }
-    if (answer[1] == (0x06 | 0x80))
-        return libmodbus_error(MODBUS_ENOBASE + answer[2]);
-    if (auto mismatch = write_echo_mismatch(slave, address, value, std::span<const uint8_t>(answer, size_t(got)))) {
+    // The echo starts at the slave address: the first byte on RTU, the unit id that ends the
+    // MBAP header on TCP.
+    const int skip = modbus_get_header_length(ctx) - 1;
+    const std::span<const uint8_t> echo(answer + skip, size_t(std::max(got - skip, 0)));
+    if (echo.size() >= 3 && echo[1] == (0x06 | 0x80))
+        return libmodbus_error(MODBUS_ENOBASE + echo[2]);
+    if (auto mismatch = write_echo_mismatch(slave, address, value, echo)) {
         after_failure(EMBBADDATA);
         return ModbusError{EMBBADDATA, "Write not confirmed: " + *mismatch};
     }
@@ -386,7 +435,7 @@ bool ModbusConnection::stray_bytes_waiting()
 std::optional<LineSettings> ModbusConnection::line_settings() const
 {
     std::lock_guard lock(impl_->exchange);
-    if (!impl_->open)
+    if (!impl_->open || impl_->tcp)
         return std::nullopt;
     return serial_device::read_line_settings(impl_->line_fd());
 }

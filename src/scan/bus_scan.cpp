@@ -2,6 +2,7 @@
 
 #include "link/register_map.h"
 #include "link/serial_device.h"
+#include "link/tcp_endpoint.h"
 
 #include <modbus.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cctype>
 #include <charconv>
+#include <variant>
 
 namespace {
 
@@ -155,8 +157,70 @@ std::string run_status_text(const ScanFind& find)
     }
 }
 
+size_t ScanPlan::probes() const
+{
+    return is_tcp_port_name(port) ? slaves.size() : settings().size() * slaves.size();
+}
+
+namespace {
+
+// Modbus TCP ("tcp://HOST[:PORT]"): the line settings mean nothing, so every unit id of the plan
+// is asked once over one connection; finds carry the plan's first setting.
+ScanResult run_tcp_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
+{
+    ScanResult result;
+    const auto parsed = parse_tcp_endpoint(plan.port);
+    if (const auto* bad = std::get_if<std::string>(&parsed)) {
+        result.error = *bad;
+        return result;
+    }
+    const TcpEndpoint& endpoint = std::get<TcpEndpoint>(parsed);
+    const std::vector<ScanSetting> settings = plan.settings();
+    const ScanSetting setting = settings.empty() ? ScanSetting {} : settings.front();
+    modbus_t* ctx = new_tcp_context(endpoint);
+    if (!ctx) {
+        result.error = connect_error_text(endpoint, errno);
+        return result;
+    }
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
+    modbus_set_response_timeout(ctx, 0, 500000);  // connecting: as long as the tool's connection
+    if (modbus_connect(ctx) != 0) {
+        result.error = connect_error_text(endpoint, errno);
+        modbus_free(ctx);
+        return result;
+    }
+    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(plan.timeout).count();
+    modbus_set_response_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
+    modbus_set_byte_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
+    for (int slave : plan.slaves) {
+        if (callbacks.cancelled && callbacks.cancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (callbacks.progress)
+            callbacks.progress(result.probes, plan.slaves.size(), setting, slave);
+        ++result.probes;
+        // An answer that came after its time-out would otherwise meet the next probe.
+        modbus_flush(ctx);
+        if (auto find = probe(ctx, setting, slave)) {
+            result.finds.push_back(*find);
+            if (callbacks.found)
+                callbacks.found(*find);
+            if (plan.stop_at_first)
+                break;
+        }
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return result;
+}
+
+} // namespace
+
 ScanResult run_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
 {
+    if (is_tcp_port_name(plan.port))
+        return run_tcp_scan(plan, callbacks);
     ScanResult result;
     const std::vector<ScanSetting> settings = plan.settings();
     const size_t total = settings.size() * plan.slaves.size();

@@ -31,7 +31,8 @@ struct ScanPlan {
 
     // Settings in the order they are tried: baud rates outermost, then parity, then stop bits.
     std::vector<ScanSetting> settings() const;
-    size_t probes() const { return settings().size() * slaves.size(); }
+    // Over Modbus TCP (a "tcp://" port) each slave is asked once: the line settings do not apply.
+    size_t probes() const;
 };
 
 // The default lists: the port dialog's baud rates, every parity, one stop bit, slaves 1 to 32.

@@ -4,8 +4,10 @@
 #include "catalog/model_registry.h"
 #include "sim/drive_registers.h"
 #include "sim/fault_injection.h"
+#include "sim/mbap_frame.h"
 #include "sim/rtu_frame.h"
 #include "sim/sim_pty.h"
+#include "sim/sim_tcp.h"
 #include "sim/wire_timing.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -48,6 +51,7 @@ struct DriveSimulator::Impl {
     uint64_t received = 0;
 
     SimPty pty;  // used by the serving thread only while it runs
+    SimTcp tcp;  // instead of pty when options.tcp is set
     std::string path;
     std::thread thread;
     std::atomic<bool> running {false};
@@ -90,7 +94,10 @@ struct DriveSimulator::Impl {
     }
 
     Reply handle(std::span<const uint8_t> frame);
+    // Waits until the answer to a request of request_bytes is due; false when stopped meanwhile.
+    bool wait_to_answer(size_t request_bytes, const Reply& reply);
     void serve();
+    void serve_tcp();
     void drop_garbage(std::vector<uint8_t>& garbage);
 };
 
@@ -157,6 +164,14 @@ void DriveSimulator::Impl::drop_garbage(std::vector<uint8_t>& garbage)
     garbage.clear();
 }
 
+bool DriveSimulator::Impl::wait_to_answer(size_t request_bytes, const Reply& reply)
+{
+    auto wait = std::chrono::duration_cast<Clock::duration>(reply.delay);
+    if (options.wire_timing)
+        wait += wire::exchange_time(request_bytes, reply.bytes.size(), options.baud, bits_per_char());
+    return wait.count() <= 0 || sleep_unless_stopped(wait);
+}
+
 void DriveSimulator::Impl::serve()
 {
     std::vector<uint8_t> buffer;
@@ -172,12 +187,7 @@ void DriveSimulator::Impl::serve()
             return;
         }
         const Reply reply = handle(frame);
-        if (reply.bytes.empty())
-            return;
-        auto wait = std::chrono::duration_cast<Clock::duration>(reply.delay);
-        if (options.wire_timing)
-            wait += wire::exchange_time(frame.size(), reply.bytes.size(), options.baud, bits_per_char());
-        if (wait.count() > 0 && !sleep_unless_stopped(wait))
+        if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
             return;
         if (pty.peer_present())  // an answer to a master that has gone is lost on the line
             pty.write_all(reply.bytes);
@@ -230,6 +240,48 @@ void DriveSimulator::Impl::serve()
     running = false;
 }
 
+// Modbus TCP: each master's bytes are cut into requests by their MBAP headers; every request
+// goes through the same handling as an RTU frame and its answer goes back to the master that
+// asked, with the transaction id of the request. A master that sends a header no Modbus TCP
+// master would send is disconnected, as the stream can no longer be followed.
+void DriveSimulator::Impl::serve_tcp()
+{
+    std::map<int, std::vector<uint8_t>> pending;  // bytes of each master not yet taken as a request
+    while (!stop_wanted()) {
+        std::optional<SimTcp::Received> received = tcp.wait(50ms);
+        if (!received)
+            continue;
+        if (received->closed) {
+            pending.erase(received->client);
+            continue;
+        }
+        std::vector<uint8_t>& buffer = pending[received->client];
+        buffer.insert(buffer.end(), received->bytes.begin(), received->bytes.end());
+        for (;;) {
+            auto taken = mbap::take_request(buffer);
+            if (const auto* request = std::get_if<mbap::Request>(&taken)) {
+                const std::vector<uint8_t> frame = mbap::to_rtu_frame(*request);
+                const Reply reply = handle(frame);
+                if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
+                    continue;
+                tcp.send(received->client, mbap::answer_from_rtu(request->transaction, reply.bytes));
+                continue;
+            }
+            if (std::get<mbap::Incomplete>(taken) == mbap::Incomplete::Bad) {
+                {
+                    std::lock_guard lock(mutex);
+                    record({buffer.size() > 6 ? buffer[6] : uint8_t(0), buffer.size() > 7 ? buffer[7] : uint8_t(0), 0, 0,
+                            "bad frame"});
+                }
+                tcp.drop(received->client);
+                pending.erase(received->client);
+            }
+            break;
+        }
+    }
+    running = false;
+}
+
 DriveSimulator::DriveSimulator(SimulatorOptions options) : impl_(std::make_unique<Impl>())
 {
     impl_->options = std::move(options);
@@ -250,15 +302,21 @@ std::optional<std::string> DriveSimulator::start()
         return std::nullopt;
     if (d.thread.joinable())
         d.thread.join();
-    if (auto err = d.pty.open())
-        return err;
-    d.path = d.pty.device_path();
+    if (d.options.tcp) {
+        if (auto err = d.tcp.listen(d.options.tcp->host, d.options.tcp->port))
+            return err;
+        d.path = "tcp://" + d.tcp.address();
+    } else {
+        if (auto err = d.pty.open())
+            return err;
+        d.path = d.pty.device_path();
+    }
     {
         std::lock_guard lock(d.wake_mutex);
         d.stop_requested = false;
     }
     d.running = true;
-    d.thread = std::thread([&d] { d.serve(); });
+    d.thread = std::thread([&d] { d.options.tcp ? d.serve_tcp() : d.serve(); });
     return std::nullopt;
 }
 
@@ -273,6 +331,7 @@ void DriveSimulator::stop()
     if (d.thread.joinable())
         d.thread.join();
     d.pty.close();
+    d.tcp.close();
 }
 
 bool DriveSimulator::serving() const { return impl_->running; }

@@ -1,6 +1,6 @@
 // A Modbus RTU slave that behaves like a drive of one catalogue model, serving a
-// pseudo-terminal. Used by the "Simulated drive" port, by `zolt-cli simulate`, by tests
-// and by benchmarks.
+// pseudo-terminal, or the same drive served over Modbus TCP (as behind an Ethernet gateway).
+// Used by the "Simulated drive" port, by `zolt-cli simulate`, by tests and by benchmarks.
 //
 // The drive: functions 3 and 6. A read covers up to max_block registers that all exist
 // (exception 2 when one in the range does not, exception 3 above max_block); every
@@ -12,7 +12,7 @@
 //
 // Every member may be called from any thread while the simulator serves. The catalogue is
 // read once, when the simulator is constructed. start() after stop() or drop_line() serves
-// a new pseudo-terminal (a new device path); the registers keep their values.
+// a new pseudo-terminal (a new device path) or listens again; the registers keep their values.
 #pragma once
 
 #include <chrono>
@@ -25,6 +25,12 @@
 
 struct ZOLT_data;
 
+// Where the simulator listens for Modbus TCP masters; port 0 takes any free port.
+struct SimTcpAddress {
+    std::string host = "127.0.0.1";
+    int port = 0;
+};
+
 struct SimulatorOptions {
     std::string model = "EVRO";
     const ZOLT_data* catalogue = nullptr;  // when set, served instead of the named model's (tests)
@@ -36,6 +42,12 @@ struct SimulatorOptions {
     bool wire_timing = false;  // delay answers by the time request and answer take on a real line
     int max_block = 12;        // most registers one read may ask for (1 to 125)
     bool trace = false;        // print one line per request on standard output
+    // Serve Modbus TCP here instead of a pseudo-terminal: requests carry the slave address as
+    // their unit id and get the same answers as on the serial line; masters may connect at the
+    // same time or in turn. Line faults act as on the serial line, except that a corrupt CRC
+    // has nothing to spoil (TCP sends no CRC). With wire_timing the answers take as long as
+    // they would through a gateway to the serial line.
+    std::optional<SimTcpAddress> tcp {};
     // How many of the latest requests request_log() keeps; older ones are dropped, so a
     // simulator that serves for hours keeps a flat memory. 0 keeps none.
     size_t request_log_limit = 2048;
@@ -62,12 +74,14 @@ public:
     DriveSimulator(const DriveSimulator&) = delete;
     DriveSimulator& operator=(const DriveSimulator&) = delete;
 
-    // Creates the pseudo-terminal and starts serving on a thread of its own.
-    // Returns an error text (unknown model, no pseudo-terminal), or nothing on success.
+    // Creates the pseudo-terminal (or the TCP listener) and starts serving on a thread of its
+    // own. Returns an error text (unknown model, no pseudo-terminal, address refused), or
+    // nothing on success.
     std::optional<std::string> start();
     void stop();
     bool serving() const;
-    // Device path of the pseudo-terminal end that a master opens (e.g. /dev/pts/5).
+    // Device path of the pseudo-terminal end that a master opens (e.g. /dev/pts/5); over TCP
+    // the port name a master connects to ("tcp://127.0.0.1:1502", with the port bound).
     std::string device_path() const;
 
     // Register values (parameters by parameter or RAM address, fixed and monitor registers);

@@ -51,7 +51,8 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
     ASSERT_NE(now, old);
     EXPECT_TRUE(now->is_open());
     EXPECT_EQ(now->settings().Address, next.settings.Address);
-    EXPECT_GT(poller_progress().starts, starts);
+    // The poller begins its start steps on its own thread once its current cycle is left.
+    EXPECT_TRUE(eventually([&] { return poller_progress().starts > starts; }));
     ASSERT_TRUE(eventually([&] { return next.writes().size() >= 2 && next.status_reads() >= 1; }));
     const auto written = next.writes();
     EXPECT_EQ(std::vector(written.begin(), written.begin() + 2),

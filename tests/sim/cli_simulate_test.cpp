@@ -3,6 +3,8 @@
 
 #include "link/register_map.h"
 
+#include <modbus.h>
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +66,39 @@ TEST(CliSimulate, ServesAtTheLinkTracesAndCleansUp)
     EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link outlived the simulator";
 }
 
+TEST(CliSimulate, ServesModbusTcpOnLoopbackAtAFreePort)
+{
+    ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
+    QProcess p;
+    p.start(ZoltCli, {"simulate", "--model", "EVRO", "--tcp", "0", "--slave", "4", "--trace"});
+    ASSERT_TRUE(p.waitForStarted());
+    QString out;
+    ASSERT_TRUE(wait_for_line(p, out, "ready ")) << out.toStdString();
+    const QString ready = out.section('\n', 0, 0);
+    ASSERT_TRUE(ready.startsWith("ready tcp://127.0.0.1:")) << ready.toStdString();  // loopback unless told otherwise
+    const int port = ready.section(':', -1).toInt();
+    ASSERT_GT(port, 0);
+
+    modbus_t* master = modbus_new_tcp("127.0.0.1", port);
+    ASSERT_NE(master, nullptr);
+    modbus_set_slave(master, 4);
+    modbus_set_response_timeout(master, 2, 0);
+    ASSERT_EQ(modbus_connect(master), 0) << modbus_strerror(errno);
+    uint16_t status = 0;
+    EXPECT_EQ(modbus_read_registers(master, reg::RunStatus, 1, &status), 1) << modbus_strerror(errno);
+    EXPECT_EQ(status, reg::RunStatusStopped);
+    EXPECT_EQ(modbus_write_register(master, reg::SpeedSetpoint, 2000), 1) << modbus_strerror(errno);
+    modbus_close(master);
+    modbus_free(master);
+    ASSERT_TRUE(wait_for_line(p, out, "slave 4 function 6 address 0x1000 value 2000 -> ok")) << out.toStdString();
+    EXPECT_TRUE(out.contains("slave 4 function 3 address 0x3000 quantity 1 -> ok\n")) << out.toStdString();
+
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST(CliSimulate, RefusesBadArguments)
 {
     ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
@@ -73,7 +108,11 @@ TEST(CliSimulate, RefusesBadArguments)
     };
     const Case cases[] = {
         {{"simulate", "--model", "ZETA", "--link", "/tmp/unused-link"}, "unknown model 'ZETA'"},
-        {{"simulate", "--model", "EVRO"}, "--link"},
+        {{"simulate", "--model", "EVRO"}, "--link or --tcp"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--tcp", "0"}, "--link or --tcp"},
+        {{"simulate", "--model", "EVRO", "--tcp", "127.0.0.1:65536"}, "--tcp takes"},
+        {{"simulate", "--model", "EVRO", "--tcp", "::1:502"}, "--tcp takes"},
+        {{"simulate", "--model", "EVRO", "--tcp", "localhost:"}, "--tcp takes"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slave", "0"}, "--slave"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "0"}, "--max-block"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "126"}, "--max-block"},

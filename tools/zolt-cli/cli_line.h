@@ -14,7 +14,11 @@
 
 // The serial line and drive options: --port, --model, --slave, --baud, --data-bits, --parity, --stop-bits.
 struct LineOptions {
-    QCommandLineOption port {"port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0).", "DEV"};
+    QCommandLineOption port {"port",
+                             "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or a Modbus TCP "
+                             "endpoint tcp://HOST[:PORT] (port 502 unless given; the line options are then "
+                             "ignored and --slave is the unit id).",
+                             "DEV"};
     QCommandLineOption model {"model", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.", "MODEL"};
     QCommandLineOption slave {"slave", "Slave address of the drive (default 1).", "N", "1"};
     QCommandLineOption baud {"baud", "Baud rate (default 9600).", "B", "9600"};

@@ -52,7 +52,7 @@ int run_monitor(int argc, char** argv)
                                      "monitor names of the model (\"Bus voltage\"), \"Running frequency\", or "
                                      "registers (0x1003).");
     parser.addHelpOption();
-    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0).", "DEV");
+    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or tcp://HOST[:PORT].", "DEV");
     const QCommandLineOption model_opt("model", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.", "MODEL");
     const QCommandLineOption items_opt("items", "Comma-separated monitor items.", "LIST");
     const QCommandLineOption slave_opt("slave", "Slave address of the drive (default 1).", "N", "1");

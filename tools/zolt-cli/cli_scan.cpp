@@ -3,6 +3,7 @@
 #include "cli_arguments.h"
 #include "cli_verbs.h"
 
+#include "link/tcp_endpoint.h"
 #include "scan/bus_scan.h"
 
 #include <QCommandLineParser>
@@ -35,7 +36,7 @@ int run_scan_verb(int argc, char** argv)
                                      "drive that answers, then a summary. Exit status 0 when a drive was found, 1 "
                                      "when none answered.");
     parser.addHelpOption();
-    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0).", "DEV");
+    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or tcp://HOST[:PORT] (then every unit id is asked once; the line options do not apply).", "DEV");
     const QCommandLineOption bauds_opt("bauds", "Baud rates to try (default " + QString::fromStdString(join(default_scan_bauds())) + ").",
                                        "LIST");
     const QCommandLineOption slaves_opt("slaves", "Slave addresses to try, e.g. 1-32 or 1-5,7 (default 1-32).", "LIST", "1-32");
@@ -80,9 +81,13 @@ int run_scan_verb(int argc, char** argv)
 
     const auto started = std::chrono::steady_clock::now();
     ScanCallbacks callbacks;
-    callbacks.found = [](const ScanFind& f) {
-        std::printf("found slave %d at %d baud, %d%c%d: %s\n", f.slave, f.setting.baud, f.setting.data_bits,
-                    f.setting.parity, f.setting.stop_bits, run_status_text(f).c_str());
+    const bool tcp = is_tcp_port_name(plan.port);
+    callbacks.found = [tcp](const ScanFind& f) {
+        if (tcp)
+            std::printf("found unit %d over Modbus TCP: %s\n", f.slave, run_status_text(f).c_str());
+        else
+            std::printf("found slave %d at %d baud, %d%c%d: %s\n", f.slave, f.setting.baud, f.setting.data_bits,
+                        f.setting.parity, f.setting.stop_bits, run_status_text(f).c_str());
         std::fflush(stdout);
     };
     const ScanResult result = run_scan(plan, callbacks);

@@ -1,5 +1,5 @@
 // zolt-cli simulate: serves a simulated drive on a pseudo-terminal reachable at a path of
-// the user's choice, until interrupted.
+// the user's choice, or over Modbus TCP on an address of the user's choice, until interrupted.
 #include "cli_arguments.h"
 #include "cli_verbs.h"
 
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <system_error>
@@ -50,15 +51,46 @@ std::optional<std::string> make_link(const std::string& link, const std::string&
     return std::nullopt;
 }
 
+// The listening address of --tcp: "HOST:PORT", "[IPV6]:PORT", ":PORT" or "PORT"; the host
+// is 127.0.0.1 unless given, so the drive is reachable from this computer only. Port 0 takes
+// any free port (the ready line names it).
+std::optional<SimTcpAddress> tcp_listen_address(const std::string& text)
+{
+    SimTcpAddress address;
+    std::string port = text;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        std::string host = text.substr(0, colon);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        else if (host.find(':') != std::string::npos)
+            return std::nullopt;  // an IPv6 address needs brackets
+        if (!host.empty())
+            address.host = host;
+        port = text.substr(colon + 1);
+    }
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    address.port = std::stoi(port);
+    if (address.port > 65535)
+        return std::nullopt;
+    return address;
+}
+
 int run_simulate(int argc, char** argv)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Serves a simulated drive of one catalogue model as a Modbus RTU slave on a "
-                                     "pseudo-terminal. Prints \"ready PATH\" once it serves; runs until SIGINT "
-                                     "or SIGTERM and then removes PATH.");
+                                     "pseudo-terminal (--link), or over Modbus TCP (--tcp). Prints \"ready PATH\" "
+                                     "or \"ready tcp://HOST:PORT\" once it serves; runs until SIGINT or SIGTERM "
+                                     "and then removes PATH.");
     parser.addHelpOption();
     const QCommandLineOption model_opt("model", "Drive model: " + QString::fromStdString(known_models()) + ".", "MODEL");
     const QCommandLineOption link_opt("link", "Path of the symbolic link to the served device.", "PATH");
+    const QCommandLineOption tcp_opt("tcp",
+                                     "Serve Modbus TCP on HOST:PORT instead (HOST 127.0.0.1 unless given; "
+                                     "PORT 0 takes a free port).",
+                                     "HOST:PORT");
     const QCommandLineOption slave_opt("slave", "Slave address (default 1).", "N", "1");
     const QCommandLineOption baud_opt("baud", "Baud rate for line timing (default 9600).", "B", "9600");
     const QCommandLineOption parity_opt("parity", "Parity N, E or O for line timing (default N).", "P", "N");
@@ -70,14 +102,20 @@ int run_simulate(int argc, char** argv)
     const QCommandLineOption fault_opt("fault", "Start with this fault code.", "CODE");
     const QCommandLineOption delay_opt("delay", "Delay every answer by MS milliseconds.", "MS");
     const QCommandLineOption exception_opt("exception", "Answer every request with this exception code.", "CODE");
-    parser.addOptions({model_opt, link_opt, slave_opt, baud_opt, parity_opt, wire_opt, block_opt, trace_opt, silent_opt,
-                       fault_opt, delay_opt, exception_opt});
+    parser.addOptions({model_opt, link_opt, tcp_opt, slave_opt, baud_opt, parity_opt, wire_opt, block_opt, trace_opt,
+                       silent_opt, fault_opt, delay_opt, exception_opt});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
-    if (!parser.isSet(model_opt) || !parser.isSet(link_opt))
-        return fail("--model and --link are required (see --help)", 2);
+    if (!parser.isSet(model_opt) || parser.isSet(link_opt) == parser.isSet(tcp_opt))
+        return fail("--model and one of --link or --tcp are required (see --help)", 2);
 
     SimulatorOptions options;
+    if (parser.isSet(tcp_opt)) {
+        options.tcp = tcp_listen_address(parser.value(tcp_opt).toStdString());
+        if (!options.tcp)
+            return fail("--tcp takes HOST:PORT, [IPV6]:PORT or PORT (0 to 65535), not '"
+                            + parser.value(tcp_opt).toStdString() + "'", 2);
+    }
     options.model = parser.value(model_opt).toStdString();
     if (!find_model(options.model))
         return fail("unknown model '" + options.model + "' (known: " + known_models() + ")", 2);
@@ -130,16 +168,22 @@ int run_simulate(int argc, char** argv)
         sim.set_exception(uint8_t(exception));
 
     const std::string link = parser.value(link_opt).toStdString();
-    if (auto err = make_link(link, sim.device_path()))
-        return fail(*err, 1);
-    std::printf("ready %s\n", link.c_str());
+    if (options.tcp) {
+        std::printf("ready %s\n", sim.device_path().c_str());
+    } else {
+        if (auto err = make_link(link, sim.device_path()))
+            return fail(*err, 1);
+        std::printf("ready %s\n", link.c_str());
+    }
     std::fflush(stdout);
 
     int signal = 0;
     sigwait(&stop_signals, &signal);
     sim.stop();
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
+    if (!options.tcp) {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+    }
     return 0;
 }
 

@@ -1,0 +1,168 @@
+// The link's answer-integrity rules over Modbus TCP: bytes waiting when the connection opens,
+// the write echo, and the dead-drive stop of the transfers, against loopback fault peers.
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "link/modbus.h"
+#include "params/transfers.h"
+#include "sim/drive_simulator.h"
+#include "tcp_fault_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = TcpFaultPeer::Bytes;
+
+namespace {
+
+Modbusinis tcp_settings(const std::string& port_name)
+{
+    Modbusinis s;
+    s.Address = port_name;
+    s.InverterAddress = 1;
+    return s;
+}
+
+// Every register holds a value of its own.
+uint16_t value_at(uint16_t address) { return uint16_t(address ^ 0x1111); }
+
+Bytes honest(const Bytes& request)
+{
+    if (request[7] == 3)
+        return TcpFaultPeer::read_answer(request, value_at(TcpFaultPeer::address_of(request)));
+    return TcpFaultPeer::write_echo(request, TcpFaultPeer::address_of(request), TcpFaultPeer::value_of(request));
+}
+
+} // namespace
+
+TEST(TcpIntegrity, AnswerWaitingWhenTheConnectionOpensIsNeverTaken)
+{
+    // An old answer for the transaction id the first request will carry, sent as soon as the
+    // master connects, before it asks anything.
+    const Bytes stale {0x00, 0x01, 0, 0, 0, 5, 1, 3, 2, 0xDE, 0xAD};
+    for (int round = 0; round < 5; ++round) {
+        TcpFaultPeer peer(honest, stale);
+        ASSERT_TRUE(peer.ok());
+        ModbusConnection connection(tcp_settings(peer.port_name()));
+        ASSERT_FALSE(connection.open().has_value());
+        for (uint16_t address : {0x1000, 0x1001, 0x1002}) {
+            const ReadResult read = connection.read_registers(1, address, 1);
+            if (!read.ok())
+                continue;  // failing is allowed; a wrong value is not
+            ASSERT_EQ(read.values, std::vector<uint16_t> {value_at(address)}) << "round " << round;
+        }
+        const ReadResult settled = connection.read_registers(1, 0x1003, 1);
+        ASSERT_TRUE(settled.ok()) << settled.error->message();
+        EXPECT_EQ(settled.values, std::vector<uint16_t> {value_at(0x1003)});
+    }
+}
+
+TEST(TcpIntegrity, WriteCountsOnlyWhenItsEchoRepeatsAddressAndValue)
+{
+    struct Case {
+        const char* what;
+        std::function<Bytes(const Bytes&)> echo;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"true echo", honest, true},
+        {"another value",
+         [](const Bytes& r) {
+             return TcpFaultPeer::write_echo(r, TcpFaultPeer::address_of(r), uint16_t(TcpFaultPeer::value_of(r) + 1));
+         },
+         false},
+        {"another address",
+         [](const Bytes& r) {
+             return TcpFaultPeer::write_echo(r, uint16_t(TcpFaultPeer::address_of(r) + 1), TcpFaultPeer::value_of(r));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TcpFaultPeer peer(c.echo);
+        ASSERT_TRUE(peer.ok());
+        ModbusConnection connection(tcp_settings(peer.port_name()));
+        ASSERT_FALSE(connection.open().has_value());
+        const std::optional<ModbusError> error = connection.write_register(1, 0x2000, 0x0105);
+        EXPECT_EQ(!error.has_value(), c.confirmed) << c.what << ": " << (error ? error->message() : "confirmed");
+        if (error) {
+            EXPECT_NE(error->message().find("not confirmed"), std::string::npos) << error->message();
+        }
+    }
+}
+
+namespace {
+
+class TcpTransfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty())
+            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        rows = ZOLT_data_main.ZOLT_code;
+        for (ZOLT_code& row : rows)
+            row.CurrentValueValid = false;
+    }
+    void TearDown() override
+    {
+        for (ZOLT_code& row : rows)
+            row.CurrentValueValid = false;
+    }
+    std::span<ZOLT_code> rows;
+};
+
+} // namespace
+
+TEST_F(TcpTransfer, DownloadStopsWhenTheDriveFallsSilent)
+{
+    std::atomic<size_t> answered {0};
+    TcpFaultPeer peer([&](const Bytes& request) -> Bytes {
+        if (answered >= 40)
+            return {};
+        ++answered;
+        return honest(request);
+    });
+    ASSERT_TRUE(peer.ok());
+    ModbusConnection connection(tcp_settings(peer.port_name()));
+    ASSERT_FALSE(connection.open().has_value());
+
+    const auto start = Clock::now();
+    const TransferSummary summary = download_parameters(rows, &connection, 1);
+    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_FALSE(summary.stopped_at.empty());
+    EXPECT_LT(summary.sent, 60u);
+    // What was read before is kept, each value its own register's.
+    size_t kept = 0;
+    for (const ZOLT_code& row : rows) {
+        if (row.FirstMenu || !row.CurrentValueValid)
+            continue;
+        ++kept;
+        EXPECT_EQ(row.CurrentValue, value_at(row_address(row))) << row.Name;
+    }
+    EXPECT_GT(kept, 30u);
+}
+
+TEST_F(TcpTransfer, DownloadStopsWhenTheDriveGoesAway)
+{
+    SimulatorOptions options;
+    options.model = "EVRO";
+    options.tcp = SimTcpAddress {};
+    DriveSimulator sim(options);
+    ASSERT_FALSE(sim.start().has_value());
+    ModbusConnection connection(tcp_settings(sim.device_path()));
+    ASSERT_FALSE(connection.open().has_value());
+
+    TransferControl control;
+    control.progress = [&](size_t done, size_t) {
+        if (done == 100)
+            sim.drop_line();  // the gateway closes the connection
+    };
+    const auto start = Clock::now();
+    const TransferSummary summary = download_parameters(rows, &connection, 1, control);
+    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_FALSE(summary.stopped_at.empty());
+    EXPECT_LT(summary.sent, 110u);
+    EXPECT_GE(summary.succeeded(), 95u);
+}

@@ -1,0 +1,134 @@
+// zolt-cli over Modbus TCP: the same DownLoad as over RTU, a DownLoad from a Modbus TCP server we
+// did not write (pymodbus), and a port where nothing listens.
+#include "fixture_catalogue.h"
+#include "zolt_cli.h"
+
+#include "sim/drive_simulator.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Parameter addresses of the active catalogue (group header rows left out).
+std::vector<uint16_t> parameter_addresses()
+{
+    std::vector<uint16_t> addresses;
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
+        if (!row.FirstMenu)
+            addresses.push_back(row_address(row));
+    return addresses;
+}
+
+TEST(CliOverTcp, DownloadGivesTheSameFileAsOverRtu)
+{
+    if (!activate_real_model("EVRO"))
+        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    SimulatorOptions rtu_options;
+    rtu_options.model = "EVRO";
+    SimulatorOptions tcp_options = rtu_options;
+    tcp_options.tcp = SimTcpAddress {};
+    DriveSimulator over_rtu(rtu_options), over_tcp(tcp_options);
+    ASSERT_FALSE(over_rtu.start().has_value());
+    ASSERT_FALSE(over_tcp.start().has_value());
+    // Every parameter holds a value of its own in both drives, so a row that got another
+    // register's answer shows in the file.
+    uint16_t distinct = 101;
+    for (uint16_t address : parameter_addresses()) {
+        over_rtu.set_reg(address, distinct);
+        over_tcp.set_reg(address, distinct);
+        distinct = uint16_t(distinct + 7);
+    }
+
+    QTemporaryDir dir;
+    const QString rtu_file = dir.filePath("rtu.txt"), tcp_file = dir.filePath("tcp.txt");
+    const CliRun rtu = zolt_cli({"download", "--port", QString::fromStdString(over_rtu.device_path()), "--model",
+                                 "EVRO", "-o", rtu_file});
+    const CliRun tcp = zolt_cli({"download", "--port", QString::fromStdString(over_tcp.device_path()), "--model",
+                                 "EVRO", "-o", tcp_file, "--baud", "4800", "--parity", "E"});  // ignored over TCP
+    EXPECT_EQ(rtu.status, 0) << rtu.err.right(300).toStdString();
+    EXPECT_EQ(tcp.status, 0) << tcp.err.right(300).toStdString();
+    EXPECT_EQ(tcp.out, "626 read, 0 failed\n");
+    const QByteArray expected = read_file(rtu_file);
+    ASSERT_EQ(expected.count('\n'), 627);
+    EXPECT_TRUE(expected.contains("=101\r\n"));
+    EXPECT_EQ(read_file(tcp_file), expected);
+}
+
+// The pymodbus server answers unit 3 only; register a holds a ^ 0x5A5A.
+TEST(CliOverTcp, DownloadFromAnOutsideTcpServer)
+{
+    if (!activate_real_model("EVRO"))
+        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    QProcess server;
+    server.start("/usr/bin/python3", {ZOLT_SOURCE_DIR "/tests/link/pymodbus_tcp_server.py", "3"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!line.contains('\n') && std::chrono::steady_clock::now() < end) {
+        server.waitForReadyRead(200);
+        line += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(line.startsWith("port ")) << line.toStdString() << server.readAllStandardError().toStdString();
+    const QString port_name = "tcp://127.0.0.1:" + QString::fromLatin1(line.mid(5).trimmed());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pymodbus.txt");
+    const CliRun r = zolt_cli({"download", "--port", port_name, "--slave", "3", "--model", "EVRO", "-o", file});
+    server.kill();
+    server.waitForFinished(5000);
+    EXPECT_EQ(r.status, 0) << r.err.right(300).toStdString();
+    EXPECT_EQ(r.out, "626 read, 0 failed\n");
+
+    const QList<QByteArray> lines = read_file(file).split('\n');
+    ASSERT_EQ(lines.size(), 628);
+    EXPECT_EQ(lines[0], "model=ARVO\r");
+    for (int i = 1; i < 627; ++i) {
+        const QList<QByteArray> parts = lines[i].trimmed().split('=');
+        ASSERT_EQ(parts.size(), 2) << lines[i].toStdString();
+        bool ok = false;
+        const unsigned address = parts[0].toUInt(&ok, 16);
+        ASSERT_TRUE(ok) << lines[i].toStdString();
+        EXPECT_EQ(parts[1].toUInt(), address ^ 0x5A5A) << lines[i].toStdString();
+    }
+}
+
+TEST(CliOverTcp, PortWhereNothingListensGivesOneMessageAndNoFile)
+{
+    // A free loopback port: bound to find one, then closed.
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    const QString port = QString::number(ntohs(address.sin_port));
+
+    QTemporaryDir dir;
+    const CliRun r = zolt_cli({"download", "--port", "tcp://127.0.0.1:" + port, "--model", "EVRO", "-o",
+                               dir.filePath("x.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zolt-cli: cannot open port 'tcp://127.0.0.1:" + port.toUtf8()
+                         + "': Cannot connect to 127.0.0.1:" + port.toUtf8() + ": Connection refused\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.txt")));
+}
+
+} // namespace
