@@ -8,7 +8,7 @@
 // request.
 #include "catalog/model_registry.h"
 #include "sim/drive_simulator.h"
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <cstdio>
 #include <cstdlib>

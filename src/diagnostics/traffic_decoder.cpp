@@ -1,6 +1,6 @@
 #include "diagnostics/traffic_decoder.h"
 
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <cstdio>
 

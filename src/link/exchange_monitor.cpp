@@ -1,6 +1,6 @@
 #include "link/exchange_monitor.h"
 
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <modbus.h>
 

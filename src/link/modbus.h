@@ -5,6 +5,7 @@
 // the lock and use it after releasing the lock (a closed connection fails its requests).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct ModbusError {
     int code = 0;  // errno or libmodbus error number; 0 for errors of our own
     std::string text;
     bool no_answer = false;  // nothing came back at all (time-out, or the port failed)
+    bool exception = false;  // a well-formed Modbus exception answer: the drive answered, and refused
     const std::string& message() const { return text; }
 };
 
@@ -49,9 +51,10 @@ class ExchangeCounters;
 struct ReadResult {
     std::vector<uint16_t> values;
     std::optional<ModbusError> error;
-    // Bytes nobody asked for were waiting on the line before this request: the answer taken by
-    // the request before this one (on any thread) may have belonged to an earlier request.
-    bool earlier_answer_suspect = false;
+    // The connection's line_mark() when the request (its last attempt) went out, after the line
+    // was drained: a request that then got no answer at all shows that no answer was owed at
+    // that moment.
+    uint64_t mark_at_send = 0;
     bool ok() const { return !error.has_value(); }
 };
 
@@ -84,18 +87,31 @@ public:
     // each request. After an exchange that got no answer (its answer may still come, at any
     // time) and after bytes nobody asked for, the connection is unsure: a read then counts only
     // when two answers in a row agree with no byte following them, and otherwise fails.
-    // A write counts only when its echo repeats the address and value sent.
+    // An answer counts only when it fits its request: function, size, and on Modbus TCP the
+    // transaction id, protocol id 0 and unit id; a write's echo repeats the address and value.
+    // Quantity-1 answers all look alike, so a transfer proves its answers with line_mark() and
+    // answers_proven_since().
     ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
 
-    // Drops whatever waits on the line; true when something did, which makes the last answer
-    // suspect (and the connection unsure). A transfer asks this after its last request.
-    bool stray_bytes_waiting();
+    // A point in the line's history: the count of signs so far that an answer may have belonged
+    // to another request (bytes nobody asked for, failed exchanges, answers that do not fit).
+    uint64_t line_mark() const;
+    // True when every answer taken since `mark`, by any thread, is proven its own request's:
+    // nothing of the kind happened since, and on a serial line it then stays quiet for longer
+    // than an answer takes, so that an answer still owed to the last request would have shown
+    // (one answer taken for the request after it leaves one in flight until the end). Over Modbus
+    // TCP every answer carries its request's transaction id, so the answers taken are proven.
+    bool answers_proven_since(uint64_t mark);
+    // How long answers_proven_since waits on a quiet serial line now (0 over TCP).
+    std::chrono::milliseconds owed_answer_window() const;
 
     // The line as the system has set it up; none while the connection is not open or is TCP.
     std::optional<LineSettings> line_settings() const;
     // The in-process drive simulator behind the port "SIM" while open; nullptr otherwise.
     DriveSimulator* simulator() const;
+    // True for a Modbus TCP connection.
+    bool is_tcp() const;
     // Counts of this connection's exchanges (see link/exchange_monitor.h).
     ExchangeCounters& counters() const;
 

@@ -4,7 +4,9 @@
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/answer_guard.h"
+#include "link/line_guard.h"
+#include "link/tcp_exchange.h"
+#include "modbus/answer_check.h"
 #include "link/exchange_monitor.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
@@ -23,16 +25,6 @@ namespace {
 using clock = std::chrono::steady_clock;
 
 constexpr auto kResponseTimeout = std::chrono::milliseconds(500);
-// After a failed exchange the line must stay quiet this long before the next request goes
-// out, so that an answer arriving after the time-out is dropped instead of being taken for
-// the answer to the next request.
-constexpr auto kLateAnswerQuiet = std::chrono::milliseconds(400);
-constexpr auto kLateAnswerLimit = std::chrono::milliseconds(2000);
-// While unsure, an answer counts only if no byte follows it within this time: a late answer
-// taken for the current request is followed by the real one (or by more late ones).
-constexpr auto kTrailingWait = std::chrono::milliseconds(60);
-// After the port opens, the line must be quiet this long before the first request.
-constexpr auto kOpenQuiet = std::chrono::milliseconds(30);
 // While unsure, a read is sent at most this often before it fails for lack of two agreeing answers.
 constexpr int kConfirmAttempts = 4;
 
@@ -40,17 +32,27 @@ constexpr int kMaxSlave = 247;
 constexpr int kMaxReadQuantity = 125;
 
 ModbusError own_error(std::string text) { return ModbusError{0, std::move(text)}; }
-ModbusError libmodbus_error(int code)
+
+// A Modbus exception is a complete, well-formed answer: nothing more will arrive for it.
+bool is_exception_code(int code) { return code > MODBUS_ENOBASE && code <= MODBUS_ENOBASE + MODBUS_EXCEPTION_GATEWAY_TARGET; }
+
+// The error number of an exception answer; codes beyond the standard ones share one number.
+int exception_error_code(uint8_t exception_code)
+{
+    return exception_code >= 1 && exception_code <= MODBUS_EXCEPTION_GATEWAY_TARGET ? MODBUS_ENOBASE + exception_code
+                                                                                    : EMBUNKEXC;
+}
+
+ModbusError libmodbus_error(int code, const std::string& why = {}, bool exception = false)
 {
     // A time-out, or a port that fails to read or write: nothing came back from the drive.
     // On TCP a connection reset by the peer: nothing more comes back either.
-    const bool no_answer = code == ETIMEDOUT || code == EIO || code == ENXIO || code == EBADF || code == EPIPE
+    ModbusError error{code, why.empty() ? modbus_strerror(code) : why};
+    error.no_answer = code == ETIMEDOUT || code == EIO || code == ENXIO || code == EBADF || code == EPIPE
         || code == ECONNRESET;
-    return ModbusError{code, modbus_strerror(code), no_answer};
+    error.exception = exception || is_exception_code(code);
+    return error;
 }
-
-// A Modbus exception is a complete, well-formed answer: nothing more will arrive for it.
-bool is_exception_answer(int code) { return code > MODBUS_ENOBASE && code <= MODBUS_ENOBASE + MODBUS_EXCEPTION_GATEWAY_TARGET; }
 
 std::optional<ModbusError> check_line_settings(const Modbusinis& s)
 {
@@ -71,6 +73,21 @@ std::string active_model_name()
     return ZOLT_data_main.ZOLT_model_name;
 }
 
+// A first transaction id that differs from one connection to the next, so that an answer left
+// over from an earlier connection does not carry the id of a new request.
+uint16_t first_transaction_id()
+{
+    return uint16_t(std::chrono::steady_clock::now().time_since_epoch().count() >> 10);
+}
+
+// The answer PDU of one exchange, or why there is none: 0, a libmodbus error number or an errno.
+struct WireAnswer {
+    std::vector<uint8_t> pdu;
+    int code = 0;
+    std::string why;
+    bool exception = false;  // a well-formed exception answer
+};
+
 } // namespace
 
 struct ModbusConnection::Impl {
@@ -79,17 +96,13 @@ struct ModbusConnection::Impl {
     const Modbusinis settings;
     const bool tcp;                       // Modbus TCP to settings.Address instead of a serial line
     std::atomic<bool> open{false};        // read without the lock so that requests fail at once
-    mutable std::mutex exchange;          // one libmodbus call at a time; guards everything below
+    mutable std::mutex exchange;          // one exchange at a time; guards everything below
     modbus_t* ctx = nullptr;
     int reservation = -1;
     std::unique_ptr<DriveSimulator> simulator;
-    std::optional<clock::time_point> failed_at;  // last failed exchange, until the line was drained
-    // An answer may still be owed to an earlier request (or bytes nobody asked for were seen):
-    // the next answers are not taken on trust.
-    bool unsure = false;
-    bool stray_seen = false;  // the last drain before a request found bytes
-    std::optional<clock::time_point> opened_at;  // until the first request has waited for a quiet line
     ExchangeCounters counters;
+    LineGuard guard{counters};
+    uint16_t next_transaction = first_transaction_id();
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
@@ -97,12 +110,9 @@ struct ModbusConnection::Impl {
     void configure_context();
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
-    ModbusError after_failure(int code);
-    bool drop_stray_bytes();
-    bool answer_followed_by_more();
-    ReadResult read_once(uint16_t address, uint16_t quantity);
+    WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
+    ReadResult read_once(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
-    std::optional<ModbusError> write_exchange(uint8_t slave, uint16_t address, uint16_t value);
 };
 
 // Settings that both transports share: no frame trace, no automatic recovery, and the
@@ -133,12 +143,9 @@ std::optional<ModbusError> ModbusConnection::Impl::open_tcp_locked()
         close_locked();
         return ModbusError{code, connect_error_text(endpoint, code)};
     }
-    // As on a serial line: whatever a gateway sends before it was asked belongs to nobody, and
-    // what is still on its way is caught by the first reads, checked because the link starts
-    // unsure. The transaction id alone would not tell such an answer from the first one.
-    serial_device::discard_waiting(line_fd());
-    failed_at.reset();
-    unsure = true;
+    // Whatever a gateway sends before it was asked belongs to nobody; the transaction ids keep
+    // anything still on its way from being taken for an answer.
+    guard.opened(line_fd(), false);
     open = true;
     return std::nullopt;
 }
@@ -194,13 +201,10 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
     if (auto refused = serial_device::set_exact_speed(line_fd(), settings.BaudRate))
         return fail(*refused);
     serial_device::forbid_other_opens(line_fd());
-    // Whatever is on the line before the first request belongs to nobody: drop it, waiting until
-    // the line has been quiet for a moment so that bytes still on their way go too. If any
-    // came, the first answers are not taken on trust either.
-    // The wait happens before the first request, so that opening itself returns at once.
-    unsure = serial_device::discard_waiting(line_fd()) > 0;
-    opened_at = clock::now();
-    failed_at.reset();
+    // Whatever is on the line before the first request belongs to nobody; if anything was
+    // there, the first answers are not taken on trust either. The wait for a quiet line happens
+    // before the first request, so that opening itself returns at once.
+    guard.opened(line_fd(), false);
     open = true;
     return std::nullopt;
 }
@@ -208,6 +212,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
 void ModbusConnection::Impl::close_locked()
 {
     open = false;
+    guard.closed();
     if (ctx) {
         serial_device::release(reservation, tcp ? -1 : line_fd());
         modbus_close(ctx);
@@ -217,29 +222,6 @@ void ModbusConnection::Impl::close_locked()
         serial_device::release(reservation, -1);
     }
     simulator.reset();
-    failed_at.reset();
-}
-
-// Drops what waits on the line: after a failed exchange once the line has been quiet for a
-// while, otherwise only what is there now (no waiting). True when anything was dropped; the
-// connection is unsure from then on.
-bool ModbusConnection::Impl::drop_stray_bytes()
-{
-    size_t dropped = 0;
-    if (opened_at) {
-        dropped += serial_device::drain_input(line_fd(), *opened_at, kOpenQuiet, kLateAnswerLimit);
-        opened_at.reset();
-    }
-    if (failed_at) {
-        dropped += serial_device::drain_input(line_fd(), *failed_at, kLateAnswerQuiet, kLateAnswerLimit);
-        failed_at.reset();
-    }
-    dropped += serial_device::discard_waiting(line_fd());
-    if (dropped > 0) {
-        unsure = true;
-        counters.note_discarded();
-    }
-    return dropped > 0;
 }
 
 // Runs with the lock held, right before a request goes out.
@@ -247,86 +229,112 @@ std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
 {
     if (!open || !ctx)
         return own_error("Connection is not open");
-    stray_seen = drop_stray_bytes();
-    if (modbus_set_slave(ctx, slave) != 0)
+    guard.before_request();
+    if (!tcp && modbus_set_slave(ctx, slave) != 0)
         return libmodbus_error(errno);
     return std::nullopt;
 }
 
-ModbusError ModbusConnection::Impl::after_failure(int code)
+// One request PDU out and one answer PDU back, framed for the transport. On RTU, libmodbus
+// frames the request, checks the answer's CRC and reads it to the length its function code
+// tells; on TCP the MBAP header is checked against the request (see tcp_exchange).
+WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8_t> pdu)
 {
-    // Any answer that was not a clean exception may leave bytes to come, or an owed answer.
-    if (!is_exception_answer(code)) {
-        failed_at = clock::now();
-        unsure = true;
+    WireAnswer answer;
+    if (tcp) {
+        TcpAnswer got = tcp_exchange(line_fd(), tcp_request_adu(next_transaction++, slave, pdu), kResponseTimeout);
+        if (got.error != 0 && got.why.empty() && got.error == EMBBADDATA)
+            got.why = "answer that cannot be read";
+        return WireAnswer{std::move(got.pdu), got.error,
+                          got.why.empty() ? std::string() : "Answer does not fit the request: " + got.why};
     }
-    return libmodbus_error(code);
+    std::vector<uint8_t> request{slave};
+    request.insert(request.end(), pdu.begin(), pdu.end());
+    if (modbus_send_raw_request(ctx, request.data(), int(request.size())) < 0) {
+        answer.code = errno;
+        return answer;
+    }
+    if (slave == 0)
+        return answer;  // a broadcast is never answered
+    uint8_t frame[MODBUS_MAX_ADU_LENGTH];
+    const int got = modbus_receive_confirmation(ctx, frame);
+    if (got < 0) {
+        answer.code = errno;
+        return answer;
+    }
+    if (got < 4 || frame[0] != slave) {  // libmodbus passes over frames of other slaves with 0
+        answer.code = EMBBADSLAVE;
+        answer.why = "Answer does not fit the request: answer from another slave";
+        return answer;
+    }
+    answer.pdu.assign(frame + 1, frame + got - 2);  // without the slave address and the CRC
+    return answer;
 }
 
-// After an answer was taken while unsure: does another byte follow it?
-bool ModbusConnection::Impl::answer_followed_by_more()
-{
-    if (!serial_device::input_arrives(line_fd(), kTrailingWait))
-        return false;
-    failed_at = clock::now();  // the next request waits for a quiet line
-    return true;
-}
-
-ReadResult ModbusConnection::Impl::read_once(uint16_t address, uint16_t quantity)
+ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, uint16_t quantity)
 {
     ReadResult result;
-    result.values.resize(quantity);
+    result.mark_at_send = guard.events();
+    const uint8_t pdu[] = {MODBUS_FC_READ_HOLDING_REGISTERS, uint8_t(address >> 8), uint8_t(address),
+                           uint8_t(quantity >> 8), uint8_t(quantity)};
     const auto started = clock::now();
-    const int got = modbus_read_registers(ctx, address, quantity, result.values.data());
-    const int code = got < 0 ? errno : 0;
-    if (got < 0) {
-        result.values.clear();
-        result.error = after_failure(code);
-    } else {
-        result.values.resize(static_cast<size_t>(got));
+    WireAnswer answer = transact(slave, pdu);
+    if (answer.code == 0) {
+        const auto verdict = modbus_check::check_read_answer(quantity, answer.pdu);
+        if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
+            result.values.resize(quantity);
+            modbus_check::copy_read_values(answer.pdu, result.values);
+            guard.answer_time(clock::now() - started);
+        } else if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
+            answer.code = exception_error_code(verdict.exception_code);
+            answer.exception = true;
+            if (answer.code == EMBUNKEXC)
+                answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
+        } else {
+            answer.code = EMBBADDATA;
+            answer.why = "Answer does not fit the request: " + verdict.why;
+        }
     }
-    exchange_done(counters, {uint8_t(modbus_get_slave(ctx)), MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, code,
-                  result.values, started);
+    if (answer.code != 0) {
+        result.error = libmodbus_error(answer.code, answer.why, answer.exception);
+        if (!result.error->exception)
+            guard.exchange_failed();
+    }
+    exchange_done(counters, {slave, MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, answer.code, result.values,
+                  started);
     return result;
 }
 
-// Function 6 sent as a raw frame so that the whole echo can be compared with the request.
+// Function 6: the answer counts only when its echo repeats the slave, address and value sent.
 std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uint16_t address, uint16_t value)
 {
+    const uint8_t pdu[] = {MODBUS_FC_WRITE_SINGLE_REGISTER, uint8_t(address >> 8), uint8_t(address),
+                           uint8_t(value >> 8), uint8_t(value)};
     const auto started = clock::now();
-    std::optional<ModbusError> error = write_exchange(slave, address, value);
-    exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, error ? error->code : 0, {},
-                  started);
+    WireAnswer answer = transact(slave, pdu);
+    if (answer.code == 0 && slave != 0) {
+        const auto verdict = modbus_check::check_write_answer(address, value, answer.pdu);
+        if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
+            guard.answer_time(clock::now() - started);
+            guard.bytes_behind_answer();
+        } else if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
+            answer.code = exception_error_code(verdict.exception_code);
+            answer.exception = true;
+            if (answer.code == EMBUNKEXC)
+                answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
+        } else {
+            answer.code = EMBBADDATA;
+            answer.why = "Write not confirmed: " + verdict.why;
+        }
+    }
+    std::optional<ModbusError> error;
+    if (answer.code != 0) {
+        error = libmodbus_error(answer.code, answer.why, answer.exception);
+        if (!error->exception)
+            guard.exchange_failed();
+    }
+    exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, answer.code, {}, started);
     return error;
-}
-
-std::optional<ModbusError> ModbusConnection::Impl::write_exchange(uint8_t slave, uint16_t address, uint16_t value)
-{
-    const uint8_t request[] = {slave, 0x06, uint8_t(address >> 8), uint8_t(address), uint8_t(value >> 8),
-                               uint8_t(value)};
-    if (modbus_send_raw_request(ctx, request, int(sizeof request)) < 0)
-        return after_failure(errno);
-    if (slave == 0)
-        return std::nullopt;  // a broadcast is never answered
-    uint8_t answer[MODBUS_MAX_ADU_LENGTH];
-    const int got = modbus_receive_confirmation(ctx, answer);
-    if (got < 0)
-        return after_failure(errno);
-    if (got == 0) {  // a frame from another slave
-        after_failure(EMBBADSLAVE);
-        return ModbusError{EMBBADSLAVE, "Write not confirmed: answer from another slave"};
-    }
-    // The echo starts at the slave address: the first byte on RTU, the unit id that ends the
-    // MBAP header on TCP.
-    const int skip = modbus_get_header_length(ctx) - 1;
-    const std::span<const uint8_t> echo(answer + skip, size_t(std::max(got - skip, 0)));
-    if (echo.size() >= 3 && echo[1] == (0x06 | 0x80))
-        return libmodbus_error(MODBUS_ENOBASE + echo[2]);
-    if (auto mismatch = write_echo_mismatch(slave, address, value, echo)) {
-        after_failure(EMBBADDATA);
-        return ModbusError{EMBBADDATA, "Write not confirmed: " + *mismatch};
-    }
-    return std::nullopt;
 }
 
 ModbusConnection::ModbusConnection(Modbusinis settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -369,46 +377,39 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
     }
     std::lock_guard lock(impl_->exchange);
     Impl& line = *impl_;
-    const bool was_sure = !line.unsure;
-    bool earlier_suspect = false;
     std::optional<std::vector<uint16_t>> previous;  // the last answer that no byte followed
     for (int attempt = 0; attempt < kConfirmAttempts; ++attempt) {
         if (auto refused = line.before_request(slave)) {
             result.error = refused;
             return result;
         }
-        // Bytes found before the first request, while the link was sure: the answer taken last
-        // was not followed by silence, so it may have been another request's.
-        if (attempt == 0 && line.stray_seen && was_sure)
-            earlier_suspect = true;
-        if (line.stray_seen)
+        if (line.guard.events() != result.mark_at_send && attempt > 0)
             previous.reset();  // bytes came after the answer kept so far: it proves nothing
-        ReadResult answer = line.read_once(address, quantity);
-        answer.earlier_answer_suspect = earlier_suspect;
-        if (!answer.ok())
-            return answer;
+        ReadResult answer = line.read_once(slave, address, quantity);
+        if (!answer.ok() || line.tcp)
+            return answer;  // over TCP the transaction id has matched the answer to its request
         // More bytes already behind the answer: it may have been an earlier request's.
-        if (serial_device::discard_waiting(line.line_fd()) > 0) {
-            line.unsure = true;
-            line.failed_at = clock::now();
+        if (line.guard.bytes_behind_answer()) {
             previous.reset();
+            result.mark_at_send = line.guard.events();
             continue;
         }
-        if (!line.unsure)
+        if (!line.guard.unsure())
             return answer;
-        if (line.answer_followed_by_more()) {
+        if (line.guard.answer_followed()) {
             previous.reset();
+            result.mark_at_send = line.guard.events();
             continue;
         }
         if (previous && *previous == answer.values) {
-            line.unsure = false;
+            line.guard.confirmed();
             return answer;
         }
         previous = std::move(answer.values);
+        result.mark_at_send = line.guard.events();
     }
-    line.failed_at = clock::now();
+    line.guard.exchange_failed();
     result.error = own_error("No two answers agreed after a late or stray answer on the line");
-    result.earlier_answer_suspect = earlier_suspect;
     return result;
 }
 
@@ -424,13 +425,27 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
     return impl_->write_once(slave, address, value);
 }
 
-bool ModbusConnection::stray_bytes_waiting()
+uint64_t ModbusConnection::line_mark() const { return impl_->guard.events(); }
+
+bool ModbusConnection::answers_proven_since(uint64_t mark)
 {
     std::lock_guard lock(impl_->exchange);
-    if (!impl_->open || !impl_->ctx)
+    if (impl_->tcp)
+        return true;
+    if (impl_->guard.events() != mark)
         return false;
-    return impl_->drop_stray_bytes();
+    if (!impl_->open || !impl_->ctx)
+        return true;
+    return impl_->guard.quiet_for_owed_answer();
 }
+
+std::chrono::milliseconds ModbusConnection::owed_answer_window() const
+{
+    std::lock_guard lock(impl_->exchange);
+    return impl_->tcp ? std::chrono::milliseconds(0) : impl_->guard.owed_answer_window();
+}
+
+bool ModbusConnection::is_tcp() const { return impl_->tcp; }
 
 std::optional<LineSettings> ModbusConnection::line_settings() const
 {

@@ -37,9 +37,13 @@ std::string transfer_report(const std::string& verb, const TransferSummary& summ
     const std::string codes = failed_codes(summary, rows);
     if (!codes.empty())
         text += " (" + codes + ")";
+    if (summary.unproven > 0)
+        text += "\n" + std::to_string(summary.unproven) + (summary.unproven == 1 ? " row was" : " rows were")
+              + " not kept: answers on the line could not be matched to their requests.";
     if (!summary.stopped_at.empty())
-        text += "\nStopped: the drive stopped answering at " + summary.stopped_at + "; "
-              + std::to_string(summary.not_sent()) + " rows were not reached.";
+        text += "\nStopped: "
+              + (summary.stop_reason.empty() ? "the drive stopped answering at " + summary.stopped_at : summary.stop_reason)
+              + "; " + std::to_string(summary.not_sent()) + " rows were not reached.";
     else if (summary.cancelled && summary.not_sent() > 0)
         text += "\nCancelled; " + std::to_string(summary.not_sent()) + " rows were not reached.";
     return text;

@@ -22,9 +22,13 @@ struct TransferControl {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// A transfer stops after this many exchanges in a row that got no answer at all: the drive
-// is gone, and waiting out a time-out for every remaining row would take minutes.
+// A transfer stops after this many exchanges in a row that got no answer fitting their request
+// (no answer at all, a broken frame, an answer to another request): the drive is gone or the
+// line is unusable, and waiting out a time-out for every remaining row would take minutes.
 inline constexpr size_t kDeadDriveLimit = 5;
+// A DownLoad reads a stretch of rows again at most this often when its answers could not be
+// proven to belong to their requests; then it stops.
+inline constexpr int kProofAttempts = 3;
 
 struct TransferSummary {
     size_t total = 0;    // rows the transfer would read or write
@@ -39,7 +43,9 @@ struct TransferSummary {
     bool cancelled = false;
     bool no_connection = false;  // nothing was sent because there is no connection
     std::vector<size_t> failed_rows;  // catalogue indices of the failed rows, in catalogue order
-    std::string stopped_at;           // code of the row where the drive stopped answering, if it did
+    size_t unproven = 0;              // DownLoad: rows not kept because their answers could not be proven
+    std::string stopped_at;           // code of the row where the transfer stopped, if it stopped
+    std::string stop_reason;          // why it stopped: "the drive stopped answering at P0.10"
     size_t succeeded() const { return sent - failed; }
     size_t not_sent() const { return total - sent; }
     bool complete() const { return !no_connection && !cancelled && failed == 0 && sent == total; }
@@ -61,10 +67,14 @@ size_t download_total(std::span<const ZOLT_code> rows);
 // block_size 1 every row is a quantity-1 read; with more, runs of consecutive addresses are read
 // in one request each (see plan_reads). A block answered by an error or by nothing is read again
 // one register at a time; after two such blocks in a row the rest of the transfer uses
-// quantity-1 reads. Rows whose answer the connection later finds suspect are read again; if that
-// fails, a row gets back the value it had before. Stops after kDeadDriveLimit exchanges in a row
-// without any answer, block reads included ("the drive stopped answering at P6.21"), keeping what
-// was read. With link == nullptr no request is made.
+// quantity-1 reads.
+//
+// Answers are proven in stretches of rows (see ModbusConnection::answers_proven_since): a
+// stretch whose answers cannot be proven is undone (its rows get back the state they had before)
+// and read again, up to kProofAttempts times; then its rows are failed (counted as unproven) and
+// the transfer stops. Stops after kDeadDriveLimit exchanges in a row without a fitting answer,
+// block reads included ("the drive stopped answering at P6.21"), keeping what was proven.
+// With link == nullptr no request is made.
 TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                     const TransferControl& control = {}, int block_size = 1);
 

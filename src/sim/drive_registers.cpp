@@ -1,7 +1,7 @@
 #include "sim/drive_registers.h"
 
 #include "link/register_map.h"
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Faults the simulated drive can be told to show on the line, and how they change an answer.
 #pragma once
 
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <chrono>
 #include <cstdint>

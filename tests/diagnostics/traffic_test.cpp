@@ -1,7 +1,7 @@
 // The traffic decoder and the bounded traffic log.
 #include "diagnostics/traffic_decoder.h"
 #include "diagnostics/traffic_log.h"
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <gtest/gtest.h>
 

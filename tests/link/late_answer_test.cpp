@@ -3,7 +3,7 @@
 #include "pty_pair.h"
 #include "simulated_drive.h"
 #include "fault_slave.h"
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -102,6 +102,7 @@ TEST_F(BlockTransfers, ADriveRefusingBlocksStillGetsACompleteDownLoad)
 // A block that gets no answer falls back to single reads; only the silent register fails (its
 // row keeps its earlier value), and the next block is read as a block again. After each time-out
 // the link trusts an answer only when a second read agrees with it, so those reads go out twice.
+// The silent register is asked once more at the end.
 TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
 {
     start();
@@ -110,7 +111,8 @@ TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
     sim().set_silent_for({0xF010});
     const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
     const auto log = asked(sim());
-    ASSERT_EQ(log.size(), 11u);
+    ASSERT_EQ(log.size(), 12u);
+    EXPECT_EQ(log[11], (Asked {3, 0xF010, 1, "silent"}));
     EXPECT_EQ(log[3], (Asked {3, 0xF00F, 2, "silent"}));
     EXPECT_EQ(log[4], (Asked {3, 0xF00F, 1, "ok"}));
     EXPECT_EQ(log[5], (Asked {3, 0xF00F, 1, "ok"}));

@@ -222,7 +222,8 @@ TEST_F(CliFaults, PartialSavesWhatWasReadAndStillFails)
     expect_every_line_right();
 }
 
-// A read answered late, as a busy drive does: no saved row may hold another register's value.
+// A read answered late, as a busy drive does: no saved row may hold another register's value, and
+// the rows without an answer are read again at the end, so the backup is complete.
 class CliLateAnswer : public CliFaults, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CliLateAnswer, NoSavedRowHoldsAnotherRegistersValue)
@@ -235,10 +236,9 @@ TEST_P(CliLateAnswer, NoSavedRowHoldsAnotherRegistersValue)
     slave.start();
     const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
                                "--partial", "-o", backup});
-    EXPECT_EQ(r.status, 1) << r.err.right(400).toStdString();
+    EXPECT_EQ(r.status, 0) << r.err.right(400).toStdString();
     expect_every_line_right();
-    // The rows after the late one were read again once the line was quiet.
-    EXPECT_GT(backup_bytes().count('\n'), 500) << r.out.toStdString();
+    EXPECT_EQ(backup_bytes().count('\n'), 1 + 626) << r.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, CliLateAnswer, ::testing::Values(700, 1200, 2500));

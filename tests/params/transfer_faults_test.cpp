@@ -35,18 +35,20 @@ void expect_no_row_holds_another_value()
     }
 }
 
-TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadThePreviousRowAgain)
+TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadItsRowsAgain)
 {
     activate_fixture();
     FaultSlave slave;
     ASSERT_TRUE(slave.ok());
     slave.start();
     auto link = open_link(slave);
-    // Before the fourth read, a frame nobody asked for lies on the line: the third row's answer
-    // may not have been its own.
+    // Before the fourth read, a frame nobody asked for lies on the line: the answers taken so
+    // far may not have been their own.
     TransferControl control;
+    bool injected = false;
     control.progress = [&](size_t done, size_t) {
-        if (done == 3) {
+        if (done == 3 && !injected) {
+            injected = true;
             std::vector<uint8_t> stray {0x01, 0x03, 0x02, 0xBE, 0xEF};
             rtu::append_crc(stray);
             slave.put_on_line(stray);
@@ -59,8 +61,8 @@ TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadThePreviousRowAgain
     expect_no_row_holds_another_value();
     const auto requests = slave.requests();
     const uint16_t third = row_address(ZOLT_data_main.ZOLT_code[3]);  // P0.10, the third parameter row
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::make_pair(uint8_t(3), third)), 2);
-    EXPECT_EQ(capture.count_logs_containing("F0.10: answer suspect"), 1u);
+    EXPECT_GE(std::count(requests.begin(), requests.end(), std::make_pair(uint8_t(3), third)), 2);
+    EXPECT_EQ(capture.count_logs_containing("answers not proven"), 1u);
 }
 
 TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)

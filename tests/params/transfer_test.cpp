@@ -79,7 +79,9 @@ TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
     EXPECT_EQ(row_at(0x1F, 0x00).CurrentValue, 4321);
 }
 
-TEST_F(Transfers, SilentRowsKeepTheirStateWithOneLogLineEach)
+// A row without an answer is asked once more at the end of the DownLoad; each read that gets no
+// answer is one log line.
+TEST_F(Transfers, SilentRowsKeepTheirStateWithALogLinePerRead)
 {
     ZOLT_code& p010 = row_at(0xF0, 0x0A);
     p010.CurrentValue = 777;
@@ -94,9 +96,9 @@ TEST_F(Transfers, SilentRowsKeepTheirStateWithOneLogLineEach)
     EXPECT_TRUE(p010.CurrentValueValid);
     EXPECT_FALSE(row_at(0xA5, 0x00).CurrentValueValid);
     EXPECT_TRUE(row_at(0xF0, 0x0C).CurrentValueValid);  // the rows after a silent one are read
-    EXPECT_EQ(capture.count_logs_containing("F0.10:\t"), 1u);
-    EXPECT_EQ(capture.count_logs_containing("A5.0:\t"), 1u);
-    EXPECT_EQ(capture.count_logs_containing(":\t"), 2u);
+    EXPECT_EQ(capture.count_logs_containing("F0.10:\t"), 2u);
+    EXPECT_EQ(capture.count_logs_containing("A5.0:\t"), 2u);
+    EXPECT_EQ(capture.count_logs_containing(":\t"), 4u);
 }
 
 TEST_F(Transfers, UpLoadWritesRamAddressesWhileTheBoxIsClearAndSkipsGroup1F)

@@ -1,6 +1,6 @@
 // Modbus TCP framing of the simulator: cutting requests out of a byte stream, and answers.
-#include "sim/mbap_frame.h"
-#include "sim/rtu_frame.h"
+#include "modbus/mbap_frame.h"
+#include "modbus/rtu_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // RTU frame helpers of the simulator against known-good frames.
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 #include "sim/wire_timing.h"
 
 #include <gtest/gtest.h>

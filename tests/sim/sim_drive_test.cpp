@@ -3,7 +3,7 @@
 #include "sim_fixture.h"
 
 #include "link/register_map.h"
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 // value (register_value), so an answer that lands in another row cannot pass unnoticed.
 #pragma once
 
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -35,9 +36,15 @@ struct FaultSlaveFaults {
     std::optional<size_t> silent_after;
     // Every request gets this exception answer.
     std::optional<uint8_t> exception;
-    // The first read of this address is answered twice, the copy `duplicate_gap` later.
+    // The first read of this address is answered twice, the copy `duplicate_gap` after the
+    // answer; meanwhile the slave goes on answering.
     std::optional<uint16_t> duplicate_at;
+    // Every answer to a read is sent twice, the copy `duplicate_gap` later.
+    bool duplicate_every_read = false;
     std::chrono::milliseconds duplicate_gap {5};
+    // Each answer goes out only after the time the request and the answer take on a line at
+    // this speed (10 bits a byte), as on a real line; 0: at once.
+    int line_baud = 0;
 };
 
 class FaultSlave {
@@ -119,6 +126,43 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
+    using clock = std::chrono::steady_clock;
+
+    // Frames due later (duplicates), sent by the serving loop when their time has come.
+    struct Scheduled {
+        clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+
+    void send_due()
+    {
+        const auto now = clock::now();
+        for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+            if (it->due <= now) {
+                write_all(it->bytes);
+                it = scheduled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int poll_timeout_ms() const
+    {
+        int wait = 20;
+        for (const Scheduled& frame : scheduled_) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(frame.due - clock::now()).count();
+            wait = std::max(0, std::min(wait, int(left)));
+        }
+        return wait;
+    }
+
+    void wait_line_time(size_t bytes) const
+    {
+        if (faults_.line_baud > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(bytes * 10 * 1000000 / size_t(faults_.line_baud)));
+    }
+
     std::vector<uint8_t> answer_to(const rtu::Request& rq, std::chrono::milliseconds& delay)
     {
         std::lock_guard lock(mutex_);
@@ -157,8 +201,9 @@ private:
     {
         std::vector<uint8_t> buffer;
         while (!stop_) {
+            send_due();
             pollfd p {master_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
+            if (::poll(&p, 1, poll_timeout_ms()) <= 0)
                 continue;
             if (!(p.revents & POLLIN)) {  // nobody has the line open yet
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -189,11 +234,16 @@ private:
                         buffer.clear();
                     }
                 }
+                wait_line_time(frame.size() + answer.size());
                 write_all(answer);
-                if (rq.function == rtu::ReadHoldingRegisters && faults_.duplicate_at == rq.address) {
-                    faults_.duplicate_at.reset();
-                    std::this_thread::sleep_for(faults_.duplicate_gap);
-                    write_all(answer);
+                const bool read = rq.function == rtu::ReadHoldingRegisters;
+                if (read && (faults_.duplicate_every_read || faults_.duplicate_at == rq.address)) {
+                    if (!faults_.duplicate_every_read)
+                        faults_.duplicate_at.reset();
+                    if (faults_.duplicate_gap.count() == 0)
+                        write_all(answer);
+                    else
+                        scheduled_.push_back({clock::now() + faults_.duplicate_gap, answer});
                 }
             }
         }
@@ -208,4 +258,5 @@ private:
     mutable std::mutex mutex_;
     std::map<uint16_t, uint16_t> written_;
     std::vector<std::pair<uint8_t, uint16_t>> requests_;
+    std::vector<Scheduled> scheduled_;  // used by the serving thread only
 };

@@ -1,6 +1,6 @@
-#include "sim/mbap_frame.h"
+#include "modbus/mbap_frame.h"
 
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 namespace mbap {
 

@@ -1,4 +1,4 @@
-#include "sim/rtu_frame.h"
+#include "modbus/rtu_frame.h"
 
 namespace rtu {
 

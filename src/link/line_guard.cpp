@@ -1,0 +1,119 @@
+#include "link/line_guard.h"
+
+#include "link/exchange_monitor.h"
+#include "link/serial_device.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// After a failed exchange the line must stay quiet this long before the next request goes out,
+// so that an answer arriving after the time-out is dropped instead of being taken for the answer
+// to the next request; the wait gives up after kLateAnswerLimit.
+constexpr auto kLateAnswerQuiet = 400ms;
+constexpr auto kLateAnswerLimit = 2000ms;
+// After the port opens, the line must be quiet this long before the first request.
+constexpr auto kOpenQuiet = 30ms;
+// While unsure, an answer counts only if no byte follows it within this time: a late answer
+// taken for the current request is followed by the real one (or by more late ones).
+constexpr auto kTrailingWait = 60ms;
+// The owed-answer window: twice the slowest fitting answer so far plus a margin for the
+// scheduler, at least kOwedAnswerFloor, at most the answer time-out.
+constexpr auto kOwedAnswerFloor = 3ms;
+constexpr auto kOwedAnswerMargin = 2ms;
+constexpr auto kAnswerTimeout = 500ms;
+
+} // namespace
+
+void LineGuard::opened(int fd, bool start_unsure)
+{
+    fd_ = fd;
+    failed_at_.reset();
+    longest_answer_ = {};
+    unsure_ = start_unsure;
+    if (serial_device::discard_waiting(fd_) > 0) {
+        note_dropped(1);
+        unsure_ = true;
+    }
+    opened_at_ = clock::now();
+}
+
+void LineGuard::closed()
+{
+    fd_ = -1;
+    failed_at_.reset();
+    opened_at_.reset();
+}
+
+void LineGuard::note_event() { events_.fetch_add(1, std::memory_order_acq_rel); }
+
+void LineGuard::note_dropped(size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    unsure_ = true;
+    counters_.note_discarded();
+    note_event();
+}
+
+bool LineGuard::before_request()
+{
+    size_t dropped = 0;
+    if (opened_at_) {
+        dropped += serial_device::drain_input(fd_, *opened_at_, kOpenQuiet, kLateAnswerLimit);
+        opened_at_.reset();
+    }
+    if (failed_at_) {
+        dropped += serial_device::drain_input(fd_, *failed_at_, kLateAnswerQuiet, kLateAnswerLimit);
+        failed_at_.reset();
+    }
+    dropped += serial_device::discard_waiting(fd_);
+    note_dropped(dropped);
+    return dropped > 0;
+}
+
+void LineGuard::exchange_failed()
+{
+    failed_at_ = clock::now();
+    unsure_ = true;
+    note_event();
+}
+
+bool LineGuard::bytes_behind_answer()
+{
+    const size_t dropped = serial_device::discard_waiting(fd_);
+    if (dropped == 0)
+        return false;
+    note_dropped(dropped);
+    failed_at_ = clock::now();  // more may follow: the next request waits for a quiet line
+    return true;
+}
+
+bool LineGuard::answer_followed()
+{
+    if (!serial_device::input_arrives(fd_, kTrailingWait))
+        return false;
+    note_event();
+    failed_at_ = clock::now();
+    return true;
+}
+
+void LineGuard::answer_time(clock::duration took) { longest_answer_ = std::max(longest_answer_, took); }
+
+std::chrono::milliseconds LineGuard::owed_answer_window() const
+{
+    const auto window = std::chrono::ceil<std::chrono::milliseconds>(2 * longest_answer_) + kOwedAnswerMargin;
+    return std::clamp<std::chrono::milliseconds>(window, kOwedAnswerFloor, kAnswerTimeout);
+}
+
+bool LineGuard::quiet_for_owed_answer()
+{
+    const size_t dropped = serial_device::drain_input(fd_, clock::now(), owed_answer_window(), kLateAnswerLimit);
+    if (dropped == 0)
+        return true;
+    note_dropped(dropped);
+    failed_at_ = clock::now();
+    return false;
+}

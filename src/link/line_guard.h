@@ -1,0 +1,67 @@
+// The line between requests, in one place: what waits there that nobody asked for, when it is
+// dropped, when the link stops taking answers on trust ("unsure"), and the evidence a transfer
+// needs to prove that every answer it took belonged to its own request.
+//
+// One LineGuard per connection, used only under the connection's exchange lock.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+class ExchangeCounters;
+
+class LineGuard {
+public:
+    using clock = std::chrono::steady_clock;
+
+    explicit LineGuard(ExchangeCounters& counters) : counters_(counters) {}
+
+    // A newly opened line (serial device or TCP socket). What waits now is dropped at once; the
+    // first request also waits until the line has been quiet for a moment. With `start_unsure`
+    // no answer is trusted until two agree.
+    void opened(int fd, bool start_unsure);
+    void closed();
+
+    // Right before a request: drops what waits on the line. After a failed exchange or an open
+    // it first waits until the line has been quiet for a while, so that an answer still on its
+    // way goes too. True when anything was dropped.
+    bool before_request();
+    // An exchange ended without an answer that fits its request (time-out, broken frame, an
+    // answer that belongs to another request): an answer may still be owed.
+    void exchange_failed();
+    // Right after an answer was taken: true when more bytes already wait behind it (dropped).
+    bool bytes_behind_answer();
+    // While unsure, after an answer was taken: true when another byte arrives within the
+    // trailing wait (it stays on the line for the next drain).
+    bool answer_followed();
+    // A fitting answer took this long from request to answer.
+    void answer_time(clock::duration took);
+    // Two answers in a row agreed with silence behind them: answers are trusted again.
+    void confirmed() { unsure_ = false; }
+    bool unsure() const { return unsure_; }
+
+    // How many signs there were that an answer may have belonged to another request: bytes
+    // nobody asked for, failed exchanges. Readable from any thread.
+    uint64_t events() const { return events_.load(std::memory_order_acquire); }
+    // Waits until the line has been quiet for longer than any fitting answer so far took, so that
+    // an answer still owed to the last request would have arrived. True when nothing came;
+    // what came is dropped (and counted as an event).
+    bool quiet_for_owed_answer();
+    // The wait quiet_for_owed_answer uses now.
+    std::chrono::milliseconds owed_answer_window() const;
+
+private:
+    void note_dropped(size_t bytes);
+    void note_event();
+
+    ExchangeCounters& counters_;
+    int fd_ = -1;
+    bool unsure_ = false;
+    std::optional<clock::time_point> failed_at_;  // last failed exchange, until the line was drained
+    std::optional<clock::time_point> opened_at_;  // until the first request waited for a quiet line
+    clock::duration longest_answer_ {};
+    std::atomic<uint64_t> events_ {0};
+};
