@@ -2,6 +2,7 @@
 // the write echo, and the dead-drive stop of the transfers, against loopback fault peers.
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "link/exchange_monitor.h"
 #include "link/modbus.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
@@ -165,4 +166,68 @@ TEST_F(TcpTransfer, DownloadStopsWhenTheDriveGoesAway)
     EXPECT_FALSE(summary.stopped_at.empty());
     EXPECT_LT(summary.sent, 110u);
     EXPECT_GE(summary.succeeded(), 95u);
+}
+
+// An answer counts only when its MBAP header names the request's transaction, protocol 0 and the
+// unit that was asked; anything else is a failed exchange, and the next request gets its own answer.
+TEST(TcpIntegrity, AnAnswerForAnotherRequestOrUnitIsAFailedExchange)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"another unit id", [](Bytes& a) { a[6] = 2; }},
+        {"protocol id 0x0001", [](Bytes& a) { a[3] = 1; }},
+        {"protocol id 0x0100", [](Bytes& a) { a[2] = 1; }},
+        {"another transaction id", [](Bytes& a) { a[1] ^= 0x40; }},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> spoil_next {true};
+        TcpFaultPeer peer([&](const Bytes& request) {
+            Bytes answer = honest(request);
+            if (spoil_next.exchange(false))
+                c.spoil(answer);
+            return answer;
+        });
+        ASSERT_TRUE(peer.ok());
+        ModbusConnection connection(tcp_settings(peer.port_name()));
+        ASSERT_FALSE(connection.open().has_value());
+        const ReadResult spoiled = connection.read_registers(1, 0x1000, 1);
+        EXPECT_FALSE(spoiled.ok()) << c.what;
+        if (!spoiled.ok()) {
+            EXPECT_FALSE(spoiled.error->exception) << c.what;
+        }
+        EXPECT_EQ(connection.counters().counts().bad_frames, 1u) << c.what;
+        const ReadResult next = connection.read_registers(1, 0x1001, 1);
+        ASSERT_TRUE(next.ok()) << c.what << ": " << next.error->message();
+        EXPECT_EQ(next.values, std::vector<uint16_t> {value_at(0x1001)}) << c.what;
+    }
+}
+
+// A gateway whose every answer is broken or belongs to another request: the DownLoad stops after a
+// few requests instead of trying every row for minutes, and keeps no value from those answers.
+TEST_F(TcpTransfer, DownloadStopsWhenNoAnswerFitsItsRequest)
+{
+    struct Case {
+        const char* what;
+        std::function<Bytes(const Bytes&)> answer;
+    };
+    const Case cases[] = {
+        {"another transaction id", [](const Bytes& rq) { Bytes a = honest(rq); a[0] ^= 0x80; return a; }},
+        {"garbage", [](const Bytes&) { return Bytes {0x12, 0x34, 0x56}; }},
+        {"another unit", [](const Bytes& rq) { Bytes a = honest(rq); a[6] = 9; return a; }},
+    };
+    for (const Case& c : cases) {
+        TcpFaultPeer peer(c.answer);
+        ASSERT_TRUE(peer.ok());
+        ModbusConnection connection(tcp_settings(peer.port_name()));
+        ASSERT_FALSE(connection.open().has_value());
+        const TransferSummary summary = download_parameters(rows, &connection, 1);
+        EXPECT_FALSE(summary.stop_reason.empty()) << c.what;
+        EXPECT_LE(peer.requests(), kDeadDriveLimit + 1) << c.what;
+        EXPECT_EQ(summary.succeeded(), 0u) << c.what;
+        for (const ZOLT_code& row : rows)
+            EXPECT_FALSE(!row.FirstMenu && row.CurrentValueValid) << c.what << " " << row.Name;
+    }
 }

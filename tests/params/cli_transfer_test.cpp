@@ -243,6 +243,31 @@ TEST_P(CliLateAnswer, NoSavedRowHoldsAnotherRegistersValue)
 
 INSTANTIATE_TEST_SUITE_P(Delays, CliLateAnswer, ::testing::Values(700, 1200, 2500));
 
+// One answer sent twice, 20 ms apart, while the download goes on: every saved row still holds its
+// own register's value, the backup is complete and the command succeeds; diff of that backup
+// against the same drive, with the same fault, finds no difference.
+TEST_F(CliFaults, ADuplicatedAnswerShiftsNoRowOfTheBackupOrTheDiff)
+{
+    FaultSlave::Faults faults;
+    faults.duplicate_at = row_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(30))]);
+    faults.duplicate_gap = std::chrono::milliseconds(20);
+    {
+        FaultSlave slave(faults);
+        ASSERT_TRUE(slave.ok());
+        slave.start();
+        const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                                   "-o", backup});
+        EXPECT_EQ(r.status, 0) << r.err.right(400).toStdString();
+        EXPECT_EQ(backup_bytes().count('\n'), 1 + 626);
+        expect_every_line_right();
+    }
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const CliRun diff = zolt_cli({"diff", backup, "--port", QString::fromStdString(slave.path()), "--model", "EVRO"});
+    EXPECT_EQ(diff.status, 0) << diff.out.left(400).toStdString() << diff.err.right(400).toStdString();
+}
+
 TEST_F(CliFaults, UploadOfAFileWithNoValueFailsAndNamesTheFile)
 {
     FaultSlave slave;

@@ -4,8 +4,11 @@
 #include "page_fixture.h"
 #include "sim_link.h"
 #include "message_box_catcher.h"
+#include "fault_slave.h"
 
 #include "app/diag.h"
+#include "app/shared_state.h"
+#include "link/register_map.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
 #include "params/gui_list_pictures.h"
@@ -322,6 +325,36 @@ TEST_F(ListPage, AFailedSaveShowsOneBoxAndAGoodOneNone)
     EXPECT_FALSE(Gui_list_save_file(dir.filePath("no/such/folder/set.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("Save: Save failed:")) << boxes.shown()[0].toStdString();
+}
+
+// The window's DownLoad against a drive that sends one answer twice, 20 ms apart, on a line with
+// 9600-baud timing: every row the list shows holds its own register's value.
+TEST_F(ListPage, DownLoadAfterADuplicatedAnswerShowsEveryRowsOwnValue)
+{
+    FaultSlave::Faults faults;
+    faults.duplicate_at = 0xF002;
+    faults.duplicate_gap = std::chrono::milliseconds(20);
+    faults.line_baud = 9600;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    auto link = std::make_shared<ModbusConnection>(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
+    ASSERT_FALSE(link->open().has_value());
+    {
+        std::lock_guard lock(shared_state_lock());
+        client = link;
+        Modbusini = link->settings();
+    }
+    Gui_list_download();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        if (row.FirstMenu)
+            continue;
+        EXPECT_TRUE(row.CurrentValueValid) << row.Name;
+        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(row_address(row))) << row.Name;
+    }
+    std::lock_guard lock(shared_state_lock());
+    client.reset();
 }
 
 TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain)
