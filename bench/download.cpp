@@ -43,7 +43,7 @@ std::vector<uint16_t> parameter_addresses()
     std::vector<uint16_t> out;
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         if (!row.FirstMenu)
-            out.push_back(row_address(row));
+            out.push_back(parameter_address(row));
     return out;
 }
 

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     uint16_t next = 1;
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         if (!row.FirstMenu)
-            sim.set_reg(row_address(row), next++);
+            sim.set_reg(parameter_address(row), next++);
 
     constexpr int rounds = 3;
     std::vector<double> single_times, block_times;

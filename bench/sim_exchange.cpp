@@ -3,7 +3,7 @@
 //
 //   build/bench_sim_exchange [reads]
 #include "catalog/model_registry.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "sim/drive_simulator.h"
 #include "sim/wire_timing.h"
 

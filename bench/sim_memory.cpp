@@ -3,7 +3,7 @@
 // that keeps a record of every request grows without end; the goal is a growth within 1 MB.
 //
 //   build/bench_sim_memory [requests]     (default 100000)
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "sim/drive_simulator.h"
 
 #include <modbus.h>

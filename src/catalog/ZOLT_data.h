@@ -1,6 +1,8 @@
 // Catalogue records: one drive model's registers, parameter rows, monitor values and names.
 #pragma once
 
+#include "catalog/register_map.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,9 +70,5 @@ struct ZOLT_data {
     std::span<const ZOLT_name_entry> ZOLT_language;
 };
 
-// Register address of a row: GroupAddr * 256 + SerialAddr.
-constexpr uint16_t row_address(uint16_t group, uint16_t serial)
-{
-    return static_cast<uint16_t>(group * 256 + serial);
-}
-inline uint16_t row_address(const ZOLT_code& row) { return row_address(row.GroupAddr, row.SerialAddr); }
+// Parameter address of a row (see catalog/register_map.h).
+inline uint16_t parameter_address(const ZOLT_code& row) { return parameter_address(row.GroupAddr, row.SerialAddr); }

@@ -35,35 +35,35 @@ GroupDef a_make_group(uint16_t group, std::string cn, std::string en, std::vecto
 
 // Register addresses the limits refer to.
 namespace areg {
-inline constexpr uint16_t P0_08 = row_address(0xF0, 8);
-inline constexpr uint16_t P0_10 = row_address(0xF0, 10);
-inline constexpr uint16_t P0_12 = row_address(0xF0, 12);
-inline constexpr uint16_t P0_14 = row_address(0xF0, 14);
-inline constexpr uint16_t P1_02 = row_address(0xF1, 2);
-inline constexpr uint16_t P1_03 = row_address(0xF1, 3);
-inline constexpr uint16_t P1_04 = row_address(0xF1, 4);
-inline constexpr uint16_t P2_02 = row_address(0xF2, 2);
-inline constexpr uint16_t P2_05 = row_address(0xF2, 5);
-inline constexpr uint16_t P3_03 = row_address(0xF3, 3);
-inline constexpr uint16_t P3_05 = row_address(0xF3, 5);
-inline constexpr uint16_t P3_07 = row_address(0xF3, 7);
-inline constexpr uint16_t P4_13 = row_address(0xF4, 13);
-inline constexpr uint16_t P4_15 = row_address(0xF4, 15);
-inline constexpr uint16_t P4_18 = row_address(0xF4, 18);
-inline constexpr uint16_t P4_20 = row_address(0xF4, 20);
-inline constexpr uint16_t P4_23 = row_address(0xF4, 23);
-inline constexpr uint16_t P4_25 = row_address(0xF4, 25);
-inline constexpr uint16_t P4_28 = row_address(0xF4, 28);
-inline constexpr uint16_t P4_30 = row_address(0xF4, 30);
-inline constexpr uint16_t P5_27 = row_address(0xF5, 27);
-inline constexpr uint16_t P5_29 = row_address(0xF5, 29);
-inline constexpr uint16_t P8_45 = row_address(0xF8, 45);
-inline constexpr uint16_t P8_46 = row_address(0xF8, 46);
-inline constexpr uint16_t P8_49 = row_address(0xF8, 49);
-inline constexpr uint16_t P8_51 = row_address(0xF8, 51);
-inline constexpr uint16_t P9_62 = row_address(0xF9, 62);
-inline constexpr uint16_t PA_19 = row_address(0xFA, 19);
-inline constexpr uint16_t PA_20 = row_address(0xFA, 20);
+inline constexpr uint16_t P0_08 = parameter_address(0xF0, 8);
+inline constexpr uint16_t P0_10 = parameter_address(0xF0, 10);
+inline constexpr uint16_t P0_12 = parameter_address(0xF0, 12);
+inline constexpr uint16_t P0_14 = parameter_address(0xF0, 14);
+inline constexpr uint16_t P1_02 = parameter_address(0xF1, 2);
+inline constexpr uint16_t P1_03 = parameter_address(0xF1, 3);
+inline constexpr uint16_t P1_04 = parameter_address(0xF1, 4);
+inline constexpr uint16_t P2_02 = parameter_address(0xF2, 2);
+inline constexpr uint16_t P2_05 = parameter_address(0xF2, 5);
+inline constexpr uint16_t P3_03 = parameter_address(0xF3, 3);
+inline constexpr uint16_t P3_05 = parameter_address(0xF3, 5);
+inline constexpr uint16_t P3_07 = parameter_address(0xF3, 7);
+inline constexpr uint16_t P4_13 = parameter_address(0xF4, 13);
+inline constexpr uint16_t P4_15 = parameter_address(0xF4, 15);
+inline constexpr uint16_t P4_18 = parameter_address(0xF4, 18);
+inline constexpr uint16_t P4_20 = parameter_address(0xF4, 20);
+inline constexpr uint16_t P4_23 = parameter_address(0xF4, 23);
+inline constexpr uint16_t P4_25 = parameter_address(0xF4, 25);
+inline constexpr uint16_t P4_28 = parameter_address(0xF4, 28);
+inline constexpr uint16_t P4_30 = parameter_address(0xF4, 30);
+inline constexpr uint16_t P5_27 = parameter_address(0xF5, 27);
+inline constexpr uint16_t P5_29 = parameter_address(0xF5, 29);
+inline constexpr uint16_t P8_45 = parameter_address(0xF8, 45);
+inline constexpr uint16_t P8_46 = parameter_address(0xF8, 46);
+inline constexpr uint16_t P8_49 = parameter_address(0xF8, 49);
+inline constexpr uint16_t P8_51 = parameter_address(0xF8, 51);
+inline constexpr uint16_t P9_62 = parameter_address(0xF9, 62);
+inline constexpr uint16_t PA_19 = parameter_address(0xFA, 19);
+inline constexpr uint16_t PA_20 = parameter_address(0xFA, 20);
 } // namespace areg
 
 // "Up to the maximum frequency": the most common limit of the family.

@@ -40,9 +40,9 @@ GroupDef ce_group_p0(CEModel model)
         hex (15, "上限频率源", "Source of frequency upper limit", options({
                  {0, "Set by P0-16"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
                  {5, "Communication setting"}})),
-        num (16, "上限频率", "Frequency upper limit", min_ref(row_address(0xF0, 18)), ce_max_frequency, "Hz", "0.01"),
+        num (16, "上限频率", "Frequency upper limit", min_ref(parameter_address(0xF0, 18)), ce_max_frequency, "Hz", "0.01"),
         num (17, "上限频率偏置", "Frequency upper limit offset", 0, ce_max_frequency, "Hz", "0.01"),
-        num (18, "下限频率", "Frequency lower limit", 0, max_ref(row_address(0xF0, 16)), "Hz", "0.01"),
+        num (18, "下限频率", "Frequency lower limit", 0, max_ref(parameter_address(0xF0, 16)), "Hz", "0.01"),
         dec (19, "命令源捆绑频率源", "Command source binding selection", {
                  captioned("Binding frequency source for operation panel command", binding),
                  captioned("Binding frequency source for terminal command", binding),
@@ -102,7 +102,7 @@ GroupDef ce_group_p1(CEModel model)
 
 GroupDef ce_group_p2(CEModel model)
 {
-    const uint16_t f1 = row_address(0xF2, 3), f2 = row_address(0xF2, 5), f3 = row_address(0xF2, 7);
+    const uint16_t f1 = parameter_address(0xF2, 3), f2 = parameter_address(0xF2, 5), f3 = parameter_address(0xF2, 7);
     return ce_group(0xF2, "V/F 控制参数", "V/F control parameters", ce_pick(model, {
         hex (0,  "VF曲线设定", "V/F curve setting", options({
                  {0, "Linear V/F"}, {1, "Multi-point V/F"}, {2, "Square V/F"}, {3, "1.2-power V/F"}, {4, "1.4-power V/F"},
@@ -113,7 +113,7 @@ GroupDef ce_group_p2(CEModel model)
         num (4,  "多点VF电压点1", "Multi-point V/F voltage 1 (V1)", 0, 1000, "%", "0.1"),
         num (5,  "多点VF频率点2", "Multi-point V/F frequency 2 (F2)", min_ref(f1), max_ref(f3), "Hz", "0.01"),
         num (6,  "多点VF电压点2", "Multi-point V/F voltage 2 (V2)", 0, 1000, "%", "0.1"),
-        num (7,  "多点VF频率点3", "Multi-point V/F frequency 3 (F3)", min_ref(f2), max_ref(row_address(0xF4, 5)), "Hz", "0.01"),
+        num (7,  "多点VF频率点3", "Multi-point V/F frequency 3 (F3)", min_ref(f2), max_ref(parameter_address(0xF4, 5)), "Hz", "0.01"),
         num (8,  "多点VF电压点3", "Multi-point V/F voltage 3 (V3)", 0, 1000, "%", "0.1"),
         num (9,  "VF转差补偿增益", "V/F slip compensation gain", 0, 2000, "%", "0.1"),
         num (10, "VF过励磁增益", "V/F over-excitation gain", 0, 200),
@@ -122,7 +122,7 @@ GroupDef ce_group_p2(CEModel model)
                  {0, "Digital setting (P2-16)"}, {1, "AI1"}, {2, "AI2"}, {3, "Panel potentiometer"}, {4, "Pulse setting (DI5)"},
                  {5, "Multi-reference"}, {6, "Simple PLC"}, {7, "PID"}, {8, "Communication setting"}})),
         num (15, "VF分离的电压上升时间", "Voltage rise time of V/F separation", 0, 10000, "s", "0.1"),
-        num (16, "VF分离的电压数字设定", "Voltage digital setting for V/F separation", 0, max_ref(row_address(0xF4, 2)), "V"),
+        num (16, "VF分离的电压数字设定", "Voltage digital setting for V/F separation", 0, max_ref(parameter_address(0xF4, 2)), "V"),
         num (17, "VF分离的电压下降时间", "Voltage decline time of V/F separation", 0, 10000, "s", "0.1"),
         hex (18, "VF分离停机方式选择", "Stop mode selection upon V/F separation", options({
                  {0, "Frequency and voltage declining to 0 independently"},

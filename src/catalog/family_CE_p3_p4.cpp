@@ -5,7 +5,7 @@
 
 GroupDef ce_group_p3(CEModel model)
 {
-    const uint16_t switchover1 = row_address(0xF3, 0), switchover2 = row_address(0xF3, 2);
+    const uint16_t switchover1 = parameter_address(0xF3, 0), switchover2 = parameter_address(0xF3, 2);
     return ce_group(0xF3, "矢量控制参数", "Vector control parameters", ce_pick(model, {
         num (0,  "切换频率1", "Switchover frequency 1", 0, max_ref(switchover2), "Hz", "0.01"),
         num (2,  "切换频率2", "Switchover frequency 2", min_ref(switchover1), ce_max_frequency, "Hz", "0.01"),
@@ -34,7 +34,7 @@ GroupDef ce_group_p3(CEModel model)
         num (26, "发电功率上限", "Regenerative power upper limit", 0, 2000, "%", "0.1"),
         num (27, "低速励磁电流", "Low-speed excitation current", 0, 100, "%"),
         num (28, "速度估算滤波时间", "Speed estimation filter time", 0, 100, "ms"),
-        evro_only(num(29, "矢量控制急停减速时间", "Quick-stop deceleration time in vector control", 0, max_ref(row_address(0xF0, 26)), "s", "0.1")),
+        evro_only(num(29, "矢量控制急停减速时间", "Quick-stop deceleration time in vector control", 0, max_ref(parameter_address(0xF0, 26)), "s", "0.1")),
         evro_only(hex(40, "SVC优化模式", "SVC optimization mode", options({
                  {0, "No optimization"}, {1, "Optimization mode 1"}, {2, "Optimization mode 2"}}))),
         evro_only(hex(41, "低频转矩补偿", "Low-frequency torque compensation", ce_disabled_enabled())),
@@ -53,7 +53,7 @@ GroupDef ce_group_p4(CEModel model)
         num (4,  "电机额定电流", "Rated motor current", 1, 65535, "A", "0.01"),
         num (5,  "电机额定频率", "Rated motor frequency", 1, ce_max_frequency, "Hz", "0.01"),
         num (6,  "电机额定转速", "Rated motor rotational speed", 1, 65535, "rpm"),
-        num (7,  "异步电机空载电流", "No-load current", 1, max_ref(row_address(0xF4, 4)), "A", "0.01"),
+        num (7,  "异步电机空载电流", "No-load current", 1, max_ref(parameter_address(0xF4, 4)), "A", "0.01"),
         num (8,  "异步电机定子电阻", "Stator resistance", 1, 65535, "Ω", "0.001"),
         num (9,  "异步电机转子电阻", "Rotor resistance", 1, 65535, "Ω", "0.001"),
         num (10, "异步电机漏感抗", "Leakage inductive reactance", 1, 65535, "mH", "0.01"),

@@ -10,9 +10,9 @@ GroupDef ce_group_p5(CEModel model)
         {1, "Curve 1 (2 points, P5-15 to P5-18)"}, {2, "Curve 2 (2 points, P5-20 to P5-23)"},
         {3, "Curve 3 (panel potentiometer, P5-25 to P5-26)"}, {4, "Curve 4 (multi-point, PE-00 to PE-07)"},
         {5, "Curve 5 (multi-point, PE-08 to PE-15)"}});
-    const uint16_t ai1_min = row_address(0xF5, 15), ai1_max = row_address(0xF5, 17);
-    const uint16_t ai2_min = row_address(0xF5, 20), ai2_max = row_address(0xF5, 22);
-    const uint16_t pulse_min = row_address(0xF5, 30), pulse_max = row_address(0xF5, 32);
+    const uint16_t ai1_min = parameter_address(0xF5, 15), ai1_max = parameter_address(0xF5, 17);
+    const uint16_t ai2_min = parameter_address(0xF5, 20), ai2_max = parameter_address(0xF5, 22);
+    const uint16_t pulse_min = parameter_address(0xF5, 30), pulse_max = parameter_address(0xF5, 32);
     // EVRO's control board has seven digital inputs, CIRRO's ten.
     return ce_group(0xF5, "输入端子", "Input terminal", ce_pick(model, {
         hex (0,  "DI1端子功能选择", "DI1 function selection", ce_di_functions()),
@@ -70,8 +70,8 @@ GroupDef ce_group_p5(CEModel model)
 
 GroupDef ce_group_p6(CEModel model)
 {
-    const uint16_t ao1_low = row_address(0xF6, 13), ao1_high = row_address(0xF6, 15);
-    const uint16_t ao2_low = row_address(0xF6, 17), ao2_high = row_address(0xF6, 19);
+    const uint16_t ao1_low = parameter_address(0xF6, 13), ao1_high = parameter_address(0xF6, 15);
+    const uint16_t ao2_low = parameter_address(0xF6, 17), ao2_high = parameter_address(0xF6, 19);
     return ce_group(0xF6, "输出端子", "Output terminal", ce_pick(model, {
         hex (0,  "FM端子输出方式", "FM terminal output mode", options({
                  {0, "Pulse output (FMP)"}, {1, "Switch signal output (FMR)"}})),

@@ -11,7 +11,7 @@ OptField shown(const char* caption) { return bit_field(caption, "Not displayed",
 
 GroupDef ce_group_p7(CEModel model)
 {
-    const uint16_t ai1_low = row_address(0xF7, 67), ai1_high = row_address(0xF7, 68);
+    const uint16_t ai1_low = parameter_address(0xF7, 67), ai1_high = parameter_address(0xF7, 68);
     return ce_group(0xF7, "辅助功能与键盘显示", "Accessibility and keyboard display", ce_pick(model, {
         num (0,  "点动运行频率", "Jog running frequency", 0, ce_max_frequency, "Hz", "0.01"),
         num (1,  "点动加速时间", "Jog acceleration time", 0, 65000, "s", "0.1"),

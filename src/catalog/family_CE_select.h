@@ -10,7 +10,7 @@
 #include <vector>
 
 // Most frequency limits of the family stop at the maximum frequency P0.14.
-inline constexpr int32_t ce_max_frequency = max_ref(row_address(0xF0, 14));
+inline constexpr int32_t ce_max_frequency = max_ref(parameter_address(0xF0, 14));
 
 struct CERow {
     enum class In { Both, CirroOnly, EvroOnly };

@@ -5,7 +5,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <array>
 #include <chrono>

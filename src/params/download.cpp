@@ -5,7 +5,7 @@
 #include "app/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"
 

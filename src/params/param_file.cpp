@@ -16,7 +16,7 @@ namespace {
 std::string param_key(const ZOLT_code& row)
 {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%04X", unsigned(row_address(row)));
+    std::snprintf(buf, sizeof buf, "0x%04X", unsigned(parameter_address(row)));
     return buf;
 }
 
@@ -48,7 +48,7 @@ std::string param_file_text(std::span<const ZOLT_code> rows)
         if (row.FirstMenu || !row.CurrentValueValid)
             continue;
         char line[32];
-        std::snprintf(line, sizeof line, "0x%04X=%d\r\n", unsigned(row_address(row)), int(row.CurrentValue));
+        std::snprintf(line, sizeof line, "0x%04X=%d\r\n", unsigned(parameter_address(row)), int(row.CurrentValue));
         text += line;
     }
     return text;

@@ -40,7 +40,7 @@ bool row_matches(const ZOLT_code& row, std::string_view chinese_name, std::strin
         return true;
     const std::string q = folded(query);
     char address[8];
-    std::snprintf(address, sizeof address, "0x%04X", unsigned(row_address(row)));
+    std::snprintf(address, sizeof address, "0x%04X", unsigned(parameter_address(row)));
     for (const std::string& hay : {parameter_code(row.GroupAddr, row.SerialAddr), std::string(address), row.Name})
         if (folded(hay).find(q) != std::string::npos)
             return true;

@@ -10,7 +10,7 @@ std::vector<ReadBlock> plan_reads(std::span<const ZOLT_code> rows, int block_siz
         const ZOLT_code& row = rows[i];
         if (row.FirstMenu)
             continue;
-        const uint32_t address = row_address(row);
+        const uint32_t address = parameter_address(row);
         if (!blocks.empty()) {
             ReadBlock& open = blocks.back();
             if (open.rows.size() < limit && uint32_t(open.address) + open.rows.size() == address) {

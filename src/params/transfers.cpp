@@ -2,7 +2,7 @@
 
 #include "app/diag.h"
 #include "link/modbus.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "params/list_rows.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"

@@ -1,6 +1,6 @@
 #include "scan/bus_scan.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
 

@@ -1,6 +1,6 @@
 #include "sim/drive_motion.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sim/drive_registers.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "modbus/rtu_frame.h"
 
 #include <algorithm>

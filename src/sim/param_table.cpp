@@ -1,7 +1,7 @@
 #include "sim/param_table.h"
 
 #include "catalog/limits.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <algorithm>
 #include <cctype>

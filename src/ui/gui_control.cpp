@@ -4,7 +4,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/key_codes.h"

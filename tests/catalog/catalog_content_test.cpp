@@ -35,7 +35,7 @@ const std::string& chinese(const ZOLT_data& d, size_t row) { return name_at(d, r
 const ZOLT_code* row_at(const ZOLT_data& d, uint16_t address)
 {
     for (const ZOLT_code& row : d.ZOLT_code)
-        if (!row.FirstMenu && row_address(row) == address)
+        if (!row.FirstMenu && parameter_address(row) == address)
             return &row;
     return nullptr;
 }

@@ -2,7 +2,7 @@
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
 #include "catalog/value_encoding.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_P(Catalogue, ParameterAddressesAreUnique)
     std::set<uint16_t> seen;
     for (const ZOLT_code& row : data().ZOLT_code)
         if (!row.FirstMenu) {
-            EXPECT_TRUE(seen.insert(row_address(row)).second) << std::hex << row_address(row);
+            EXPECT_TRUE(seen.insert(parameter_address(row)).second) << std::hex << parameter_address(row);
         }
 }
 
@@ -115,7 +115,7 @@ TEST_P(Catalogue, OptionFieldsAreWellFormed)
     for (const ZOLT_code& row : data().ZOLT_code) {
         if (row.FirstMenu)
             continue;
-        const std::string where = std::string(GetParam().model) + " " + std::to_string(row_address(row));
+        const std::string where = std::string(GetParam().model) + " " + std::to_string(parameter_address(row));
         ASSERT_EQ(!row.Opt.empty(), is_option_kind(row.Types)) << where;
         if (row.Opt.empty())
             continue;
@@ -155,7 +155,7 @@ TEST_P(Catalogue, PlainLimitsFitTheRowsRange)
     for (const ZOLT_code& row : data().ZOLT_code) {
         if (row.FirstMenu || is_option_kind(row.Types))
             continue;
-        const std::string where = std::string(GetParam().model) + " " + std::to_string(row_address(row));
+        const std::string where = std::string(GetParam().model) + " " + std::to_string(parameter_address(row));
         EXPECT_GE(kind_decimals(row.Types), 0) << where << " kind " << row.Types;
         const bool min_ref = min_reference(row.MinValue).has_value();
         const bool max_ref = max_reference(row.MaxValue).has_value();
@@ -210,7 +210,7 @@ TEST_P(Catalogue, SourceRegistersAreRamAddressesOfTheirParameters)
     const uint16_t frequency_param = second_family ? 0xF006 : 0xF003;
     auto find = [&](uint16_t addr) -> const ZOLT_code* {
         for (const ZOLT_code& row : d.ZOLT_code)
-            if (!row.FirstMenu && row_address(row) == addr)
+            if (!row.FirstMenu && parameter_address(row) == addr)
                 return &row;
         return nullptr;
     };

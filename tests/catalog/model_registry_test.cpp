@@ -1,5 +1,5 @@
 #include "catalog/model_registry.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <gtest/gtest.h>
 

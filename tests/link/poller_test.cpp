@@ -1,6 +1,6 @@
 // The status poller against a simulated drive, observed through a recorder display.
 #include "app/diag.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "poller_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // modbusRun and modbusinit: replacing the connection, and the simulated-drive port.
 #include "app/diag.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "poller_fixture.h"
 
 #include <gtest/gtest.h>

@@ -140,7 +140,7 @@ TEST_F(TcpTransfer, DownloadStopsWhenTheDriveFallsSilent)
         if (row.FirstMenu || !row.CurrentValueValid)
             continue;
         ++kept;
-        EXPECT_EQ(row.CurrentValue, value_at(row_address(row))) << row.Name;
+        EXPECT_EQ(row.CurrentValue, value_at(parameter_address(row))) << row.Name;
     }
     EXPECT_GT(kept, 30u);
 }

@@ -51,10 +51,10 @@ protected:
     void expect_rows_hold_the_drive_values(uint16_t except = 0)
     {
         for (const ZOLT_code& row : rows()) {
-            if (row.FirstMenu || row_address(row) == except)
+            if (row.FirstMenu || parameter_address(row) == except)
                 continue;
             EXPECT_TRUE(row.CurrentValueValid) << row.Name;
-            EXPECT_EQ(row.CurrentValue, sim().reg(row_address(row)).value_or(0xDEAD)) << row.Name;
+            EXPECT_EQ(row.CurrentValue, sim().reg(parameter_address(row)).value_or(0xDEAD)) << row.Name;
             EXPECT_TRUE(row.DriveValueKnown) << row.Name;
             EXPECT_EQ(row.DriveValue, row.CurrentValue) << row.Name;
         }

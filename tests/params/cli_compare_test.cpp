@@ -31,7 +31,7 @@ const ZOLT_code& numeric_row(size_t from, uint16_t value, bool hundredths = fals
 
 QByteArray key(const ZOLT_code& row)
 {
-    return QByteArray("0x") + QByteArray::number(row_address(row), 16).toUpper().rightJustified(4, '0');
+    return QByteArray("0x") + QByteArray::number(parameter_address(row), 16).toUpper().rightJustified(4, '0');
 }
 
 QByteArray read_file(const QString& path)
@@ -62,7 +62,7 @@ protected:
         uint16_t next = 100;
         for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
             if (!row.FirstMenu)
-                sim->set_reg(row_address(row), next++);
+                sim->set_reg(parameter_address(row), next++);
     }
     size_t reads_of_quantity_above_one() const
     {
@@ -107,7 +107,7 @@ TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
     const ZOLT_code& b = numeric_row(size_t(&a - ZOLT_data_main.ZOLT_code.data()) + 1, 1);
     QByteArray text = read_file(file);
     const auto line = [](const ZOLT_code& row, uint16_t v) { return key(row) + "=" + QByteArray::number(v) + "\r\n"; };
-    const uint16_t a_old = *sim->reg(row_address(a)), b_old = *sim->reg(row_address(b));
+    const uint16_t a_old = *sim->reg(parameter_address(a)), b_old = *sim->reg(parameter_address(b));
     ASSERT_NE(a_old, 1);
     ASSERT_NE(b_old, 1);
     ASSERT_TRUE(text.contains(line(a, a_old)));
@@ -123,7 +123,7 @@ TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
     for (const SimRequest& q : sim->request_log())
         if (q.function == 6)
             writes.push_back({q.address, q.value_or_quantity});
-    EXPECT_EQ(writes, (std::vector<std::pair<uint16_t, uint16_t>> {{row_address(a), 1}, {row_address(b), 1}}));
+    EXPECT_EQ(writes, (std::vector<std::pair<uint16_t, uint16_t>> {{parameter_address(a), 1}, {parameter_address(b), 1}}));
     EXPECT_GT(reads_of_quantity_above_one(), 0u);
     EXPECT_TRUE(r.out.contains("2 parameters written, 624 skipped as unchanged")) << r.out.toStdString();
 }
@@ -160,7 +160,7 @@ TEST_F(CliBlocks, DiffPrintsEachDifferingRowAndExitsOneOnlyWhenTheyDiffer)
     r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO", "--block", "12"});
     EXPECT_EQ(r.status, 0) << r.out.left(300).toStdString();
     const ZOLT_code& changed = numeric_row(1, 4321, true);
-    sim->set_reg(row_address(changed), 4321);
+    sim->set_reg(parameter_address(changed), 4321);
     r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.count('\n'), 1);

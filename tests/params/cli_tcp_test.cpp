@@ -32,7 +32,7 @@ std::vector<uint16_t> parameter_addresses()
     std::vector<uint16_t> addresses;
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         if (!row.FirstMenu)
-            addresses.push_back(row_address(row));
+            addresses.push_back(parameter_address(row));
     return addresses;
 }
 

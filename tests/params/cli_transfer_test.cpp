@@ -4,7 +4,7 @@
 #include "fault_slave.h"
 
 #include "catalog/parameter_code.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
 
@@ -58,13 +58,13 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     ASSERT_EQ(lines.size(), 628);  // model line, 626 values, nothing after the last line end
     EXPECT_EQ(lines[0], "model=ARVO\r");
     const ZOLT_code& first = ZOLT_data_main.ZOLT_code[1];
-    EXPECT_EQ(lines[1] + "\n", file_line(row_address(first), *sim->reg(row_address(first))));
+    EXPECT_EQ(lines[1] + "\n", file_line(parameter_address(first), *sim->reg(parameter_address(first))));
 }
 
 TEST_F(CliTransfer, UploadWritesTheFileToRamOrEepromAddresses)
 {
     const ZOLT_code& row = ZOLT_data_main.ZOLT_code[1];
-    const uint16_t address = row_address(row);
+    const uint16_t address = parameter_address(row);
     const uint16_t value = *sim->reg(address);
     const QString file = dir.filePath("one.txt");
     QFile f(file);
@@ -105,7 +105,7 @@ TEST_F(CliTransfer, FailuresGiveANonZeroExitAndAClearMessage)
     EXPECT_TRUE(r.err.contains("unknown model")) << r.err.toStdString();
 
     // Two parameters that never answer: nothing is written without --partial; with it, the rest.
-    sim->set_silent_for({row_address(ZOLT_data_main.ZOLT_code[1]), row_address(ZOLT_data_main.ZOLT_code[2])});
+    sim->set_silent_for({parameter_address(ZOLT_data_main.ZOLT_code[1]), parameter_address(ZOLT_data_main.ZOLT_code[2])});
     r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", dir.filePath("partial.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "624 read, 2 failed, 2 missing\n");
@@ -229,7 +229,7 @@ class CliLateAnswer : public CliFaults, public ::testing::WithParamInterface<int
 TEST_P(CliLateAnswer, NoSavedRowHoldsAnotherRegistersValue)
 {
     FaultSlave::Faults faults;
-    faults.late[row_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(20))])] =
+    faults.late[parameter_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(20))])] =
         std::chrono::milliseconds(GetParam());
     FaultSlave slave(faults);
     ASSERT_TRUE(slave.ok());
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, CliLateAnswer, ::testing::Values(700, 1200, 250
 TEST_F(CliFaults, ADuplicatedAnswerShiftsNoRowOfTheBackupOrTheDiff)
 {
     FaultSlave::Faults faults;
-    faults.duplicate_at = row_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(30))]);
+    faults.duplicate_at = parameter_address(ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(30))]);
     faults.duplicate_gap = std::chrono::milliseconds(20);
     {
         FaultSlave slave(faults);

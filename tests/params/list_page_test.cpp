@@ -8,7 +8,7 @@
 
 #include "app/diag.h"
 #include "app/shared_state.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
 #include "params/gui_list_pictures.h"
@@ -351,7 +351,7 @@ TEST_F(ListPage, DownLoadAfterADuplicatedAnswerShowsEveryRowsOwnValue)
         if (row.FirstMenu)
             continue;
         EXPECT_TRUE(row.CurrentValueValid) << row.Name;
-        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(row_address(row))) << row.Name;
+        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(parameter_address(row))) << row.Name;
     }
     std::lock_guard lock(shared_state_lock());
     client.reset();

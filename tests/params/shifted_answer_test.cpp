@@ -5,7 +5,7 @@
 #include "fault_slave.h"
 
 #include "link/modbus.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"
 

@@ -31,7 +31,7 @@ void expect_no_row_holds_another_value()
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         if (row.FirstMenu || !row.CurrentValueValid)
             continue;
-        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(row_address(row))) << row.Name;
+        EXPECT_EQ(row.CurrentValue, FaultSlave::register_value(parameter_address(row))) << row.Name;
     }
 }
 
@@ -60,7 +60,7 @@ TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadItsRowsAgain)
     EXPECT_TRUE(summary.complete());
     expect_no_row_holds_another_value();
     const auto requests = slave.requests();
-    const uint16_t third = row_address(ZOLT_data_main.ZOLT_code[3]);  // P0.10, the third parameter row
+    const uint16_t third = parameter_address(ZOLT_data_main.ZOLT_code[3]);  // P0.10, the third parameter row
     EXPECT_GE(std::count(requests.begin(), requests.end(), std::make_pair(uint8_t(3), third)), 2);
     EXPECT_EQ(capture.count_logs_containing("answers not proven"), 1u);
 }

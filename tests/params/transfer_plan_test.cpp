@@ -93,7 +93,7 @@ TEST(ReadPlan, EveryRowOfARealCatalogueIsReadOnceAtItsOwnAddress)
             for (const ReadBlock& b : plan_reads(rows, size)) {
                 ASSERT_LE(b.rows.size(), size_t(size));
                 for (size_t k = 0; k < b.rows.size(); ++k) {
-                    EXPECT_EQ(row_address(rows[b.rows[k]]), b.address + k) << model << " size " << size;
+                    EXPECT_EQ(parameter_address(rows[b.rows[k]]), b.address + k) << model << " size " << size;
                     seen.push_back(b.rows[k]);
                 }
             }

@@ -26,7 +26,7 @@ std::vector<uint16_t> parameter_addresses()
     std::vector<uint16_t> out;
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         if (!row.FirstMenu)
-            out.push_back(row_address(row));
+            out.push_back(parameter_address(row));
     return out;
 }
 
@@ -68,7 +68,7 @@ TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
             continue;
         }
         EXPECT_TRUE(row.CurrentValueValid) << row.Name;
-        EXPECT_EQ(row.CurrentValue, sim().reg(row_address(row)).value_or(0xDEAD)) << row.Name;
+        EXPECT_EQ(row.CurrentValue, sim().reg(parameter_address(row)).value_or(0xDEAD)) << row.Name;
     }
     EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
     EXPECT_TRUE(capture.has_log("F0.10:6000"));

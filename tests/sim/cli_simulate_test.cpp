@@ -1,7 +1,7 @@
 // `zolt-cli simulate` as a process: ready line, link to the device, trace, clean exit.
 #include "rtu_master.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <modbus.h>
 

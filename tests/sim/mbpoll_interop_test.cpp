@@ -1,7 +1,7 @@
 // A master we did not write: mbpoll reads and writes registers of the simulator.
 #include "sim_fixture.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <QProcess>
 #include <QStandardPaths>

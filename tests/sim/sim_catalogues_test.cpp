@@ -3,7 +3,7 @@
 #include "sim_fixture.h"
 
 #include "catalog/model_registry.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // monitor registers, seen by a master over the line.
 #include "sim_fixture.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "modbus/rtu_frame.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Injected line faults, observed by a libmodbus master; line timing; the line coming and going.
 #include "sim_fixture.h"
 
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "sim/wire_timing.h"
 
 #include <poll.h>

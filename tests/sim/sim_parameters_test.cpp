@@ -4,7 +4,7 @@
 
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 
 #include <algorithm>
 #include <set>
@@ -242,7 +242,7 @@ TEST_P(BlockLimit, ReadsUpToTheLimitAndRefusesMore)
     std::set<uint16_t> addresses;
     for (const ZOLT_code& row : find_model("EVRO")->ZOLT_code)
         if (!row.FirstMenu)
-            addresses.insert(row_address(row));
+            addresses.insert(parameter_address(row));
     uint16_t start = 0;
     int run = 0;
     for (uint16_t a : addresses) {

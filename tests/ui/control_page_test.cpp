@@ -2,7 +2,7 @@
 // nothing sent without a client, and the refill of the monitor selectors.
 #include "app/diag.h"
 #include "catalog/model_registry.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"

@@ -2,7 +2,7 @@
 // writes, lamps following the commands, a monitor slot following the ramp, and a silent drive.
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"

@@ -6,7 +6,7 @@
 #include "link/gui_setform.h"
 #include "link/poller.h"
 #include "link/recent_tcp_ports.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"

@@ -1,4 +1,5 @@
-// Registers the tool addresses on every drive, and the two address forms of a parameter.
+// Registers the tool addresses on every drive, and the two address forms of a parameter. Plain
+// constants: the link, the simulated drive and the catalogues share them.
 #pragma once
 
 #include <cstdint>
