@@ -1,5 +1,6 @@
 // The simulated drive over Modbus TCP, seen by masters we did not write (mbpoll, pymodbus) and
 // by raw sockets that send what a careless master might.
+#include "link/modbus.h"
 #include "sim/drive_simulator.h"
 #include "test_catalogue.h"
 
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -150,6 +153,94 @@ TEST_F(SimOverTcp, SeveralMastersAtOnceEachGetTheirOwnAnswers)
     ASSERT_TRUE(third.connected);
     third.send(read_request(3, 1, 0xF015));
     EXPECT_EQ(third.receive(11), read_answer(3, 1, 0x0155));
+}
+
+// A master that sends requests without pause and never reads the answers. It floods from its
+// own thread until stopped or disconnected.
+class Flooder {
+public:
+    explicit Flooder(int port) : client_(port)
+    {
+        if (!client_.connected)
+            return;
+        thread_ = std::thread([this] {
+            Bytes batch;
+            for (uint16_t t = 0; t < 100; ++t) {
+                const Bytes one = read_request(t, 1, 0xF011);
+                batch.insert(batch.end(), one.begin(), one.end());
+            }
+            size_t offset = 0;
+            while (!stop_) {
+                const ssize_t n = ::send(client_.fd, batch.data() + offset, batch.size() - offset,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent_ += size_t(n);
+                    offset = (offset + size_t(n)) % batch.size();
+                } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                    pollfd p {client_.fd, POLLOUT, 0};
+                    ::poll(&p, 1, 10);
+                } else {
+                    disconnected_ = true;  // the simulator closed the connection
+                    return;
+                }
+            }
+        });
+    }
+    ~Flooder()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool connected() const { return client_.connected; }
+    size_t sent() const { return sent_; }
+    bool disconnected() const { return disconnected_; }
+
+private:
+    RawClient client_;
+    std::thread thread_;
+    std::atomic<bool> stop_ {false};
+    std::atomic<size_t> sent_ {0};
+    std::atomic<bool> disconnected_ {false};
+};
+
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
+{
+    sim->set_reg(0xF011, 0x0111);
+    sim->set_reg(0xF015, 0x0155);
+    Flooder flooder(port);
+    ASSERT_TRUE(flooder.connected());
+    ASSERT_TRUE(wait_for([&] { return flooder.sent() >= 64 * 1024 || flooder.disconnected(); }, 10s));
+
+    // Another master, through the tool's own connection, while the flood goes on: every read is
+    // answered within the connection's time-out.
+    Modbusinis settings;
+    settings.Address = "tcp://127.0.0.1:" + std::to_string(port);
+    settings.InverterAddress = 1;
+    ModbusConnection link(settings);
+    const auto error = link.open();
+    ASSERT_FALSE(error) << error->text;
+    for (int i = 0; i < 40; ++i) {
+        const ReadResult r = link.read_registers(1, i % 2 ? 0xF015 : 0xF011, 1);
+        ASSERT_TRUE(r.ok()) << "read " << i << ": " << r.error->text;
+        EXPECT_EQ(r.values, std::vector<uint16_t> {uint16_t(i % 2 ? 0x0155 : 0x0111)});
+    }
+    link.close();
+
+    // The answers piling up unread overflow the flooder's output buffer: it is disconnected.
+    EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 10s)) << flooder.sent() << " bytes sent";
 }
 
 TEST_F(SimOverTcp, MasterSendingABadHeaderIsDisconnectedAndLogged)
