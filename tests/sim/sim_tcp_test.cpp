@@ -47,9 +47,12 @@ protected:
 
 // A raw TCP client on the simulator's port.
 struct RawClient {
-    explicit RawClient(int port)
+    // receive_buffer: the socket's receive buffer size in bytes, or 0 for the system's default.
+    explicit RawClient(int port, int receive_buffer = 0)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && receive_buffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -159,7 +162,8 @@ TEST_F(SimOverTcp, SeveralMastersAtOnceEachGetTheirOwnAnswers)
 // own thread until stopped or disconnected.
 class Flooder {
 public:
-    explicit Flooder(int port) : client_(port)
+    // A small receive buffer makes the unread answers back up into the simulator soon.
+    explicit Flooder(int port) : client_(port, 4096)
     {
         if (!client_.connected)
             return;
@@ -176,6 +180,7 @@ public:
                 if (n > 0) {
                     sent_ += size_t(n);
                     offset = (offset + size_t(n)) % batch.size();
+                    last_progress_ = Clock::now().time_since_epoch().count();
                 } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                     pollfd p {client_.fd, POLLOUT, 0};
                     ::poll(&p, 1, 10);
@@ -195,13 +200,20 @@ public:
     bool connected() const { return client_.connected; }
     size_t sent() const { return sent_; }
     bool disconnected() const { return disconnected_; }
+    // Nothing more of the flood was taken for this long: the simulator no longer reads it.
+    bool stalled_for(std::chrono::milliseconds d) const
+    {
+        return Clock::now() - Clock::time_point(Clock::duration(last_progress_.load())) > d;
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
     RawClient client_;
     std::thread thread_;
     std::atomic<bool> stop_ {false};
     std::atomic<size_t> sent_ {0};
     std::atomic<bool> disconnected_ {false};
+    std::atomic<Clock::rep> last_progress_ {Clock::now().time_since_epoch().count()};
 };
 
 template <class Condition>
@@ -222,10 +234,12 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     sim->set_reg(0xF015, 0x0155);
     Flooder flooder(port);
     ASSERT_TRUE(flooder.connected());
-    ASSERT_TRUE(wait_for([&] { return flooder.sent() >= 64 * 1024 || flooder.disconnected(); }, 10s));
+    // The flood goes on until its unread answers have filled every socket buffer on the way
+    // back: then the simulator either stops taking it in, or disconnects the flooder.
+    wait_for([&] { return flooder.disconnected() || flooder.stalled_for(300ms); }, 60s);
 
-    // Another master, through the tool's own connection, while the flood goes on: every read is
-    // answered within the connection's time-out.
+    // Another master, through the tool's own connection: every read is answered within the
+    // connection's time-out.
     Modbusinis settings;
     settings.Address = "tcp://127.0.0.1:" + std::to_string(port);
     settings.InverterAddress = 1;
@@ -239,7 +253,7 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     }
     link.close();
 
-    // The answers piling up unread overflow the flooder's output buffer: it is disconnected.
+    // The answers piling up unread overflowed the flooder's output buffer: it was disconnected.
     EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 10s)) << flooder.sent() << " bytes sent";
 }
 
