@@ -453,21 +453,19 @@ bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
     Gui_list_redraw();
     const QString lf_note = load.lf_ended == 0
         ? QString()
-        : QString("\n%1 of them %2 on lines ended by LF alone; parameter file lines must end with CR LF.")
-              .arg(load.lf_ended)
-              .arg(load.lf_ended == 1 ? "is" : "are");
+        : QString("\n%1 of them %2 on lines ended by LF alone").arg(load.lf_ended).arg(load.lf_ended == 1 ? "is" : "are");
     if (load.loaded == 0) {
         show_problem_box(page_window(), "Open File",
                          QString("Open File loaded nothing: %1 holds no value for this model (%2 not loaded). "
                                  "Lines must end with CR LF and read 0xADDR=VALUE.")
                                  .arg(shown, entries_text(load.not_loaded))
-                             + lf_note);
+                             + (lf_note.isEmpty() ? QString() : lf_note + "."));
     } else if (!load.complete()) {
         QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 not loaded (see the log).")
                            .arg(shown)
                            .arg(load.loaded)
                            .arg(entries_text(load.not_loaded))
-            + lf_note;
+            + (lf_note.isEmpty() ? QString() : lf_note + "; parameter file lines must end with CR LF.");
         if (load.too_long)
             text += QString("\nThe file is longer than %1 bytes; the rest was not read.").arg(kParamFileReadLimit);
         show_problem_box(page_window(), "Open File", text);
