@@ -430,6 +430,13 @@ void Gui_list_save(QFileDialog* dialog)
     Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
+namespace {
+QString entries_text(size_t count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "entry" : "entries");
+}
+} // namespace
+
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
 {
     if (pathBox)
@@ -444,13 +451,21 @@ bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
     }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
+    const QString lf_note = load.lf_ended == 0
+        ? QString()
+        : QString("\n%1 of them %2 on lines ended by LF alone").arg(load.lf_ended).arg(load.lf_ended == 1 ? "is" : "are");
     if (load.loaded == 0) {
         show_problem_box(page_window(), "Open File",
-                         QString("Open File loaded nothing: %1 holds no value for this model. Lines must end with "
-                                 "CR LF and read 0xADDR=VALUE.").arg(shown));
+                         QString("Open File loaded nothing: %1 holds no value for this model (%2 not loaded). "
+                                 "Lines must end with CR LF and read 0xADDR=VALUE.")
+                                 .arg(shown, entries_text(load.not_loaded))
+                             + (lf_note.isEmpty() ? QString() : lf_note + "."));
     } else if (!load.complete()) {
-        QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 lines not loaded (see the log).")
-                           .arg(shown).arg(load.loaded).arg(load.not_loaded);
+        QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 not loaded (see the log).")
+                           .arg(shown)
+                           .arg(load.loaded)
+                           .arg(entries_text(load.not_loaded))
+            + (lf_note.isEmpty() ? QString() : lf_note + "; parameter file lines must end with CR LF.");
         if (load.too_long)
             text += QString("\nThe file is longer than %1 bytes; the rest was not read.").arg(kParamFileReadLimit);
         show_problem_box(page_window(), "Open File", text);

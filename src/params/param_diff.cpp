@@ -3,6 +3,8 @@
 #include "catalog/parameter_code.h"
 #include "catalog/value_encoding.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string value_text(const ZOLT_code& row, uint16_t raw)
@@ -29,12 +31,23 @@ RowValues current_values(std::span<const ZOLT_code> rows)
     return values;
 }
 
+size_t value_count(const RowValues& values)
+{
+    return size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
+}
+
 std::vector<DiffRow> diff_values(std::span<const ZOLT_code> rows, const RowValues& left, const RowValues& right)
+{
+    return diff_values(rows, left, right, {});
+}
+
+std::vector<DiffRow> diff_values(std::span<const ZOLT_code> rows, const RowValues& left, const RowValues& right,
+                                 const std::vector<bool>& not_compared)
 {
     std::vector<DiffRow> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const ZOLT_code& row = rows[i];
-        if (row.FirstMenu)
+        if (row.FirstMenu || (i < not_compared.size() && not_compared[i]))
             continue;
         const auto l = at(left, i);
         const auto r = at(right, i);

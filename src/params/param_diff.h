@@ -35,6 +35,13 @@ struct DiffRow {
 // Every parameter row where left and right differ, in catalogue order. Value texts are the
 // rows' display texts of each raw value.
 std::vector<DiffRow> diff_values(std::span<const ZOLT_code> rows, const RowValues& left, const RowValues& right);
+// The same, leaving out the rows marked in not_compared (by catalogue index): rows whose value a
+// side could not read, so that it is unknown there rather than absent.
+std::vector<DiffRow> diff_values(std::span<const ZOLT_code> rows, const RowValues& left, const RowValues& right,
+                                 const std::vector<bool>& not_compared);
+
+// The number of values held.
+size_t value_count(const RowValues& values);
 
 // One line of the command line's diff: code, name and both value texts separated by tabs;
 // "(none)" stands for a side without a value.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -54,6 +55,36 @@ std::string param_file_text(std::span<const ZOLT_code> rows)
     return text;
 }
 
+namespace {
+
+// A line between two CR LF that holds LF line ends: each of its LF-ended lines is counted (the
+// model line at the start of the file excepted) and its key kept; none is read.
+void count_lf_ended_lines(std::string_view line, size_t line_number, ParamEntries& entries)
+{
+    size_t counted = 0;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t end = line.find('\n', start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        const std::string_view piece = line.substr(start, end - start);
+        const bool model_line = line_number == 1 && start == 0 && piece.starts_with("model=");
+        if (!piece.empty() && !model_line) {
+            ++counted;
+            if (const size_t eq = piece.find('='); eq != std::string_view::npos)
+                entries.unusable_keys.emplace_back(piece.substr(0, eq));
+        }
+        start = end + 1;
+    }
+    entries.unusable_lines += counted;
+    entries.lf_ended_lines += counted;
+    if (counted)
+        Log("Open File: line", line_number, "holds", counted,
+            "lines ended by LF alone; parameter file lines end with CR LF, so none of them was loaded");
+}
+
+} // namespace
+
 ParamEntries read_param_entries(std::string_view text)
 {
     ParamEntries entries;
@@ -68,18 +99,27 @@ ParamEntries read_param_entries(std::string_view text)
         ++line_number;
         if (line.empty() && start > text.size())
             break;  // after the last line end
+        if (line.find('\n') != std::string_view::npos) {
+            count_lf_ended_lines(line, line_number, entries);
+            continue;
+        }
         const size_t eq = line.find('=');
         const bool one_equals = eq != std::string_view::npos && line.find('=', eq + 1) == std::string_view::npos;
         const std::optional<uint32_t> value = one_equals ? unsigned_decimal(line.substr(eq + 1)) : std::nullopt;
+        const auto unusable = [&] {
+            ++entries.unusable_lines;
+            if (eq != std::string_view::npos)
+                entries.unusable_keys.emplace_back(line.substr(0, eq));
+        };
         if (!value) {
             if (!(line_number == 1 && line.starts_with("model=")))
-                ++entries.unusable_lines;
+                unusable();
             continue;
         }
         if (*value > 0xFFFF && *value < kNegativeSixteenBits) {
             Log("Open File: line", line_number, std::string(line),
                 "ignored: the value is no 16-bit register value (0..65535)");
-            ++entries.unusable_lines;
+            unusable();
             continue;
         }
         entries.values[std::string(line.substr(0, eq))] = uint16_t(*value & 0xFFFF);
@@ -187,17 +227,39 @@ bool load_param_file(const QString& path, std::span<ZOLT_code> rows, ParamFileLo
     const ParamEntries entries = read_param_entries(std::string_view(bytes->constData(), size_t(bytes->size())));
     result.loaded = apply_param_entries(rows, entries.values);
     result.not_loaded = entries.unusable_lines + (entries.values.size() - std::min(entries.values.size(), result.loaded));
+    result.lf_ended = entries.lf_ended_lines;
     Log("Open File", path, "loaded", result.loaded, "values");
     return finish(true);
 }
 
-std::optional<std::unordered_map<std::string, uint16_t>> read_param_file_entries(const QString& path, const char* verb)
+std::optional<ParamEntries> read_param_file(const QString& path, const char* verb, bool* too_long)
 {
     ParamFileLoad result;
     const std::optional<QByteArray> bytes = read_file_bytes(path, verb, result);
+    if (too_long)
+        *too_long = result.too_long;
     if (!bytes)
         return std::nullopt;
-    return read_param_entries(std::string_view(bytes->constData(), size_t(bytes->size()))).values;
+    return read_param_entries(std::string_view(bytes->constData(), size_t(bytes->size())));
+}
+
+std::optional<std::unordered_map<std::string, uint16_t>> read_param_file_entries(const QString& path, const char* verb)
+{
+    auto entries = read_param_file(path, verb);
+    if (!entries)
+        return std::nullopt;
+    return std::move(entries->values);
+}
+
+std::vector<bool> rows_with_keys(std::span<const ZOLT_code> rows, std::span<const std::string> keys)
+{
+    std::vector<bool> marked(rows.size());
+    if (keys.empty())
+        return marked;
+    const std::unordered_set<std::string> wanted(keys.begin(), keys.end());
+    for (size_t i = 0; i < rows.size(); ++i)
+        marked[i] = !rows[i].FirstMenu && wanted.contains(param_key(rows[i]));
+    return marked;
 }
 
 std::vector<std::optional<uint16_t>> entry_values(std::span<const ZOLT_code> rows,

@@ -26,9 +26,15 @@ std::string param_file_text(std::span<const ZOLT_code> rows);
 // decimal number that is a 16-bit register value: 0..65535, or 4294934528..4294967295 as the
 // 32-bit form of a negative 16-bit value (its low 16 bits are taken). Any other number would
 // change into another value, so its line is ignored with a log line.
+//
+// Lines end with CR LF. Lines ended by LF alone are not read: the text between two CR LF that
+// holds them is split at each LF only to count them (and name their keys), one line each, so a
+// file whose line ends change halfway reports every entry it lost.
 struct ParamEntries {
     std::unordered_map<std::string, uint16_t> values;
     size_t unusable_lines = 0;  // lines other than the model line that gave no entry
+    size_t lf_ended_lines = 0;  // of those, lines ended by LF alone
+    std::vector<std::string> unusable_keys;  // the text before "=" of each unusable line that has one
 };
 ParamEntries read_param_entries(std::string_view text);
 std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);
@@ -52,6 +58,7 @@ struct ParamFileLoad {
     QString error;              // the file could not be opened or read (then no row changed)
     size_t loaded = 0;          // rows that took a value
     size_t not_loaded = 0;      // lines that gave no value: unusable, or a key of no row here
+    size_t lf_ended = 0;        // of the not loaded lines, those ended by LF alone
     bool too_long = false;      // the file is longer than kParamFileReadLimit
     bool complete() const { return error.isEmpty() && loaded > 0 && not_loaded == 0 && !too_long; }
 };
@@ -60,6 +67,12 @@ struct ParamFileLoad {
 // opened or read (an empty file reads as end of file) is logged, with verb in front, and gives none.
 std::optional<std::unordered_map<std::string, uint16_t>> read_param_file_entries(const QString& path,
                                                                                 const char* verb = "Open File");
+// The same, with what could not be read: every line that gave no entry, and too_long (when
+// given) set for a file longer than the limit.
+std::optional<ParamEntries> read_param_file(const QString& path, const char* verb, bool* too_long = nullptr);
+
+// Catalogue indices of the parameter rows whose key is among keys.
+std::vector<bool> rows_with_keys(std::span<const ZOLT_code> rows, std::span<const std::string> keys);
 
 // Open File: reads at most kParamFileReadLimit bytes of path and applies its entries. A file that
 // cannot be opened or read (an empty file reads as end of file) is logged and changes no row.

@@ -144,6 +144,22 @@ std::optional<std::vector<int>> parse_scan_stop_bits(std::string_view text, std:
     return stops;
 }
 
+std::string nothing_answered_text(const ScanResult& result, std::chrono::milliseconds timeout,
+                                  const std::function<std::string(int ms)>& longer_timeout)
+{
+    if (!result.finds.empty() || result.cancelled || result.error || result.probes == 0)
+        return {};
+    // Three times as long finds a drive that answers a little late; beyond a few seconds a
+    // longer wait is no remedy.
+    constexpr int kLongestSuggested = 5000;
+    const int ms = int(timeout.count());
+    std::string text = "No drive answered within " + std::to_string(ms) + " ms.";
+    if (ms < kLongestSuggested)
+        text += " A drive that answers later (its \"Response delay\" parameter holds its answers back) is missed: "
+                "try a longer time-out, " + longer_timeout(std::min(ms * 3, kLongestSuggested)) + ".";
+    return text;
+}
+
 std::string run_status_text(const ScanFind& find)
 {
     if (find.exception)

@@ -71,5 +71,12 @@ struct ScanResult {
     std::optional<std::string> error;  // the port could not be opened or set up
 };
 
+// After a scan that ran to its end without finding anything: says that nothing answered within
+// the time-out, that a drive answering later (a drive's "Response delay" parameter holds its
+// answers back) is missed, and suggests a longer time-out, written as longer_timeout(ms) gives
+// it ("--timeout 300"). Empty after a find, a cancel or an error.
+std::string nothing_answered_text(const ScanResult& result, std::chrono::milliseconds timeout,
+                                  const std::function<std::string(int ms)>& longer_timeout);
+
 // Runs the plan on the calling thread.
 ScanResult run_scan(const ScanPlan& plan, const ScanCallbacks& callbacks = {});

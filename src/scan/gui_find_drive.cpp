@@ -94,6 +94,7 @@ FindDriveDialog::FindDriveDialog()
     layout->addLayout(run_row);
     status_ = new QLabel(QStringLiteral("Closes the connection on the port while it scans."), this);
     status_->setObjectName(QStringLiteral("scanStatus"));
+    status_->setWordWrap(true);  // the advice after a scan that found nothing runs long
     layout->addWidget(status_);
 
     table_ = new QTableWidget(0, 5, this);
@@ -181,7 +182,7 @@ bool FindDriveDialog::start()
             QMetaObject::invokeMethod(this, [this, find] { add_find(find); }, Qt::QueuedConnection);
         };
         const ScanResult result = run_scan(plan, callbacks);
-        QMetaObject::invokeMethod(this, [this, result] { finished(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, result, plan] { finished(result, plan.timeout); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -202,7 +203,7 @@ void FindDriveDialog::add_find(const ScanFind& find)
         table_->selectRow(0);
 }
 
-void FindDriveDialog::finished(const ScanResult& result)
+void FindDriveDialog::finished(const ScanResult& result, std::chrono::milliseconds timeout)
 {
     if (worker_.joinable())
         worker_.join();
@@ -215,6 +216,11 @@ void FindDriveDialog::finished(const ScanResult& result)
                              .arg(result.cancelled ? QStringLiteral("Cancelled: ") : QString())
                              .arg(result.finds.size())
                              .arg(result.probes));
+    const std::string hint = nothing_answered_text(result, timeout, [](int ms) {
+        return "for example " + std::to_string(ms) + " ms in \"Time-out per request\"";
+    });
+    if (!hint.empty())
+        status_->setText(status_->text() + QStringLiteral(".\n") + QString::fromStdString(hint));
 }
 
 bool FindDriveDialog::use_find(int row)

@@ -39,7 +39,7 @@ public:
     const std::vector<ScanFind>& finds() const { return finds_; }
 
 private:
-    void finished(const ScanResult& result);
+    void finished(const ScanResult& result, std::chrono::milliseconds timeout);
     void add_find(const ScanFind& find);
 
     QComboBox* port_ = nullptr;

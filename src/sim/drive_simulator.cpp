@@ -243,7 +243,9 @@ void DriveSimulator::Impl::serve()
 // Modbus TCP: each master's bytes are cut into requests by their MBAP headers; every request
 // goes through the same handling as an RTU frame and its answer goes back to the master that
 // asked, with the transaction id of the request. A master that sends a header no Modbus TCP
-// master would send is disconnected, as the stream can no longer be followed.
+// master would send is disconnected, as the stream can no longer be followed. Answers are sent
+// without waiting for the master to read them (see SimTcp::send), so a master that does not
+// read holds up no other.
 void DriveSimulator::Impl::serve_tcp()
 {
     std::map<int, std::vector<uint8_t>> pending;  // bytes of each master not yet taken as a request
@@ -264,7 +266,12 @@ void DriveSimulator::Impl::serve_tcp()
                 const Reply reply = handle(frame);
                 if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
                     continue;
-                tcp.send(received->client, mbap::answer_from_rtu(request->transaction, reply.bytes));
+                // A master that left, or let too many answers pile up unread, was disconnected:
+                // the rest of what it sent is not answered.
+                if (!tcp.send(received->client, mbap::answer_from_rtu(request->transaction, reply.bytes))) {
+                    pending.erase(received->client);
+                    break;
+                }
                 continue;
             }
             if (std::get<mbap::Incomplete>(taken) == mbap::Incomplete::Bad) {

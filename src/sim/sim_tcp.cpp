@@ -71,8 +71,8 @@ std::optional<std::string> SimTcp::listen(const std::string& host, int port)
 
 void SimTcp::close()
 {
-    for (int fd : clients_)
-        ::close(fd);
+    for (const Client& c : clients_)
+        ::close(c.fd);
     clients_.clear();
     if (listener_ >= 0)
         ::close(listener_);
@@ -85,12 +85,21 @@ std::optional<SimTcp::Received> SimTcp::wait(std::chrono::milliseconds timeout)
     if (listener_ < 0)
         return std::nullopt;
     std::vector<pollfd> fds {{listener_, POLLIN, 0}};
-    for (int fd : clients_)
-        fds.push_back({fd, POLLIN, 0});
+    for (const Client& c : clients_)
+        fds.push_back({c.fd, short(POLLIN | (c.unsent.empty() ? 0 : POLLOUT)), 0});
     const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
     if (ready <= 0)
         return std::nullopt;
 
+    // Answers that waited for room go out first; a client that has gone is dropped and reported.
+    for (size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & POLLOUT))
+            continue;
+        if (Client* c = find(fds[i].fd); c && !flush(*c)) {
+            drop(fds[i].fd);
+            return Received {fds[i].fd, {}, true};
+        }
+    }
     if (fds[0].revents & POLLIN) {
         for (;;) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -98,7 +107,7 @@ std::optional<SimTcp::Received> SimTcp::wait(std::chrono::milliseconds timeout)
                 break;
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // answers go out at once
-            clients_.push_back(fd);
+            clients_.push_back({fd, {}});
         }
     }
     const size_t count = fds.size() - 1;
@@ -124,20 +133,40 @@ std::optional<SimTcp::Received> SimTcp::wait(std::chrono::milliseconds timeout)
     return std::nullopt;
 }
 
-bool SimTcp::send(int client, std::span<const uint8_t> bytes)
+SimTcp::Client* SimTcp::find(int client)
+{
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [client](const Client& c) { return c.fd == client; });
+    return it == clients_.end() ? nullptr : &*it;
+}
+
+bool SimTcp::flush(Client& client)
 {
     size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    while (sent < client.unsent.size()) {
+        const ssize_t n = ::send(client.fd, client.unsent.data() + sent, client.unsent.size() - sent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd out {client, POLLOUT, 0};
-            if (::poll(&out, 1, 1000) > 0)
-                continue;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;  // the rest goes when the socket has room again
+        return false;
+    }
+    client.unsent.erase(client.unsent.begin(), client.unsent.begin() + std::ptrdiff_t(sent));
+    return true;
+}
+
+bool SimTcp::send(int client, std::span<const uint8_t> bytes)
+{
+    Client* c = find(client);
+    if (!c)
+        return false;
+    c->unsent.insert(c->unsent.end(), bytes.begin(), bytes.end());
+    if (!flush(*c) || c->unsent.size() > kOutputLimit) {
+        drop(client);
         return false;
     }
     return true;
@@ -145,7 +174,7 @@ bool SimTcp::send(int client, std::span<const uint8_t> bytes)
 
 void SimTcp::drop(int client)
 {
-    const auto it = std::find(clients_.begin(), clients_.end(), client);
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [client](const Client& c) { return c.fd == client; });
     if (it == clients_.end())
         return;
     ::close(client);

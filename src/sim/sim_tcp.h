@@ -31,17 +31,31 @@ public:
         std::vector<uint8_t> bytes;
         bool closed = false;
     };
-    // Waits up to timeout, taking on masters that connect meanwhile; nothing on time-out.
-    // Masters take turns, so one that sends without pause cannot starve the others.
+    // Waits up to timeout, taking on masters that connect meanwhile and passing on answers that
+    // waited for room; nothing on time-out. Masters take turns, so one that sends without pause
+    // cannot starve the others.
     std::optional<Received> wait(std::chrono::milliseconds timeout);
-    // Sends all bytes to a master; false when it has gone.
+    // Queues bytes for a master and sends what the socket takes now, without waiting: a master
+    // that does not read its answers holds up no other. One whose unsent answers grow beyond
+    // kOutputLimit is disconnected. False when the master has gone or was disconnected.
     bool send(int client, std::span<const uint8_t> bytes);
     // Disconnects one master.
     void drop(int client);
 
+    // Unsent bytes one master may have waiting before it is disconnected.
+    static constexpr size_t kOutputLimit = 64 * 1024;
+
 private:
+    struct Client {
+        int fd = -1;
+        std::vector<uint8_t> unsent;  // answers the socket has not taken yet
+    };
+    Client* find(int client);
+    // Sends what the socket takes of the client's unsent bytes; false when the client has gone.
+    bool flush(Client& client);
+
     int listener_ = -1;
     std::string address_;
-    std::vector<int> clients_;
+    std::vector<Client> clients_;
     size_t next_turn_ = 0;
 };

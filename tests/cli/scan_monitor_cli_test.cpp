@@ -67,6 +67,27 @@ TEST(CliScan, NothingAnsweringEndsWithStatusOneAndASummary)
         << out.toStdString();
 }
 
+TEST(CliScan, ADriveAnsweringLaterThanTheTimeOutIsMissedAndALongerTimeOutIsSuggested)
+{
+    // The drive holds every answer back 150 ms, as its "Response delay" parameter can.
+    SimulateProcess sim({"--slave", "7", "--delay", "150"});
+    ASSERT_TRUE(sim.ready());
+    const QStringList scan {"scan", "--port", sim.link(), "--bauds", "9600", "--slaves", "7", "--parity", "N"};
+    CliRun run = zolt_cli(scan);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith("0 drives found")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("zolt-cli scan: No drive answered within 100 ms. A drive that answers later (its "
+                                 "\"Response delay\" parameter holds its answers back) is missed: try a longer "
+                                 "time-out, for example --timeout 300."))
+        << run.err.toStdString();
+
+    // As suggested:
+    run = zolt_cli(scan + QStringList {"--timeout", "300"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("found slave 7 at 9600 baud, 8N1: stopped")) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("No drive answered")) << run.err.toStdString();
+}
+
 TEST(CliScan, BadOptionsAreRefusedWithAMessage)
 {
     for (const QStringList& args : {QStringList {"scan"}, QStringList {"scan", "--port", "x", "--slaves", "0-9"},

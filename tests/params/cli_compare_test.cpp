@@ -176,3 +176,101 @@ TEST_F(CliBlocks, DiffPrintsEachDifferingRowAndExitsOneOnlyWhenTheyDiffer)
 }
 
 } // namespace
+
+namespace {
+
+// The lines of a file saved by download, with CR LF; from line `from` on (counting the model
+// line as 0) they end with LF alone.
+QByteArray with_lf_from(const QByteArray& saved, int from)
+{
+    QList<QByteArray> lines = saved.split('\n');
+    lines.removeLast();  // after the last line end
+    QByteArray text;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        line.chop(1);  // the CR
+        text += line + (i < from ? "\r\n" : "\n");
+    }
+    return text;
+}
+
+struct DiffTroubleCase {
+    const char* name;
+    int lf_from_a, lf_from_b;  // line where the file's LF-only stretch starts; -1: none
+    const char* says;          // on standard error
+};
+
+void PrintTo(const DiffTroubleCase& c, std::ostream* os) { *os << c.name; }
+
+class CliDiffTrouble : public CliBlocks, public ::testing::WithParamInterface<DiffTroubleCase> {};
+
+TEST_P(CliDiffTrouble, ExitsTwoSaysWhatWasNotReadAndListsNoRowItCouldNotRead)
+{
+    const QString saved = dir.filePath("saved.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", saved}).status, 0);
+    const QByteArray good = read_file(saved);
+    const auto variant = [&](const char* name, int lf_from) {
+        const QString path = dir.filePath(name);
+        write_file(path, lf_from < 0 ? good : with_lf_from(good, lf_from));
+        return path;
+    };
+    const QString a = variant("a.txt", GetParam().lf_from_a), b = variant("b.txt", GetParam().lf_from_b);
+    const CliRun r = zolt_cli({"diff", a, b, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.left(300).toStdString();
+    EXPECT_TRUE(r.err.contains(GetParam().says)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliDiffTrouble,
+    ::testing::Values(
+        DiffTroubleCase {"bothLfOnly", 0, 0, "/b.txt' holds no readable value for the model EVRO (626 entries could "
+                                             "not be read, 626 of them on lines ended by LF alone"},
+        DiffTroubleCase {"goodAgainstLfOnly", -1, 0, "holds no readable value for the model EVRO (626 entries"},
+        DiffTroubleCase {"lfOnlyAgainstGood", 0, -1, "/a.txt' holds no readable value"},
+        // The model line and 299 values with CR LF, the other 327 with LF: those rows are not compared.
+        DiffTroubleCase {"lineEndsChangeHalfway", -1, 300, "/b.txt': 327 entries could not be read, 327 of them on "
+                                                           "lines ended by LF alone"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliBlocks, DiffOfFilesWithoutAnyValueIsTrouble)
+{
+    const QString a = dir.filePath("a.txt"), empty = dir.filePath("empty.txt");
+    write_file(a, "model=ARVO\r\n" + key(ZOLT_data_main.ZOLT_code[1]) + "=1\r\n");
+    write_file(empty, "model=ARVO\r\n");  // what Save writes after Reset
+    for (const QStringList& files : {QStringList {a, empty}, QStringList {empty, empty}}) {
+        const CliRun r = zolt_cli(QStringList {"diff"} + files + QStringList {"--model", "EVRO"});
+        EXPECT_EQ(r.status, 2) << files.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("'" + empty.toLocal8Bit() + "' holds no readable value")) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliBlocks, DiffAgainstADriveThatStopsAnsweringIsTroubleAndListsOnlyRowsRead)
+{
+    const QString saved = dir.filePath("saved.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", saved}).status, 0);
+    // The drive answers nothing from the 101st parameter on; one value read before it changed.
+    const auto rows = ZOLT_data_main.ZOLT_code;
+    std::vector<uint16_t> silent;
+    size_t parameters = 0;
+    for (const ZOLT_code& row : rows)
+        if (!row.FirstMenu && ++parameters > 100)
+            silent.push_back(row_address(row));
+    sim->set_silent_for(silent);
+    const ZOLT_code& changed = numeric_row(1, 4321, true);
+    ASSERT_FALSE(std::count(silent.begin(), silent.end(), row_address(changed)));
+    sim->set_reg(row_address(changed), 4321);
+
+    const CliRun r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 2);
+    const QByteArray said = QByteArray::number(qsizetype(silent.size())) + " of 626 parameters could not be read from "
+                                                                           "the drive";
+    EXPECT_TRUE(r.err.contains(said)) << r.err.right(500).toStdString();
+    EXPECT_EQ(r.out.count('\n'), 1) << r.out.left(500).toStdString();
+    EXPECT_TRUE(r.out.startsWith(QByteArray::fromStdString(parameter_code(changed.GroupAddr, changed.SerialAddr)) + "\t"))
+        << r.out.left(300).toStdString();
+    EXPECT_FALSE(r.out.contains("(none)"));
+}
+
+} // namespace

@@ -88,6 +88,40 @@ TEST_F(CliTransfer, UploadWritesTheFileToRamOrEepromAddresses)
     EXPECT_EQ(sim->request_log()[0].address, address);
 }
 
+TEST_F(CliTransfer, UploadOfAFileThatLostEntriesWritesNothingUnlessPartial)
+{
+    // A whole backup whose line ends change from CR LF to LF after 298 values.
+    const QString saved = dir.filePath("saved.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", saved}).status, 0);
+    QFile in(saved);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = in.readAll().split('\n');
+    lines.removeLast();
+    QByteArray mixed;
+    for (int i = 0; i < lines.size(); ++i)
+        mixed += i <= 298 ? lines[i] + "\n" : lines[i].chopped(1) + "\n";
+    const QString file = dir.filePath("mixed.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(mixed);
+    out.close();
+
+    sim->clear_request_log();
+    CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("298 values loaded, 328 entries not loaded; 328 of them on lines ended by LF alone"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nothing was written (--partial writes the 298 values loaded)")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(sim->request_log().empty());
+
+    r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--partial"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("328 entries not loaded")) << r.err.toStdString();
+    EXPECT_EQ(r.out, "298 written, 0 failed, 0 skipped\n");
+    EXPECT_EQ(sim->request_log().size(), 298u);
+}
+
 TEST_F(CliTransfer, FailuresGiveANonZeroExitAndAClearMessage)
 {
     CliRun r = zolt_cli({"download", "--port", dir.filePath("no-such-port"), "--model", "EVRO", "-o",

@@ -310,9 +310,30 @@ TEST_F(ListPage, APartialLoadSaysHowManyValuesCame)
     write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF001=2\r\n0xF00A=70000\r\n0xF00F=4294967295\r\n");
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown()[0].contains("2 values loaded, 1 lines not loaded")) << boxes.shown()[0].toStdString();
+    EXPECT_TRUE(boxes.shown()[0].contains("2 values loaded, 1 entry not loaded")) << boxes.shown()[0].toStdString();
     EXPECT_FALSE(row_at(0xF0, 0x0A).CurrentValueValid);  // 70000 is no 16-bit value
     EXPECT_EQ(row_at(0xF0, 0x0F).CurrentValue, 65535);
+}
+
+TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
+{
+    QTemporaryDir dir;
+    // Line ends change from CR LF to LF after the first value: three entries are not loaded.
+    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF001=1\r\n0xF00A=5000\n0xF00F=50\n0xF010=1\n");
+    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString box = boxes.shown()[0];
+    EXPECT_TRUE(box.contains("1 values loaded, 3 entries not loaded")) << box.toStdString();
+    EXPECT_TRUE(box.contains("3 of them are on lines ended by LF alone; parameter file lines must end with CR LF"))
+        << box.toStdString();
+
+    // A file of LF lines only loads nothing and says how many entries it holds.
+    boxes.clear();
+    write_file(dir.filePath("lf.txt"), "model=ARVO\n0xF001=1\n0xF00A=5000\n");
+    ASSERT_TRUE(Gui_list_open_file(dir.filePath("lf.txt"), edit_FilePath));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].contains("(2 entries not loaded)")) << boxes.shown()[0].toStdString();
+    EXPECT_TRUE(boxes.shown()[0].contains("2 of them are on lines ended by LF alone")) << boxes.shown()[0].toStdString();
 }
 
 TEST_F(ListPage, AFailedSaveShowsOneBoxAndAGoodOneNone)

@@ -262,6 +262,41 @@ TEST_F(ParamFiles, AValueBeyondSixteenBitsIsIgnoredWithALogLine)
     EXPECT_EQ(capture.count_logs_containing("0xF00B=70000 ignored"), 1u);
 }
 
+struct LineEndCase {
+    const char* name;
+    QByteArray text;
+    size_t loaded, not_loaded, lf_ended;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ParamFileLineEnds : public ParamFiles, public ::testing::WithParamInterface<LineEndCase> {};
+
+// Lines ended by LF alone are not loaded, and each of them is counted as one entry not loaded,
+// wherever the LF stretch sits in the file.
+TEST_P(ParamFileLineEnds, EachLineEndedByLfAloneCountsAsOneEntryNotLoaded)
+{
+    diag::Capture capture;
+    write_all(path("f.txt"), GetParam().text);
+    ParamFileLoad load;
+    ASSERT_TRUE(load_param_file(path("f.txt"), ZOLT_data_main.ZOLT_code, &load));
+    EXPECT_EQ(load.loaded, GetParam().loaded);
+    EXPECT_EQ(load.not_loaded, GetParam().not_loaded);
+    EXPECT_EQ(load.lf_ended, GetParam().lf_ended);
+    EXPECT_FALSE(load.complete());
+    EXPECT_EQ(capture.count_logs_containing("lines ended by LF alone"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParamFileLineEnds,
+    ::testing::Values(
+        LineEndCase {"lfOnly", "model=ARVO\n0xF001=2\n0xF00A=5000\n0xF00F=7\n", 0, 3, 3},
+        LineEndCase {"lfFromHalfway", "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\n0xF00F=7\n0xF010=1\n", 1, 3, 3},
+        LineEndCase {"lfUpToHalfway", "model=ARVO\n0xF001=2\n0xF00A=5000\r\n0xF00F=7\r\n", 1, 2, 2},
+        LineEndCase {"lfStretchWithABadLine", "0xF001=2\r\n0xF00A=5000\nrubbish\n0xF00F=7\r\n0xF010=1\r\n", 2, 3, 3},
+        LineEndCase {"lfAtTheEndWithoutLineEnd", "0xF001=2\r\n0xF00A=5000\n0xF00F=7", 1, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsArvo)
 {
     if (!activate_real_model("ARVO"))

@@ -1,5 +1,6 @@
 // The simulated drive over Modbus TCP, seen by masters we did not write (mbpoll, pymodbus) and
 // by raw sockets that send what a careless master might.
+#include "link/modbus.h"
 #include "sim/drive_simulator.h"
 #include "test_catalogue.h"
 
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -44,9 +47,12 @@ protected:
 
 // A raw TCP client on the simulator's port.
 struct RawClient {
-    explicit RawClient(int port)
+    // receive_buffer: the socket's receive buffer size in bytes, or 0 for the system's default.
+    explicit RawClient(int port, int receive_buffer = 0)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && receive_buffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -150,6 +156,105 @@ TEST_F(SimOverTcp, SeveralMastersAtOnceEachGetTheirOwnAnswers)
     ASSERT_TRUE(third.connected);
     third.send(read_request(3, 1, 0xF015));
     EXPECT_EQ(third.receive(11), read_answer(3, 1, 0x0155));
+}
+
+// A master that sends requests without pause and never reads the answers. It floods from its
+// own thread until stopped or disconnected.
+class Flooder {
+public:
+    // A small receive buffer makes the unread answers back up into the simulator soon.
+    explicit Flooder(int port) : client_(port, 4096)
+    {
+        if (!client_.connected)
+            return;
+        thread_ = std::thread([this] {
+            Bytes batch;
+            for (uint16_t t = 0; t < 100; ++t) {
+                const Bytes one = read_request(t, 1, 0xF011);
+                batch.insert(batch.end(), one.begin(), one.end());
+            }
+            size_t offset = 0;
+            while (!stop_) {
+                const ssize_t n = ::send(client_.fd, batch.data() + offset, batch.size() - offset,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent_ += size_t(n);
+                    offset = (offset + size_t(n)) % batch.size();
+                    last_progress_ = Clock::now().time_since_epoch().count();
+                } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                    pollfd p {client_.fd, POLLOUT, 0};
+                    ::poll(&p, 1, 10);
+                } else {
+                    disconnected_ = true;  // the simulator closed the connection
+                    return;
+                }
+            }
+        });
+    }
+    ~Flooder()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool connected() const { return client_.connected; }
+    size_t sent() const { return sent_; }
+    bool disconnected() const { return disconnected_; }
+    // Nothing more of the flood was taken for this long: the simulator no longer reads it.
+    bool stalled_for(std::chrono::milliseconds d) const
+    {
+        return Clock::now() - Clock::time_point(Clock::duration(last_progress_.load())) > d;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    RawClient client_;
+    std::thread thread_;
+    std::atomic<bool> stop_ {false};
+    std::atomic<size_t> sent_ {0};
+    std::atomic<bool> disconnected_ {false};
+    std::atomic<Clock::rep> last_progress_ {Clock::now().time_since_epoch().count()};
+};
+
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
+{
+    sim->set_reg(0xF011, 0x0111);
+    sim->set_reg(0xF015, 0x0155);
+    Flooder flooder(port);
+    ASSERT_TRUE(flooder.connected());
+    // The flood goes on until its unread answers have filled every socket buffer on the way
+    // back: then the simulator either stops taking it in, or disconnects the flooder.
+    wait_for([&] { return flooder.disconnected() || flooder.stalled_for(300ms); }, 60s);
+
+    // Another master, through the tool's own connection: every read is answered within the
+    // connection's time-out.
+    Modbusinis settings;
+    settings.Address = "tcp://127.0.0.1:" + std::to_string(port);
+    settings.InverterAddress = 1;
+    ModbusConnection link(settings);
+    const auto error = link.open();
+    ASSERT_FALSE(error) << error->text;
+    for (int i = 0; i < 40; ++i) {
+        const ReadResult r = link.read_registers(1, i % 2 ? 0xF015 : 0xF011, 1);
+        ASSERT_TRUE(r.ok()) << "read " << i << ": " << r.error->text;
+        EXPECT_EQ(r.values, std::vector<uint16_t> {uint16_t(i % 2 ? 0x0155 : 0x0111)});
+    }
+    link.close();
+
+    // The answers piling up unread overflowed the flooder's output buffer: it was disconnected.
+    EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 10s)) << flooder.sent() << " bytes sent";
 }
 
 TEST_F(SimOverTcp, MasterSendingABadHeaderIsDisconnectedAndLogged)

@@ -84,6 +84,20 @@ TEST_F(FindDriveTest, ListsTheDriveAndFillsThePortDialogWithIt)
     EXPECT_FALSE(PortSetForm->isHidden()) << "the port dialog shows, to be confirmed with OK";
 }
 
+TEST_F(FindDriveTest, AScanThatFindsNothingSaysSoAndSuggestsALongerTimeOut)
+{
+    dialog->slaves_box()->setText(QStringLiteral("1-2"));
+    ASSERT_TRUE(dialog->start());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    EXPECT_EQ(dialog->finds_table()->rowCount(), 0);
+    const QString status = dialog->status_label()->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("0 drive(s) found in 4 requests.\nNo drive answered within 60 ms. "
+                                                 "A drive that answers later (its \"Response delay\" parameter "
+                                                 "holds its answers back) is missed: try a longer time-out, for "
+                                                 "example 180 ms in \"Time-out per request\".")))
+        << status.toStdString();
+}
+
 TEST_F(FindDriveTest, CancelEndsALongScanAndBadFieldsAreRefused)
 {
     dialog->slaves_box()->setText(QStringLiteral("1-247"));

@@ -33,7 +33,9 @@ int run_scan_verb(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Finds the drives on a line: asks every slave address for its run status at "
                                      "every baud rate, parity and stop-bit setting given, and prints one line per "
-                                     "drive that answers, then a summary. Exit status 0 when a drive was found, 1 "
+                                     "drive that answers, then a summary. When none answers, standard error says "
+                                     "so and suggests a longer --timeout (a drive may hold its answers back by "
+                                     "its \"Response delay\" parameter). Exit status 0 when a drive was found, 1 "
                                      "when none answered.");
     parser.addHelpOption();
     const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or tcp://HOST[:PORT] (then every unit id is asked once; the line options do not apply).", "DEV");
@@ -96,6 +98,10 @@ int run_scan_verb(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%zu drive%s found; %zu of %zu requests in %.1f s\n", result.finds.size(),
                 result.finds.size() == 1 ? "" : "s", result.probes, plan.probes(), seconds);
+    const std::string hint = nothing_answered_text(
+        result, plan.timeout, [](int ms) { return "for example --timeout " + std::to_string(ms); });
+    if (!hint.empty())
+        std::fprintf(stderr, "zolt-cli scan: %s\n", hint.c_str());
     return result.finds.empty() ? 1 : 0;
 }
 

@@ -187,7 +187,10 @@ int run_upload(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Loads a parameter file (as Open File does) and writes its values to the drive "
                                      "(as UpLoad does): to the RAM addresses, or with --eeprom to the parameter "
-                                     "addresses the drive keeps over a power cycle.");
+                                     "addresses the drive keeps over a power cycle. A file with entries that "
+                                     "cannot be loaded (bad lines, lines ended by LF alone, keys of no parameter "
+                                     "of the model) writes nothing unless --partial is given. Exit status 0: "
+                                     "every value loaded was written, 1: not, or nothing was written, 2: usage.");
     parser.addHelpOption();
     LineOptions line;
     line.add_to(parser);
@@ -198,6 +201,9 @@ int run_upload(int argc, char** argv)
     parser.addOption(changed);
     const QCommandLineOption block = block_option();
     parser.addOption(block);
+    QCommandLineOption partial("partial", "Write the values loaded even when some entries of the file could not "
+                                          "be loaded (otherwise nothing is written and the exit status is 1).");
+    parser.addOption(partial);
     parser.addPositionalArgument("FILE", "Parameter file to load.");
     if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
         return *status;
@@ -218,16 +224,26 @@ int run_upload(int argc, char** argv)
         std::fprintf(stderr, "zolt-cli: could not load '%s': %s\n", qPrintable(file), qPrintable(load.error));
         return 1;
     }
+    const std::string lf_note =
+        load.lf_ended == 0 ? std::string()
+                           : "; " + std::to_string(load.lf_ended) + " of them on lines ended by LF alone "
+                                 "(parameter file lines end with CR LF)";
     if (load.loaded == 0) {
         std::fprintf(stderr, "zolt-cli: '%s' holds no value for the model %s (lines must end with CR LF and read "
-                             "0xADDR=VALUE); nothing was written\n",
-                     qPrintable(file), qPrintable(parser.value(line.model)));
+                             "0xADDR=VALUE); %zu entries not loaded%s; nothing was written\n",
+                     qPrintable(file), qPrintable(parser.value(line.model)), load.not_loaded, lf_note.c_str());
         return 1;
     }
-    if (load.not_loaded > 0 || load.too_long)
-        std::fprintf(stderr, "zolt-cli: '%s': %zu values loaded, %zu lines not loaded%s (see the log)\n",
-                     qPrintable(file), load.loaded, load.not_loaded,
+    if (load.not_loaded > 0 || load.too_long) {
+        std::fprintf(stderr, "zolt-cli: '%s': %zu values loaded, %zu entries not loaded%s%s (see the log)\n",
+                     qPrintable(file), load.loaded, load.not_loaded, lf_note.c_str(),
                      load.too_long ? ", and the file is longer than the read limit" : "");
+        if (!parser.isSet(partial)) {
+            std::fprintf(stderr, "zolt-cli: nothing was written (--partial writes the %zu values loaded)\n",
+                         load.loaded);
+            return 1;
+        }
+    }
     const auto link = open_link(*settings);
     if (!link)
         return 1;
