@@ -256,11 +256,11 @@ TEST_F(CliBlocks, DiffAgainstADriveThatStopsAnsweringIsTroubleAndListsOnlyRowsRe
     size_t parameters = 0;
     for (const ZOLT_code& row : rows)
         if (!row.FirstMenu && ++parameters > 100)
-            silent.push_back(row_address(row));
+            silent.push_back(parameter_address(row));
     sim->set_silent_for(silent);
     const ZOLT_code& changed = numeric_row(1, 4321, true);
-    ASSERT_FALSE(std::count(silent.begin(), silent.end(), row_address(changed)));
-    sim->set_reg(row_address(changed), 4321);
+    ASSERT_FALSE(std::count(silent.begin(), silent.end(), parameter_address(changed)));
+    sim->set_reg(parameter_address(changed), 4321);
 
     const CliRun r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 2);
