@@ -1,6 +1,7 @@
 // Process entry: "zolt --version" prints the version; otherwise the version caption, the first trace line, then the windows and the message loop.
 #include "app/diag.h"
 #include "app/version.h"
+#include "app/simulated_port.h"
 #include "ui/gui.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         return 0;
     }
     ZOLT_version = kZoltVersionText;
+    provide_simulated_drive_port();
     Trace("ok");
     const int status = Gui();
     // The poller thread runs until the process ends and may be inside a request or a log line

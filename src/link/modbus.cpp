@@ -1,6 +1,8 @@
 // The serial settings, the current connection, the port list and making a connection.
 #include "link/modbus.h"
 
+#include "link/provided_ports.h"
+
 #include "app/shared_state.h"
 
 #include <QSerialPortInfo>
@@ -50,7 +52,8 @@ std::vector<SerialPortEntry> comlist2()
             facts.product_id = port.productIdentifier();
         ports.push_back({facts.port_name, port_friendly_name(facts)});
     }
-    ports.push_back({"SIM", "Simulated drive"});
+    for (SerialPortEntry& provided : provided_port_entries())
+        ports.push_back(std::move(provided));
     return ports;
 }
 

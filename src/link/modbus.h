@@ -45,7 +45,6 @@ struct LineSettings {
     bool flow_control = false;  // hardware or software flow control on
 };
 
-class DriveSimulator;
 class ExchangeCounters;
 
 struct ReadResult {
@@ -70,10 +69,10 @@ public:
     ModbusConnection& operator=(const ModbusConnection&) = delete;
 
     // Opens and configures the port for this connection alone (500 ms time-outs, no flow
-    // control, no automatic recovery); Modbus TCP connects within the same time-out. The port
-    // name "SIM" starts an in-process drive simulator of the active model and opens its
-    // pseudo-terminal; that reads the active model under shared_state_lock(), so do not hold
-    // the lock while opening.
+    // control, no automatic recovery); Modbus TCP connects within the same time-out. A port the
+    // tool provides itself (link/provided_ports.h, such as the simulated drive "SIM") is opened
+    // through its provider, which may read the active model under shared_state_lock(), so do
+    // not hold the lock while opening.
     std::optional<ModbusError> open();
     // Releases the port; a request still running finishes first, later ones fail at once.
     void close();
@@ -108,8 +107,6 @@ public:
 
     // The line as the system has set it up; none while the connection is not open or is TCP.
     std::optional<LineSettings> line_settings() const;
-    // The in-process drive simulator behind the port "SIM" while open; nullptr otherwise.
-    DriveSimulator* simulator() const;
     // True for a Modbus TCP connection.
     bool is_tcp() const;
     // Counts of this connection's exchanges (see link/exchange_monitor.h).
@@ -145,8 +142,8 @@ struct SerialPortFacts {
 // id in hexadecimal; else the port name itself.
 std::string port_friendly_name(const SerialPortFacts& port);
 
-// The serial ports present, in the order the system lists them, followed by the
-// simulated drive (friendly name "Simulated drive", port name "SIM").
+// The serial ports present, in the order the system lists them, followed by the ports the
+// tool provides itself (link/provided_ports.h), such as "Simulated drive" (port name "SIM").
 std::vector<SerialPortEntry> comlist2();
 
 // Makes a new connection from Modbusini, stores it in client, opens it.

@@ -5,12 +5,12 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/line_guard.h"
+#include "link/provided_ports.h"
 #include "link/tcp_exchange.h"
 #include "modbus/answer_check.h"
 #include "link/exchange_monitor.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
-#include "sim/drive_simulator.h"
 
 #include <modbus.h>
 
@@ -67,12 +67,6 @@ std::optional<ModbusError> check_line_settings(const Modbusinis& s)
     return std::nullopt;
 }
 
-std::string active_model_name()
-{
-    std::lock_guard lock(shared_state_lock());
-    return ZOLT_data_main.ZOLT_model_name;
-}
-
 // A first transaction id that differs from one connection to the next, so that an answer left
 // over from an earlier connection does not carry the id of a new request.
 uint16_t first_transaction_id()
@@ -99,7 +93,7 @@ struct ModbusConnection::Impl {
     mutable std::mutex exchange;          // one exchange at a time; guards everything below
     modbus_t* ctx = nullptr;
     int reservation = -1;
-    std::unique_ptr<DriveSimulator> simulator;
+    std::unique_ptr<ProvidedLine> provided_line;  // a port the tool provides itself, while open
     ExchangeCounters counters;
     LineGuard guard{counters};
     uint16_t next_transaction = first_transaction_id();
@@ -157,26 +151,13 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
     if (auto bad = check_line_settings(settings))
         return bad;
 
-    std::string path;
-    if (settings.Address == "SIM") {
-        SimulatorOptions options;
-        const std::string model = active_model_name();
-        if (!model.empty())
-            options.model = model;
-        options.slave = settings.InverterAddress;
-        options.baud = settings.BaudRate;
-        options.parity = settings.Parity.front();
-        options.data_bits = settings.DataBits;
-        options.stop_bits = settings.StopBits;
-        options.wire_timing = true;
-        simulator = std::make_unique<DriveSimulator>(options);
-        if (auto failed = simulator->start()) {
-            simulator.reset();
-            return own_error("Cannot start the simulated drive: " + *failed);
-        }
-        path = simulator->device_path();
-    } else {
-        path = serial_device::device_path(settings.Address);
+    std::string path = serial_device::device_path(settings.Address);
+    if (auto provided = provided_port(settings.Address)) {
+        auto opened = provided->open(settings);
+        if (auto* why = std::get_if<std::string>(&opened))
+            return own_error(*why);
+        provided_line = std::move(std::get<std::unique_ptr<ProvidedLine>>(opened));
+        path = provided_line->device_path();
     }
 
     auto fail = [&](ModbusError error) -> std::optional<ModbusError> {
@@ -221,7 +202,7 @@ void ModbusConnection::Impl::close_locked()
     } else {
         serial_device::release(reservation, -1);
     }
-    simulator.reset();
+    provided_line.reset();
 }
 
 // Runs with the lock held, right before a request goes out.
@@ -457,8 +438,4 @@ std::optional<LineSettings> ModbusConnection::line_settings() const
 
 ExchangeCounters& ModbusConnection::counters() const { return impl_->counters; }
 
-DriveSimulator* ModbusConnection::simulator() const
-{
-    std::lock_guard lock(impl_->exchange);
-    return impl_->simulator.get();
-}
+

@@ -3,6 +3,8 @@
 #include "catalog/register_map.h"
 #include "poller_fixture.h"
 
+#include "simulated_port_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -128,6 +130,7 @@ TEST_F(ConnectionSwitch, FirstApplyOpensWithoutWaiting)
 
 TEST(SimulatedDrivePort, OpensTheInProcessSimulatorOfTheActiveModel)
 {
+    SimulatedPortWatch simulated;
     Modbusinis settings = line_settings_for("SIM", 115200, 8, "E", 1, 7);
     {
         std::lock_guard lock(shared_state_lock());
@@ -139,7 +142,7 @@ TEST(SimulatedDrivePort, OpensTheInProcessSimulatorOfTheActiveModel)
     ASSERT_FALSE(error.has_value()) << error->message();
     EXPECT_EQ(current_client(), connection);
     ASSERT_TRUE(connection->is_open());
-    DriveSimulator* sim = connection->simulator();
+    DriveSimulator* sim = simulated.sim();
     ASSERT_NE(sim, nullptr);
 
     sim->set_reg(reg::RunStatus, 1);
@@ -155,7 +158,7 @@ TEST(SimulatedDrivePort, OpensTheInProcessSimulatorOfTheActiveModel)
     EXPECT_FALSE(connection->read_registers(8, reg::RunStatus, 1).ok());
 
     connection->close();
-    EXPECT_EQ(connection->simulator(), nullptr);
+    EXPECT_EQ(simulated.sim(), nullptr);
     std::lock_guard lock(shared_state_lock());
     client = nullptr;
 }

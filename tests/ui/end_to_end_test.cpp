@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include "simulated_port_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -32,6 +34,7 @@ void click(const char* button)
 
 TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
 {
+    SimulatedPortWatch simulated_port;
     ensure_windows();
     mainForm->show();
     Gui_page_SetVisitble(1);
@@ -50,8 +53,8 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     ASSERT_TRUE(wait_for_switch(before));
     const std::shared_ptr<ModbusConnection> link = current_client();
     ASSERT_TRUE(link->is_open());
-    ASSERT_NE(link->simulator(), nullptr);
-    DriveSimulator& sim = *link->simulator();  // lives as long as the connection stays open
+    ASSERT_NE(simulated_port.sim(), nullptr);
+    DriveSimulator& sim = *simulated_port.sim();  // lives as long as the connection stays open
 
     // The poller's start writes put the drive under communication control.
     ASSERT_TRUE(wait_until([&] {
