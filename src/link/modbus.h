@@ -96,12 +96,24 @@ public:
     // A point in the line's history: the count of signs so far that an answer may have belonged
     // to another request (bytes nobody asked for, failed exchanges, answers that do not fit).
     uint64_t line_mark() const;
-    // True when every answer taken since `mark`, by any thread, is proven its own request's:
-    // nothing of the kind happened since, and on a serial line it then stays quiet for longer
-    // than an answer takes, so that an answer still owed to the last request would have shown
-    // (one answer taken for the request after it leaves one in flight until the end). Over Modbus
-    // TCP every answer carries its request's transaction id, so the answers taken are proven.
-    bool answers_proven_since(uint64_t mark);
+    // Whether every answer taken since `mark`, by any thread, is proven its own request's.
+    // Nothing of the kind above may have happened since. Then, on a serial line, nothing may be
+    // in flight: one answer taken for the request after its own leaves one answer in flight for
+    // good, and serial answers arrive in the order they were sent. `read`, when given, is a read
+    // of a quantity that no request since `mark` used: if an answer is in flight it arrives first
+    // and does not fit, else the read's own answer fits (or the read gets no answer at all, which
+    // proves the same). Without it, or when the drive answers it with an exception, the line
+    // must stay quiet for longer than any answer so far took. Over Modbus TCP every answer
+    // carries its request's transaction id, so the answers taken are proven.
+    struct ProofRead {
+        uint16_t address = 0;
+        uint16_t quantity = 0;
+    };
+    struct Proof {
+        bool proven = false;
+        bool read_usable = true;  // false: the drive did not answer `read` with values; do not send it again
+    };
+    Proof answers_proven_since(uint64_t mark, uint8_t slave, std::optional<ProofRead> read = std::nullopt);
     // How long answers_proven_since waits on a quiet serial line now (0 over TCP).
     std::chrono::milliseconds owed_answer_window() const;
 

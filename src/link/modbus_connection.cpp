@@ -408,16 +408,32 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
 
 uint64_t ModbusConnection::line_mark() const { return impl_->guard.events(); }
 
-bool ModbusConnection::answers_proven_since(uint64_t mark)
+ModbusConnection::Proof ModbusConnection::answers_proven_since(uint64_t mark, uint8_t slave,
+                                                               std::optional<ProofRead> read)
 {
     std::lock_guard lock(impl_->exchange);
-    if (impl_->tcp)
-        return true;
-    if (impl_->guard.events() != mark)
-        return false;
-    if (!impl_->open || !impl_->ctx)
-        return true;
-    return impl_->guard.quiet_for_owed_answer();
+    Impl& line = *impl_;
+    if (line.tcp)
+        return {true, true};
+    if (line.guard.events() != mark)
+        return {false, true};
+    if (!line.open || !line.ctx)
+        return {true, true};
+    if (read) {
+        if (auto refused = line.before_request(slave))
+            return {false, true};
+        const ReadResult answer = line.read_once(slave, read->address, read->quantity);
+        if (answer.ok())
+            return {true, true};
+        if (answer.error->no_answer)  // the line stayed quiet for a whole time-out: nothing was in flight
+            return {answer.mark_at_send == mark, false};
+        if (!answer.error->exception)
+            return {false, true};  // an answer that does not fit: one was in flight
+        if (line.guard.events() != mark)
+            return {false, false};
+        return {line.guard.quiet_for_owed_answer(), false};
+    }
+    return {line.guard.quiet_for_owed_answer(), true};
 }
 
 std::chrono::milliseconds ModbusConnection::owed_answer_window() const

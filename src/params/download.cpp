@@ -27,12 +27,42 @@ constexpr int kRefusedBlocksLimit = 2;
 constexpr auto kShortestStretch = std::chrono::seconds(1);
 constexpr int kStretchPerProofWait = 50;
 
+// The read that proves a stretch: a quantity that no read of the plan uses (nor the status
+// poller's quantity-1 reads), at the start of a run of consecutive parameter addresses that long,
+// so that the drive has every register it asks for.
+std::optional<ModbusConnection::ProofRead> proof_read_for(std::span<const ZOLT_code> rows,
+                                                          std::span<const ReadBlock> blocks)
+{
+    std::vector<bool> used(kMaxBlockSize + 2, false);
+    used[1] = true;
+    for (const ReadBlock& block : blocks)
+        used[std::min<size_t>(block.quantity(), used.size() - 1)] = true;
+    const auto unused = std::find(used.begin() + 2, used.end() - 1, false);
+    if (unused == used.end() - 1)
+        return std::nullopt;
+    const uint16_t quantity = uint16_t(unused - used.begin());
+    uint16_t run = 0, start = 0, last = 0;
+    for (const ZOLT_code& row : rows) {
+        if (row.FirstMenu)
+            continue;
+        const uint16_t address = parameter_address(row);
+        run = (run > 0 && address == uint16_t(last + 1)) ? uint16_t(run + 1) : 1;
+        if (run == 1)
+            start = address;
+        last = address;
+        if (run == quantity)
+            return ModbusConnection::ProofRead {start, quantity};
+    }
+    return std::nullopt;
+}
+
 class Download {
 public:
     Download(std::span<ZOLT_code> rows, ModbusConnection& link, uint8_t slave, const TransferControl& control,
              int block_size)
         : rows_(rows), link_(link), slave_(slave), control_(control), blocks_(plan_reads(rows, block_size)),
-          state_(rows.size(), RowState::NotReached), without_answer_(rows.size(), false)
+          state_(rows.size(), RowState::NotReached), without_answer_(rows.size(), false),
+          proof_read_(proof_read_for(rows, blocks_))
     {
     }
 
@@ -102,7 +132,7 @@ private:
                 read_block(b++);
             if (attempt == 0)
                 end = b;
-            if (link_.answers_proven_since(stretch_.mark))
+            if (proven())
                 return end;
             undo();
             if (stopping() || attempt + 1 >= kProofAttempts) {
@@ -113,6 +143,18 @@ private:
                                                  "the line): read again");
             begin(stretch_.first);
         }
+    }
+
+    bool proven()
+    {
+        const bool took_any = std::any_of(stretch_.saved.begin(), stretch_.saved.end(),
+                                          [&](const Saved& saved) { return state_[saved.index] == RowState::Read; });
+        if (!took_any)
+            return true;  // nothing was taken since the stretch began: nothing to prove
+        const ModbusConnection::Proof proof = link_.answers_proven_since(stretch_.mark, slave_, proof_read_);
+        if (!proof.read_usable)
+            proof_read_.reset();
+        return proof.proven;
     }
 
     void begin(size_t first)
@@ -303,6 +345,7 @@ private:
     int refused_in_a_row_ = 0;
     bool single_only_ = false;
     bool stopped_ = false;
+    std::optional<ModbusConnection::ProofRead> proof_read_;
 };
 
 } // namespace

@@ -50,7 +50,11 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     EXPECT_EQ(r.status, 0) << r.err.right(500).toStdString();
     EXPECT_EQ(r.out, "626 read, 0 failed\n");
     EXPECT_TRUE(r.err.contains("DownLoad 626/626"));
-    EXPECT_EQ(sim->request_log().size(), 626u);
+    size_t single_reads = 0;
+    for (const SimRequest& request : sim->request_log())
+        single_reads += request.function == 3 && request.value_or_quantity == 1;
+    EXPECT_EQ(single_reads, 626u);
+    EXPECT_LE(sim->request_log().size() - single_reads, 3u);  // the reads that prove the answers
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -214,7 +218,8 @@ TEST_F(CliFaults, AFailedDownloadLeavesTheOldBackupByteForByte)
                                "-o", backup});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0 read, 626 failed, 626 missing\n");
-    EXPECT_EQ(slave.requests().size(), 626u);  // exceptions are answers: the drive is not dead
+    // Exceptions are answers: the drive is not dead, and every row is asked.
+    EXPECT_EQ(slave.requests().size() - slave.reads_of_more_than_one(), 626u);
     EXPECT_EQ(backup_bytes(), kOldBackup);
 }
 

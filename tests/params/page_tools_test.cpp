@@ -229,7 +229,7 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     expand_all_groups();
     Gui_list_download();
     const std::vector<QString> normal = all_cells();
-    EXPECT_EQ(drive->sim->request_log().size(), kFixtureParameterRows);
+    EXPECT_EQ(without_proof_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
 
     Gui_list_reset();
     expand_all_groups();

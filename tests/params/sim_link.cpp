@@ -49,3 +49,9 @@ void SimLink::install_as_client()
     client = link;
     Modbusini = link->settings();
 }
+
+std::vector<SimRequest> without_proof_reads(std::vector<SimRequest> log)
+{
+    std::erase_if(log, [](const SimRequest& r) { return r.function == 3 && r.value_or_quantity == 2; });
+    return log;
+}

@@ -5,6 +5,11 @@
 #include "sim/drive_simulator.h"
 
 #include <memory>
+#include <vector>
+
+// The requests of a log without the reads of two registers with which a DownLoad of single
+// reads proves its answers at the end of each stretch.
+std::vector<SimRequest> without_proof_reads(std::vector<SimRequest> log);
 
 struct SimLink {
     // Serves ZOLT_data_main (copied at construction) as slave 1 and opens a connection to it; a

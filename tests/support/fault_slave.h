@@ -92,6 +92,13 @@ public:
         std::lock_guard lock(mutex_);
         return written_;
     }
+    // Reads of more than one register so far (a DownLoad of single reads sends one such read to
+    // prove its answers at the end of each stretch).
+    size_t reads_of_more_than_one() const
+    {
+        std::lock_guard lock(mutex_);
+        return wide_reads_;
+    }
     // Addresses of the requests answered or not, in order, with their function.
     std::vector<std::pair<uint8_t, uint16_t>> requests() const
     {
@@ -167,6 +174,7 @@ private:
     {
         std::lock_guard lock(mutex_);
         requests_.emplace_back(rq.function, rq.address);
+        wide_reads_ += rq.function == rtu::ReadHoldingRegisters && rq.value_or_quantity > 1;
         if (faults_.silent_after && requests_.size() > *faults_.silent_after)
             return {};
         if (faults_.exception)
@@ -258,5 +266,6 @@ private:
     mutable std::mutex mutex_;
     std::map<uint16_t, uint16_t> written_;
     std::vector<std::pair<uint8_t, uint16_t>> requests_;
+    size_t wide_reads_ = 0;
     std::vector<Scheduled> scheduled_;  // used by the serving thread only
 };
