@@ -267,7 +267,8 @@ struct SlotPlace {
     int x;
     int y;
 };
-const QRect kFaultCodeBounds(130, 243, 110, 22);
+// Under the ERR label, above the line between the ERR and STOP rows of the background.
+const QRect kFaultCodeBounds(130, 240, 90, 18);
 
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
@@ -373,7 +374,7 @@ void Gui_control(QWidget* p)
     control_page = p;
     lbl_CommandStatus = new QLabel(p);
     lbl_CommandStatus->setObjectName(QStringLiteral("commandStatus"));
-    lbl_CommandStatus->setGeometry(800, 540, 300, 34);
+    lbl_CommandStatus->setGeometry(690, 540, 235, 34);
     lbl_CommandStatus->setWordWrap(true);
     lbl_CommandStatus->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
 

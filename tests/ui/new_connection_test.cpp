@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 void forget_recent_entries()
@@ -119,8 +121,8 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     EXPECT_TRUE(lbl_TransferSummary->text().isEmpty()) << lbl_TransferSummary->text().toStdString();
     for (const QLabel* lamp : {img_RUN, img_F_R, img_STOP, img_ERR, img_COM})
         EXPECT_FALSE(lit(lamp));
-    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
-        ASSERT_FALSE(row.DriveValueKnown) << row.Name;
+    EXPECT_TRUE(std::none_of(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end(),
+                             [](const ZOLT_code& row) { return row.DriveValueKnown; }));
     ASSERT_TRUE(wait_for_switch(before));
 
     // Open the first drive's file and UpLoad only what changed: the drive values are unknown
@@ -132,9 +134,9 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     Gui_list_upload(chk);
     chk_ChangedOnly->setChecked(false);
     chk->setChecked(false);
-    ASSERT_FALSE(boxes.shown().isEmpty());
-    EXPECT_TRUE(boxes.shown()[0].startsWith(QStringLiteral("UpLoad: ")) && boxes.shown()[0].contains("not known"))
-        << boxes.shown()[0].toStdString();
+    EXPECT_TRUE(!boxes.shown().isEmpty() && boxes.shown()[0].startsWith(QStringLiteral("UpLoad: "))
+                && boxes.shown()[0].contains("not known"))
+        << boxes.shown().join("|").toStdString();
     for (const Differing& row : rows)
         EXPECT_EQ(second->reg(row.address), row.on_first) << std::hex << row.address;
     EXPECT_FALSE(lbl_TransferSummary->text().contains(QStringLiteral("0 parameters written")))
