@@ -24,6 +24,16 @@ inline constexpr std::string_view Dec = "Dec";
 inline constexpr std::string_view Bit = "Bit";
 } // namespace kinds
 
+// Where a row's value came from. Only Drive vouches for what the drive of the current
+// connection holds; a new connection turns Drive into Unknown, keeping the value.
+enum class ValueOrigin : uint8_t {
+    Unknown,  // no value, or a value of no known standing (kept from an earlier connection, or
+              // a row the last DownLoad did not read)
+    Drive,    // read from the drive in this connection
+    File,     // loaded from a parameter file
+    Typed,    // typed or chosen in the value editor
+};
+
 // One row of the parameter list: a group header or a parameter.
 struct ZOLT_code {
     bool FirstMenu = false;
@@ -43,6 +53,7 @@ struct ZOLT_code {
     uint16_t DriveValue = 0;
     bool DriveValueKnown = false;
     bool ReadFailed = false;  // the last read from the drive failed; cleared by the next good read
+    ValueOrigin Origin = ValueOrigin::Unknown;  // where CurrentValue came from
 };
 
 // One monitor value of the control page's selectors.

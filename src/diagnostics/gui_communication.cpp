@@ -12,9 +12,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -94,6 +99,14 @@ CommunicationWindow::CommunicationWindow()
     traffic_->setMaximumBlockCount(int(log_.capacity()) * 2);  // two lines per exchange
     traffic_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(traffic_, 1);
+    traffic_->installEventFilter(this);
+    // The view follows the newest exchange as a terminal does: scrolled up by the user, it stays
+    // where they put it; back at the bottom, it follows again.
+    // Only what the user does to the scroll bar (wheel, keys, dragging, clicks) counts; the bar
+    // also moves when lines come and go, which says nothing about where the user wants to be.
+    QScrollBar* bar = traffic_->verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, bar] { following_ = bar->sliderPosition() >= bar->maximum(); });
 
     timer_ = new QTimer(this);
     timer_->setInterval(250);
@@ -171,8 +184,49 @@ void CommunicationWindow::refresh()
         fresh += QString::fromStdString(traffic_text(record));
     if (!fresh.isEmpty()) {
         fresh.chop(1);  // appendPlainText starts a line of its own
+        QScrollBar* bar = traffic_->verticalScrollBar();
+        const int kept_position = bar->value();
+        const int lines_before = traffic_->document()->blockCount();
         traffic_->appendPlainText(fresh);
+        // Lines dropped at the top and a burst of new ones move the view on their own: put it
+        // where the user wants it, at the newest line or on the lines they had scrolled to.
+        if (following_) {
+            show_newest();
+        } else {
+            const int dropped = lines_before + int(fresh.count(QLatin1Char('\n'))) + 1
+                              - traffic_->document()->blockCount();
+            bar->setValue(std::max(0, kept_position - dropped));
+        }
     }
+}
+
+void CommunicationWindow::show_newest()
+{
+    QTextCursor end = traffic_->textCursor();
+    end.movePosition(QTextCursor::End);
+    traffic_->setTextCursor(end);
+    QScrollBar* bar = traffic_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    following_ = true;
+}
+
+bool CommunicationWindow::follows_newest() const { return following_; }
+
+bool CommunicationWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+End goes to the newest line and follows again; Ctrl+Home goes to the oldest.
+    if (watched == traffic_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers().testFlag(Qt::ControlModifier) && key->key() == Qt::Key_End) {
+            show_newest();
+            return true;
+        }
+        if (key->modifiers().testFlag(Qt::ControlModifier) && key->key() == Qt::Key_Home) {
+            traffic_->verticalScrollBar()->setValue(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CommunicationWindow::reset_counters()

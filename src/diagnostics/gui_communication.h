@@ -31,18 +31,27 @@ public:
     QString counter_text(const QString& name) const;
     QString traffic_view_text() const;
     const TrafficLog& traffic() const { return log_; }
+    TrafficLog& traffic() { return log_; }
+    // True while the traffic view keeps its newest line in view.
+    bool follows_newest() const;
+    // The traffic view itself, for keys and scrolling.
+    QPlainTextEdit* traffic_view() const { return traffic_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void listen(bool on);
+    // Scrolls to the newest line and follows from then on.
+    void show_newest();
 
     TrafficLog log_;
     uint64_t seen_ = 0;
     bool paused_ = false;
     bool listening_ = false;
+    bool following_ = true;   // the view keeps the newest line in view
     std::map<QString, QLabel*> counters_;
     QLabel* connection_ = nullptr;
     QLabel* exceptions_ = nullptr;

@@ -166,6 +166,7 @@ void on_ok()
             row.CurrentValue = 0;
             row.CurrentValueValid = false;
             row.ReadFailed = false;
+            row.Origin = ValueOrigin::Unknown;
             refresh_current_string(row, *bound_item);
         } else {
             if (reading.is_number())
@@ -180,6 +181,7 @@ void on_ok()
             }
             if (reading.is_number() && store_number(row, reading.entry)) {
                 row.ReadFailed = false;
+                row.Origin = ValueOrigin::Typed;
                 refresh_current_string(row, *bound_item);
             }
         }
@@ -189,6 +191,7 @@ void on_ok()
             positions.push_back(setValue_display_s[i].set->currentIndex());
         compose_fields(row, positions);
         row.ReadFailed = false;
+        row.Origin = ValueOrigin::Typed;
         refresh_current_string(row, *bound_item);
     }
     finish_edit();
@@ -200,6 +203,7 @@ void on_clean_up()
         bound_row->CurrentValue = 0;
         bound_row->CurrentValueValid = false;
         bound_row->ReadFailed = false;
+        bound_row->Origin = ValueOrigin::Unknown;
         refresh_current_string(*bound_row, *bound_item);
     }
     finish_edit();
@@ -360,6 +364,14 @@ void SetValue(ZOLT_code& row, TTempItem& item)
     place_form();
     ValueSetForm->raise();
     ValueSetForm->activateWindow();
+    // Typing goes straight into the value: the entry has the focus with its text selected, so
+    // the first key replaces it; an option row starts on its first list.
+    if (numeric_layout) {
+        edit_text->setFocus(Qt::OtherFocusReason);
+        edit_text->selectAll();
+    } else {
+        setValue_display_s[0].set->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SetValue_release()

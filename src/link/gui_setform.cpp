@@ -231,6 +231,9 @@ void Gui_setform_apply()
     }
     set_styled_text(RichEdit2_t, QString::fromStdString(ZOLT_data_main.ZOLT_model_name)
                                      + QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
+    // A new connection: what was read from the previous drive is no longer the drive's.
+    Gui_list_new_connection();
+    Gui_control_show_unknown();
     Gui_control_update();
     Gui_list_update();
     modbusRun();

@@ -4,6 +4,7 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "catalog/monitor_unit.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -132,15 +134,39 @@ std::string value_list(const std::vector<uint16_t>& values)
     return text + "]";
 }
 
-// Last value shown in each monitor slot; 0 at start, written only here.
-std::array<uint16_t, kMonitorSlots> shown_values{};
+// What the display shows of the drive, written only by the poller thread: the text of each
+// monitor box (none: the box is blank), the fault code, and whether everything is blanked.
+struct ShownState {
+    std::array<std::optional<std::string>, kMonitorSlots> texts;
+    std::optional<uint16_t> fault_code;
+    bool unknown = false;
+};
+ShownState shown;
+
+// Nothing the display shows of the drive is live any more: run and fault lamps dark, gauges at
+// rest, monitor boxes and fault code blank. The next good reads show everything again.
+void show_unknown()
+{
+    if (shown.unknown)
+        return;
+    for (Lamp which : {Lamp::STOP, Lamp::RUN, Lamp::F_R, Lamp::ERR})
+        lamp(which, false);
+    gauges(0, 0);
+    if (PollerDisplayUse d; d) {
+        d->set_fault_code(0);
+        for (int slot = 0; slot < kMonitorSlots; ++slot)
+            d->set_monitor_text(slot, std::string());
+    }
+    shown = ShownState {};
+    shown.unknown = true;
+}
 
 void start_steps()
 {
     const CycleRefs refs = take_refs();
-    lamp(Lamp::STOP, true);
-    lamp(Lamp::RUN, false);
-    lamp(Lamp::F_R, false);
+    // A new connection: nothing shown so far belongs to its drive.
+    shown.unknown = false;
+    show_unknown();
     if (!refs.link || leaving())
         return;
     refs.link->write_register(refs.slave, refs.data.ZOLT_RUN_command_source, kCommunicationCommandChannel);
@@ -174,13 +200,16 @@ void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
         return;
     }
     const uint16_t value = reply.values.front();
-    const std::string text = format_monitor_value(value, entry.style, entry.Signed);
+    const std::string number = format_monitor_value(value, entry.style, entry.Signed);
     // The sample holds the value as the box shows it, scaled by the entry's style.
     sample.items[static_cast<size_t>(slot)] = *choice.position;
-    sample.monitors[static_cast<size_t>(slot)] = std::strtod(text.c_str(), nullptr);
-    if (value == shown_values[static_cast<size_t>(slot)])
+    sample.monitors[static_cast<size_t>(slot)] = std::strtod(number.c_str(), nullptr);
+    const std::string unit = monitor_unit(entry.Name);
+    const std::string text = unit.empty() ? number : number + " " + unit;
+    std::optional<std::string>& box = shown.texts[static_cast<size_t>(slot)];
+    if (box == text)
         return;
-    shown_values[static_cast<size_t>(slot)] = value;
+    box = text;
     if (PollerDisplayUse d; d)
         d->set_monitor_text(slot, text);
 }
@@ -198,10 +227,11 @@ void cycle()
         Log(*status.error);
         lamp(Lamp::COM, false);
         lamp(Lamp::Connect, false);
-        gauges(0, 0);
+        show_unknown();
         pause(kIdlePause);
         return;
     }
+    shown.unknown = false;
     lamp(Lamp::COM, true);
     lamp(Lamp::Connect, true);
     if (status.values.empty()) {
@@ -231,11 +261,17 @@ void cycle()
         Log("0x8000数据长度等于0");
         return;
     }
-    if (const uint16_t code = fault.values.front(); code != 0) {
+    const uint16_t code = fault.values.front();
+    if (code != 0) {
         lamp(Lamp::ERR, true);
         Log("0x8000错误代码为：", code);
     } else {
         lamp(Lamp::ERR, false);
+    }
+    if (shown.fault_code != code) {
+        shown.fault_code = code;
+        if (PollerDisplayUse d; d)
+            d->set_fault_code(code);
     }
 
     const uint16_t frequency_register = refs.data.ZOLT_RUN_HZ;

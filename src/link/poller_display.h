@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,9 @@ public:
     virtual void set_lamp(Lamp lamp, bool shown) = 0;
     virtual void set_frequency_hz(double hz) = 0;        // canvas_Hz
     virtual void set_speed_raw(double raw) = 0;          // canvas_Speed
-    virtual void set_monitor_text(int slot, const std::string& text) = 0;  // slot 0..5
+    virtual void set_monitor_text(int slot, const std::string& text) = 0;  // slot 0..5; "" blanks the box
+    // The drive's fault code as last read (0: no fault); posted when it changes.
+    virtual void set_fault_code(uint16_t) {}
     // Asked of the window thread; the poller waits for the answer holding no lock.
     virtual bool control_page_visible() = 0;
     virtual MonitorChoice monitor_choice(int slot) = 0;

@@ -18,6 +18,7 @@
 #include "params/transfer_plan.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
+#include "params/value_origin.h"
 #include "params/visible_rows.h"
 
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 QLabel* img_Connect = nullptr;
 QTableView* lv1 = nullptr;
 QCheckBox* chk = nullptr;
@@ -55,6 +58,9 @@ namespace {
 
 ParamListModel* list_model = nullptr;
 QWidget* dialog_owner = nullptr;
+// A DownLoad ran since the connection was made: the list is meant to be this drive's, and a
+// Save asks about rows that were not read from it.
+bool downloaded_this_connection = false;
 
 // The first entry of the save dialog's filter: text files.
 const QString kSaveTextFilter = QStringLiteral("text file(*.ini) (*.txt)");
@@ -348,6 +354,8 @@ void Gui_list_download()
                                                  return download_parameters(rows, link.get(), slave, control, block);
                                              });
         show_transfer_summary(QString::fromStdString(transfer_summary_text("DownLoad", summary)));
+        settle_origins_after_download(rows);
+        downloaded_this_connection = true;
     }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
@@ -412,10 +420,60 @@ void show_transfer_summary(const QString& text)
         lbl_TransferSummary->setText(text);
 }
 
+SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding)
+{
+    QMessageBox box(QMessageBox::Warning, "Save",
+                    QString("%1 of the %2 parameters holding a value were not read from the drive of this "
+                            "connection (the DownLoad did not reach them, their read failed, or they come from "
+                            "an earlier drive); the list shows them in grey or red. A file with them mixes "
+                            "values of different origins.")
+                        .arg(not_read)
+                        .arg(holding),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
+    box.button(QMessageBox::Yes)->setText("Save all");
+    box.button(QMessageBox::No)->setText("Save only what was read");
+    box.setDefaultButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return SaveNotReadAnswer::SaveAll;
+    case QMessageBox::No: return SaveNotReadAnswer::SaveOnlyRead;
+    default: return SaveNotReadAnswer::Cancel;
+    }
+}
+
+void Gui_list_new_connection()
+{
+    {
+        std::lock_guard lock(shared_state_lock());
+        forget_drive_values_of_every_model();
+        forget_drive_values(ZOLT_data_main.ZOLT_code);  // also a catalogue of no model (tests)
+    }
+    if (img_Connect)
+        img_Connect->hide();
+    downloaded_this_connection = false;
+    show_transfer_summary(QString());
+    refresh_current_strings(active_rows(), tempData);
+    Gui_list_redraw();
+}
+
 bool Gui_list_save_file(const QString& path)
 {
+    std::span<const ZOLT_code> rows = active_rows();
+    std::vector<ZOLT_code> only_read;
+    if (const size_t not_read = count_rows_not_read(rows); downloaded_this_connection && not_read > 0) {
+        const size_t holding = size_t(std::count_if(rows.begin(), rows.end(), [](const ZOLT_code& row) {
+            return !row.FirstMenu && row.CurrentValueValid;
+        }));
+        switch (ask_about_rows_not_read(not_read, holding)) {
+        case SaveNotReadAnswer::Cancel: return false;
+        case SaveNotReadAnswer::SaveAll: break;
+        case SaveNotReadAnswer::SaveOnlyRead:
+            only_read = without_rows_not_read(rows);
+            rows = only_read;
+            break;
+        }
+    }
     QString error;
-    if (save_param_file(path, active_rows(), &error))
+    if (save_param_file(path, rows, &error))
         return true;
     show_problem_box(page_window(), "Save",
                      QString("Save failed: %1 could not be written (%2). An existing file was left as it was.")

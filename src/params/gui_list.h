@@ -66,9 +66,17 @@ void show_transfer_summary(const QString& text);
 // The question before a changed-only UpLoad when some rows' drive values are unknown.
 enum class ChangedOnlyAnswer { Write, Skip, Cancel };
 ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown);
+// The question before a Save after a DownLoad when some rows hold values not read from this
+// drive (not reached, failed, or kept from an earlier connection).
+enum class SaveNotReadAnswer { SaveAll, SaveOnlyRead, Cancel };
+SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding);
+// A new connection (the port dialog applied): every model forgets what earlier drives held
+// (values stay), and the side panel forgets the last transfer's summary.
+void Gui_list_new_connection();
 // Save and Open File: ask for the file, then save or load it.
 void Gui_list_save(QFileDialog* dialog);
 void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox);
-// The same without the dialogs, for a file already chosen.
+// The same without the dialogs, for a file already chosen. After a DownLoad in this connection,
+// Save first asks about rows holding values not read from the drive; false when cancelled.
 bool Gui_list_save_file(const QString& path);
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox);

@@ -5,8 +5,11 @@
 #include "params/visible_rows.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMetaObject>
 #include <QTableView>
+
+const QColor kNotReadColour(128, 128, 128);
 
 ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
 {
@@ -23,6 +26,7 @@ ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
                   QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),
                   QString::fromStdString(item.Unit)};
     view.alert = item.Alert;
+    view.not_read = item.NotRead;
     return view;
 }
 
@@ -41,9 +45,10 @@ int ParamListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant ParamListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole))
+    if (!index.isValid()
+        || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::FontRole))
         return {};
-    if (role == Qt::ForegroundRole && index.column() != CurrentColumn)
+    if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.column() != CurrentColumn)
         return {};
     if (role == Qt::DecorationRole && index.column() != CodeColumn)
         return {};
@@ -58,8 +63,19 @@ QVariant ParamListModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DecorationRole)
         return stateImages_[size_t(view.stateImage)];
-    if (role == Qt::ForegroundRole)
-        return view.alert ? QVariant(QColor(255, 0, 0)) : QVariant();
+    // Red (needs a look) wins over grey (not read from this drive).
+    if (role == Qt::ForegroundRole) {
+        if (view.alert)
+            return QColor(255, 0, 0);
+        return view.not_read ? QVariant(kNotReadColour) : QVariant();
+    }
+    if (role == Qt::FontRole) {
+        if (view.alert || !view.not_read)
+            return {};
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
     return view.texts[size_t(index.column())];
 }
 

@@ -8,7 +8,11 @@
 #include <array>
 #include <cstdint>
 
+class QColor;
 class QTableView;
+
+// Text colour of a value not read from this drive.
+extern const QColor kNotReadColour;
 
 // What one list item shows: the five column texts and the state image (0 collapsed group,
 // 1 expanded group, 2 parameter row), plus the number of visible rows at the time of the request.
@@ -17,6 +21,7 @@ struct ListItemView {
     int stateImage = 2;
     std::array<QString, 5> texts;
     bool alert = false;  // the value is shown in red
+    bool not_read = false;  // the value is shown in grey italics: not read from this drive
 };
 
 // The list view's row request for item k.

@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "catalog/limits.h"
 #include "catalog/value_encoding.h"
+#include "params/value_origin.h"
 
 #include <chrono>
 #include <cstdio>
@@ -104,6 +105,7 @@ void refresh_current_string(const ZOLT_code& row, TTempItem& item)
 {
     item.CurrentString = row.CurrentValueValid ? PrintValue(row) : std::string();
     item.Alert = row.ReadFailed || value_outside_limits(row) || has_unknown_option(row);
+    item.NotRead = not_read_from_drive(row);
 }
 
 void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
@@ -114,12 +116,15 @@ void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
         else
             item.CurrentString.clear();
     }
-    for (TTempItem& item : items)
+    for (TTempItem& item : items) {
         item.Alert = false;
+        item.NotRead = false;
+    }
     for (ZOLT_code& row : rows) {
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
         row.DriveValueKnown = false;  // forgotten too: a changed-only UpLoad then asks first
         row.ReadFailed = false;
+        row.Origin = ValueOrigin::Unknown;
     }
 }

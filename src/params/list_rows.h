@@ -19,6 +19,9 @@ struct TTempItem {
     // The value needs a look: its last read failed, it lies outside the row's limits, or an
     // option field matches no option. The list shows it in red.
     bool Alert = false;
+    // The value is not what the drive of this connection was seen to hold (kept from an earlier
+    // connection, or not read by the last DownLoad). The list shows it in grey italics.
+    bool NotRead = false;
 };
 
 // Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.

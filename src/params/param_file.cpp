@@ -144,6 +144,7 @@ size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<s
         row.CurrentValue = it->second;
         row.CurrentValueValid = true;
         row.ReadFailed = false;
+        row.Origin = ValueOrigin::File;
         ++loaded;
     }
     return loaded;

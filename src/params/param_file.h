@@ -40,7 +40,7 @@ ParamEntries read_param_entries(std::string_view text);
 std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);
 
 // Stores the entry of every parameter row whose key ("0x%04X" of its address) has one; other rows
-// keep their values. Returns the number of rows loaded.
+// keep their values. A loaded row's value has the origin File. Returns the number of rows loaded.
 size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<std::string, uint16_t>& entries);
 
 // The value each row would take from entries, by catalogue index; none for header rows and rows

@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "link/command_sender.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
 #include "ui/gauges.h"
@@ -11,9 +12,11 @@
 #include "ui/pictures.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -56,6 +59,8 @@ QLineEdit* editSpeed = nullptr;
 QLineEdit* edit_speed_entry = nullptr;
 
 bool canvas_QC = false;
+QLabel* lbl_CommandStatus = nullptr;
+QLabel* lbl_FaultCode = nullptr;
 
 namespace {
 
@@ -112,29 +117,98 @@ QLabel* label(QWidget* p, const QString& text, int left, int top, int width, int
     return l;
 }
 
+QStringList monitor_names()
+{
+    QStringList names;
+    for (const ZOLT_display& entry : ZOLT_data_main.ZOLT_display)
+        names << QString::fromStdString(entry.Name);
+    return names;
+}
+
+QStringList items_of(const QComboBox* selector)
+{
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items << selector->itemText(i);
+    return items;
+}
+
 void fill_selector(QComboBox* selector)
 {
-    for (const ZOLT_display& entry : ZOLT_data_main.ZOLT_display)
-        selector->addItem(QString::fromStdString(entry.Name));
+    selector->addItems(monitor_names());
     // addItem selects the first item of an empty list; with no items nothing is selected.
     selector->setCurrentIndex(selector->count() > 0 ? 0 : -1);
 }
 
-// Writes one register of the drive synchronously on the window thread, through the
-// connection and slave address taken under the shared-state lock; the outcome is not
-// examined. Returns false when no connection has been made yet.
-bool write_to_drive(uint16_t address, uint16_t value)
+// The page, which receives the outcomes of the writes.
+QWidget* control_page = nullptr;
+// The red status text says that a set-point (rather than a command) was not confirmed.
+bool status_from_setpoint = false;
+
+const char* const kSetpointName = "Speed set-point";
+
+bool stops_the_drive(uint16_t address, uint16_t word)
 {
-    std::shared_ptr<ModbusConnection> connection;
-    uint8_t slave = 0;
+    return address == reg::Command && (word == cmd::Stop || word == cmd::CoastStop);
+}
+
+// Window thread: says on the page what the drive did with a write.
+void show_write_outcome(const DriveWriteOutcome& outcome)
+{
+    if (!lbl_CommandStatus)
+        return;
+    const bool setpoint = outcome.write.address == reg::SpeedSetpoint;
+    if (outcome.confirmed()) {
+        // A confirmed command clears any warning; a confirmed set-point only a set-point's.
+        if (!setpoint || status_from_setpoint)
+            lbl_CommandStatus->clear();
+        return;
+    }
+    const QString what = QString::fromStdString(outcome.write.what);
+    lbl_CommandStatus->setText(what + QStringLiteral(" not confirmed by the drive"));
+    lbl_CommandStatus->setToolTip(QString::fromStdString(outcome.error->message()));
+    status_from_setpoint = setpoint;
+    Log(outcome.write.what + " not confirmed by the drive:", outcome.error->message());
+    if (stops_the_drive(outcome.write.address, outcome.write.value)) {
+        // The drive may still be running: this must not go unnoticed. Not modal, so the window
+        // (and another STOP) stays usable.
+        auto* box = new QMessageBox(QMessageBox::Warning, what,
+                                    what + QStringLiteral(" was not confirmed by the drive (")
+                                        + QString::fromStdString(outcome.error->message())
+                                        + QStringLiteral("). The drive may still be running."),
+                                    QMessageBox::Ok, control_page ? control_page->window() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+CommandSender& sender()
+{
+    // Lives until the process ends, like the page: a write may still be under way at exit.
+    static auto* the_sender = new CommandSender([](const DriveWriteOutcome& outcome) {
+        QObject* context = control_page ? static_cast<QObject*>(control_page) : QCoreApplication::instance();
+        QMetaObject::invokeMethod(context, [outcome] { show_write_outcome(outcome); }, Qt::QueuedConnection);
+    });
+    return *the_sender;
+}
+
+// Queues one write to the drive through the connection and slave address taken under the
+// shared-state lock now; the window does not wait for it. Returns false when no connection
+// has been made yet.
+bool write_to_drive(uint16_t address, uint16_t value, std::string what)
+{
+    DriveWrite write;
     {
         std::lock_guard lock(shared_state_lock());
-        connection = client;
-        slave = Modbusini.InverterAddress;
+        write.link = client;
+        write.slave = Modbusini.InverterAddress;
     }
-    if (!connection)
+    if (!write.link)
         return false;
-    connection->write_register(slave, address, value);
+    write.address = address;
+    write.value = value;
+    write.what = std::move(what);
+    sender().send(std::move(write));
     return true;
 }
 
@@ -158,7 +232,7 @@ protected:
             return true;
         if (speed->text != entry->text())
             entry->setText(speed->text);
-        write_to_drive(reg::SpeedSetpoint, static_cast<uint16_t>(speed->value));
+        write_to_drive(reg::SpeedSetpoint, static_cast<uint16_t>(speed->value), kSetpointName);
         return true;
     }
 };
@@ -168,22 +242,34 @@ struct CommandButton {
     int left;
     int top;
     uint16_t word;
+    const char* name;  // the word on the picture
 };
 
 constexpr std::array<CommandButton, 7> kCommandButtons {{
-    {"btn_RUN_FWD", 40, 475, cmd::RunForward},
-    {"btn_RUN_REV", 290, 475, cmd::RunReverse},
-    {"btn_JOG_FWD", 540, 475, cmd::JogForward},
-    {"btn_JOG_REV", 790, 475, cmd::JogReverse},
-    {"btn_STOP", 40, 540, cmd::Stop},
-    {"btn_COAST_STOP", 290, 540, cmd::CoastStop},
-    {"btn_RESET", 540, 540, cmd::FaultReset},
+    {"btn_RUN_FWD", 40, 475, cmd::RunForward, "RUN FWD"},
+    {"btn_RUN_REV", 290, 475, cmd::RunReverse, "RUN REV"},
+    {"btn_JOG_FWD", 540, 475, cmd::JogForward, "JOG FWD"},
+    {"btn_JOG_REV", 790, 475, cmd::JogReverse, "JOG REV"},
+    {"btn_STOP", 40, 540, cmd::Stop, "STOP"},
+    {"btn_COAST_STOP", 290, 540, cmd::CoastStop, "COAST STOP"},
+    {"btn_RESET", 540, 540, cmd::FaultReset, "RESET"},
 }};
+
+std::string command_name(uint16_t word)
+{
+    for (const CommandButton& b : kCommandButtons)
+        if (b.word == word)
+            return b.name;
+    return "Command " + std::to_string(word);
+}
 
 struct SlotPlace {
     int x;
     int y;
 };
+// Under the ERR label, above the line between the ERR and STOP rows of the background.
+const QRect kFaultCodeBounds(130, 240, 90, 18);
+
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
 }};
@@ -205,8 +291,32 @@ std::optional<SpeedEntry> parse_speed_entry(const QString& typed)
 
 void send_command(uint16_t word)
 {
-    if (write_to_drive(reg::Command, word))
+    if (write_to_drive(reg::Command, word, command_name(word)))
         canvas_QC = true;
+}
+
+bool commands_idle() { return sender().idle(); }
+
+void show_fault_code(uint16_t code)
+{
+    if (!lbl_FaultCode)
+        return;
+    lbl_FaultCode->setText(code ? QStringLiteral("Fault %1").arg(code) : QString());
+}
+
+void Gui_control_show_unknown()
+{
+    for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
+        if (lamp)
+            lamp->hide();
+    for (const data_display& slot : data_display_s)
+        if (QTextEdit* box = *slot.out)
+            set_styled_text(box, QString(), 20);
+    show_fault_code(0);
+    if (paintbox2 && paintbox_zz) {
+        canvas_Speed(0);
+        canvas_Hz(0);
+    }
 }
 
 void Gui_control(QWidget* p)
@@ -260,6 +370,14 @@ void Gui_control(QWidget* p)
         *data_display_s[i].out = NewRichEdit(holder);
     }
 
+    // Says what the drive did not confirm; red, beside the last command button.
+    control_page = p;
+    lbl_CommandStatus = new QLabel(p);
+    lbl_CommandStatus->setObjectName(QStringLiteral("commandStatus"));
+    lbl_CommandStatus->setGeometry(690, 540, 235, 34);
+    lbl_CommandStatus->setWordWrap(true);
+    lbl_CommandStatus->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+
     QLabel** lamps[] = {&img_RUN, &img_F_R, &img_ERR, &img_STOP, &img_COM};
     const int lamp_tops[] = {59, 131, 205, 278, 351};
     for (size_t i = 0; i < std::size(lamps); ++i) {
@@ -270,6 +388,11 @@ void Gui_control(QWidget* p)
             lamp->setPixmap(QPixmap(QString::fromUtf8(lampErrBytes)));  // a fault lights red
         *lamps[i] = lamp;
     }
+    // The fault code beside the lit ERR lamp ("Fault 14"); empty while there is no fault.
+    lbl_FaultCode = new QLabel(p);
+    lbl_FaultCode->setObjectName(QStringLiteral("faultCode"));
+    lbl_FaultCode->setGeometry(kFaultCodeBounds);
+    lbl_FaultCode->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
 
     for (const CommandButton& b : kCommandButtons) {
         ImageButton* button = NewImageButton(p, QString::fromLatin1(b.picture));
@@ -289,9 +412,13 @@ void Gui_control(QWidget* p)
 void Gui_control_update()
 {
     Trace(data_display_set1 ? data_display_set1->currentText().size() : 0);
+    const QStringList names = monitor_names();
     for (data_display& slot : data_display_s) {
         QComboBox* selector = *slot.set;
         if (!selector)
+            continue;
+        // The same monitor list (the same model applied again) keeps the user's choices.
+        if (selector->count() > 0 && items_of(selector) == names)
             continue;
         selector->clear();
         fill_selector(selector);

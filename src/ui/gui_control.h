@@ -55,10 +55,22 @@ extern QLineEdit* edit_speed_entry;
 // Set: the speed dial is repainted before the next speed-gauge update.
 extern bool canvas_QC;
 
+// Red text on the page naming the last write the drive did not confirm ("STOP not confirmed by
+// the drive"); empty once a later command is confirmed.
+extern QLabel* lbl_CommandStatus;
+// The fault code while the drive reports one ("Fault 14"); empty otherwise.
+extern QLabel* lbl_FaultCode;
+
 // Builds the page on the page panel p (once, at start-up).
 void Gui_control(QWidget* p);
-// Refills the six slot selectors from the active catalogue's monitor list.
+// Refills the six slot selectors from the active catalogue's monitor list; selectors that
+// already list the same items keep their choices.
 void Gui_control_update();
+// Nothing on the page is live any more (a new connection): lamps dark, monitor boxes and fault
+// code empty, needles at rest, until the poller reads the drive again.
+void Gui_control_show_unknown();
+// Shows the drive's fault code (0: none).
+void show_fault_code(uint16_t code);
 
 // The speed set-point a typed text gives: the value to write and the text the box then shows.
 struct SpeedEntry {
@@ -69,5 +81,9 @@ struct SpeedEntry {
 // nothing for any other text.
 std::optional<SpeedEntry> parse_speed_entry(const QString& typed);
 
-// Writes one command word to the command register (nothing without a client), then sets canvas_QC.
+// Queues one command word for the command register (nothing without a client), then sets
+// canvas_QC. The write runs off the window thread, after the writes queued before it; a write
+// the drive does not confirm is said on the page, and a STOP also in a message box.
 void send_command(uint16_t word);
+// True when every queued write of the page has been sent and its outcome reported.
+bool commands_idle();

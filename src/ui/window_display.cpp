@@ -90,6 +90,11 @@ void WindowDisplay::set_monitor_text(int slot, const std::string& text)
     }, Qt::QueuedConnection);
 }
 
+void WindowDisplay::set_fault_code(uint16_t code)
+{
+    QMetaObject::invokeMethod(context_, [code] { show_fault_code(code); }, Qt::QueuedConnection);
+}
+
 bool WindowDisplay::control_page_visible()
 {
     return control_visible_.load();

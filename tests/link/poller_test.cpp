@@ -45,7 +45,9 @@ TEST_P(PollerStart, PutsTheDriveUnderCommunicationControlThenPolls)
     const std::vector<SimRequest> log = drive.sim->request_log();
     EXPECT_EQ(log.front().function, 6);
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
-    EXPECT_TRUE(contains_in_order(display.events(), {"lamp STOP on", "lamp RUN off", "lamp F_R off"}));
+    // A new connection starts with every run lamp dark (unknown), then the status lights STOP.
+    EXPECT_TRUE(contains_in_order(display.events(),
+                                  {"lamp STOP off", "lamp RUN off", "lamp F_R off", "lamp ERR off", "lamp STOP on"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PollerStart, ::testing::Values(
@@ -122,8 +124,13 @@ TEST_F(PollerTest, FaultCodeShowsTheErrorLampWithALogLineUntilCleared)
     EXPECT_GE(capture.count_logs_containing("0x8000错误代码为："), 2u);  // one per cycle
     EXPECT_TRUE(capture.has_log("0x8000错误代码为： 5"));
 
+    // The code goes to the display once, when it changes, and 0 when it is cleared.
+    const std::vector<uint16_t> codes = display.fault_codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), uint16_t {5}), 1);
     drive.sim->raise_fault(0);
     ASSERT_TRUE(eventually([&] { return display.lamp(Lamp::ERR) == false; }));
+    ASSERT_FALSE(display.fault_codes().empty());
+    EXPECT_EQ(display.fault_codes().back(), 0);
     ASSERT_TRUE(wait_cycles(1));
     const size_t logged = capture.count_logs_containing("0x8000错误代码为：");
     ASSERT_TRUE(wait_cycles(3));
@@ -171,10 +178,12 @@ TEST_F(PollerTest, NullSlotSendsNothingAndKeepsItsBox)
     ASSERT_TRUE(eventually([&] { return !display.texts(1).empty() && display.texts(1).back() == "4321"; }));
     const std::vector<uint16_t> cycle = one_cycle_of_reads();
     EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x7128}));
-    EXPECT_TRUE(display.texts(0).empty());
+    // The Null slot's box gets no value: only the blank of the start.
+    for (const std::string& text : display.texts(0))
+        EXPECT_EQ(text, "");
 }
 
-TEST_F(PollerTest, LinkLostHidesTheLinkLampsAndZeroesTheGaugesOnly)
+TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
 {
     diag::Capture capture;
     drive.sim->set_reg(reg::RunStatus, 1);
@@ -191,14 +200,25 @@ TEST_F(PollerTest, LinkLostHidesTheLinkLampsAndZeroesTheGaugesOnly)
         return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false
             && display.hz() == 0.0 && display.speed() == 0.0;
     }));
-    // The time-out is logged with the connection's message; run lamps and boxes stay.
+    // The time-out is logged with the connection's message; no lamp, needle or box keeps a
+    // value the drive no longer confirms.
     EXPECT_GE(capture.count_logs_containing("timed out"), 1u);
-    EXPECT_EQ(display.lamp(Lamp::RUN), true);
-    EXPECT_EQ(display.lamp(Lamp::STOP), false);
-    EXPECT_EQ(display.texts(0).back(), "311.1");
+    EXPECT_TRUE(eventually([&] { return display.texts(0).back().empty(); }));
+    for (Lamp lamp : {Lamp::RUN, Lamp::STOP, Lamp::F_R, Lamp::ERR})
+        EXPECT_EQ(display.lamp(lamp), false) << RecorderDisplay::lamp_name(lamp);
+    ASSERT_FALSE(display.fault_codes().empty());
+    EXPECT_EQ(display.fault_codes().back(), 0);
+    // Blanked once, not again at every failed cycle.
+    const size_t blanked = display.texts(0).size();
+    ASSERT_TRUE(wait_cycles(2));
+    EXPECT_EQ(display.texts(0).size(), blanked);
 
+    // Back: everything shows again, the box too although its value did not change.
     drive.sim->set_silent(false);
-    EXPECT_TRUE(eventually([&] { return display.lamp(Lamp::COM) == true && display.hz() == 25.0; }));
+    EXPECT_TRUE(eventually([&] {
+        return display.lamp(Lamp::COM) == true && display.hz() == 25.0 && display.lamp(Lamp::RUN) == true
+            && display.texts(0).back() == "311.1";
+    }));
 }
 
 TEST_F(PollerTest, StartOverUsesTheNewConnection)
@@ -287,19 +307,33 @@ TEST_F(PollerTest, SignedMonitorShowsTheNegativeTorqueOfABrakingDrive)
         << "braking, shown: " << last_text();
 }
 
-TEST_F(PollerTest, FirstValueZeroLeavesTheBoxAsItWas)
+TEST_F(PollerTest, AfterTheStartTheBoxesAreBlankAndTheFirstValueShowsEvenWhenZero)
 {
-    // Slot 3 is used by no other test, so its last shown value is still the initial 0.
+    // The start blanks every box: nothing shown belongs to this connection's drive yet.
+    ASSERT_TRUE(eventually([&] { return !display.texts(3).empty(); }));
+    EXPECT_EQ(display.texts(3).front(), "");
     drive.sim->set_reg(0x7128, 0);
     display.choose(3, monitor::FaultCount);
-    drive.sim->clear_request_log();
-    ASSERT_TRUE(eventually([&] {
-        const auto reads = drive.reads();
-        return std::count(reads.begin(), reads.end(), uint16_t{0x7128}) >= 2;
-    }));
-    EXPECT_TRUE(display.texts(3).empty());
-
+    ASSERT_TRUE(eventually([&] { return display.texts(3).back() == "0"; }));
     drive.sim->set_reg(0x7128, 7);
-    ASSERT_TRUE(eventually([&] { return !display.texts(3).empty(); }));
-    EXPECT_EQ(display.texts(3), std::vector<std::string>{"7"});
+    ASSERT_TRUE(eventually([&] { return display.texts(3).back() == "7"; }));
+    const std::vector<std::string> texts = display.texts(3);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::vector(texts.end() - 2, texts.end()), (std::vector<std::string> {"0", "7"}));
+    for (auto text = texts.begin(); text != texts.end() - 2; ++text)
+        EXPECT_EQ(*text, "");
+}
+
+TEST_F(PollerTest, AMonitorBoxShowsTheUnitItsNameStates)
+{
+    drive.sim->set_reg(0x7100, 5000);  // "U1-00 Operating frequency (Hz)", style "0.01"
+    display.choose(2, monitor::OperatingFrequency);
+    EXPECT_TRUE(eventually([&] { return display.texts(2).back() == "50.00 Hz"; }));
+    // The trend sample keeps the number alone.
+    display.want_samples(true);
+    ASSERT_TRUE(eventually([&] {
+        const auto samples = display.samples();
+        return !samples.empty() && samples.back().monitors[2] == 50.0;
+    }));
+    display.want_samples(false);
 }

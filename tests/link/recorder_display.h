@@ -34,6 +34,11 @@ public:
         std::lock_guard lock(mutex_);
         texts_[static_cast<size_t>(slot)].push_back(text);
     }
+    void set_fault_code(uint16_t code) override
+    {
+        std::lock_guard lock(mutex_);
+        fault_codes_.push_back(code);
+    }
     bool control_page_visible() override
     {
         std::lock_guard lock(mutex_);
@@ -103,6 +108,11 @@ public:
         std::lock_guard lock(mutex_);
         return texts_[static_cast<size_t>(slot)];
     }
+    std::vector<uint16_t> fault_codes() const
+    {
+        std::lock_guard lock(mutex_);
+        return fault_codes_;
+    }
     std::vector<std::string> events() const
     {
         std::lock_guard lock(mutex_);
@@ -129,6 +139,7 @@ private:
     std::optional<double> speed_;
     std::array<std::vector<std::string>, 6> texts_;
     std::vector<std::string> events_;
+    std::vector<uint16_t> fault_codes_;
     bool page_visible_ = true;
     bool samples_wanted_ = false;
     std::vector<PollSample> samples_;

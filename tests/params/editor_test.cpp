@@ -7,6 +7,7 @@
 #include "params/gui_list.h"
 #include "params/list_rows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -327,6 +328,42 @@ TEST_F(Editor, EnterActsAsOkAndEscapeHides)
     EXPECT_EQ(typed.traces(), (std::vector<std::string> {"16 1 ValueSetForm快捷键触发", "53 1 ValueSetForm快捷键触发",
                                                          f5, f5}));
     ValueSetForm->hide();
+}
+
+// The widget that gets what the user types into the editor.
+QWidget* keyboard_target()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != ValueSetForm)
+        focused = ValueSetForm->focusWidget();
+    return focused ? focused : ValueSetForm;
+}
+
+TEST_F(Editor, TypingAfterADoubleClickReplacesTheValue)
+{
+    double_click_row(0, 50);
+    QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    set_raw(0xF0, 0x0A, 5000);
+    double_click_row(3, 500);  // P0.10, "50.00"
+    ASSERT_TRUE(ValueSetForm->isVisible());
+    EXPECT_EQ(keyboard_target(), edit_text);
+    EXPECT_EQ(edit_text->selectedText(), "50.00");
+    QTest::keyClicks(keyboard_target(), "60");
+    QTest::keyClick(keyboard_target(), Qt::Key_Return);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
+    EXPECT_EQ(row_at(0xF0, 0x0A).Origin, ValueOrigin::Typed);
+    EXPECT_EQ(lv1->model()->index(3, 1).data().toString(), "60.00");
+
+    // An option row starts on its list: the arrow key picks the next option.
+    set_raw(0xF0, 0x02, 0);
+    double_click_row(2, 500);  // P0.02
+    ASSERT_TRUE(ValueSetForm->isVisible());
+    EXPECT_EQ(keyboard_target(), setValue_display_s[0].set);
+    QTest::keyClick(keyboard_target(), Qt::Key_Down);
+    QTest::keyClick(keyboard_target(), Qt::Key_Return);
+    EXPECT_FALSE(ValueSetForm->isVisible());
+    EXPECT_EQ(row_at(0xF0, 0x02).CurrentValue, 1);
 }
 
 TEST_F(Editor, OkRepaintsTheListWithTheNewText)

@@ -66,6 +66,8 @@ bool activate_real_model(std::string_view model)
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
         row.DriveValueKnown = false;
+        row.ReadFailed = false;
+        row.Origin = ValueOrigin::Unknown;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "catalog/register_map.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
+#include "params/gui_list_model.h"
 #include "params/gui_list_pictures.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -26,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -405,3 +409,104 @@ TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(cell_colour(3, 1).isValid());
 }
+
+namespace {
+
+// Rows a DownLoad did not read are told apart from rows it read, and Save asks about them.
+class InterruptedDownLoad : public ListPage {
+protected:
+    void SetUp() override
+    {
+        ListPage::SetUp();
+        // Both drives serve the fixture, which is active only now.
+        first.emplace();
+        second.emplace();
+        ASSERT_TRUE(first->ok && second->ok);
+        // Drive A: everything read. Its P0.10 is 55.00, its A5.00 7.00.
+        first->sim->set_reg(0xF00A, 5500);
+        first->sim->set_reg(0xA500, 700);
+        first->install_as_client();
+        Gui_list_download();
+        ASSERT_EQ(row_at(0xA5, 0x00).CurrentValue, 700);
+        ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+
+        // The port dialog applied to drive B, which falls silent after P0.10: five rows without
+        // an answer stop the DownLoad, and A5.00, P7.05 and P7.06 are never reached.
+        Gui_list_new_connection();
+        second->sim->set_reg(0xF00A, 6000);
+        second->sim->set_reg(0xA500, 800);
+        second->sim->set_silent_for({0xF00C, 0xF00F, 0xF010, 0x1F00, 0x1F01});
+        second->install_as_client();
+        Gui_list_download();
+        ASSERT_EQ(boxes.shown().size(), 1);  // the DownLoad's own report
+        boxes.clear();
+
+        double_click_row(0, 50);  // open P0
+        QTRY_COMPARE(lv1->model()->rowCount(), 10);
+        double_click_row(8, 50);  // open A5: its row is 9
+        QTRY_COMPARE(lv1->model()->rowCount(), 11);
+        ASSERT_EQ(cell(9, 0), "├─◆ A5.00 DPWM switchover frequency upper limit");
+    }
+
+    QByteArray saved(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+    }
+
+    std::optional<SimLink> first;
+    std::optional<SimLink> second;
+    QTemporaryDir dir;
+};
+
+TEST_F(InterruptedDownLoad, RowsNotReachedShowTheEarlierValueInGreyNeverAsRead)
+{
+    EXPECT_EQ(cell(3, 1), "60.00");  // P0.10, read from B
+    EXPECT_FALSE(cell_colour(3, 1).isValid());
+    EXPECT_FALSE(cell(4, 1).isEmpty());  // P0.12 failed: drive A's value, in red
+    EXPECT_EQ(cell_colour(4, 1), QColor(255, 0, 0));
+    EXPECT_EQ(cell(9, 1), "7.00");   // A5.00: drive A's value, kept, but not B's
+    EXPECT_EQ(cell_colour(9, 1), kNotReadColour);
+    EXPECT_TRUE(lv1->model()->index(9, 1).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(lv1->model()->index(3, 1).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(row_at(0xA5, 0x00).Origin, ValueOrigin::Unknown);
+    EXPECT_EQ(row_at(0xF0, 0x0A).Origin, ValueOrigin::Drive);
+}
+
+TEST_F(InterruptedDownLoad, SaveAsksAndEachAnswerDoesWhatItSays)
+{
+    const QString path = dir.filePath("mixed.txt");
+    boxes.answer_with(QMessageBox::Cancel);
+    EXPECT_FALSE(Gui_list_save_file(path));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].startsWith("Save: 8 of the 11 parameters holding a value were not read"))
+        << boxes.shown()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+
+    boxes.answer_with(QMessageBox::No);  // "Save only what was read"
+    ASSERT_TRUE(Gui_list_save_file(path));
+    const QByteArray only_read = saved(path);
+    EXPECT_TRUE(only_read.contains("0xF00A=6000\r\n")) << only_read.toStdString();
+    EXPECT_FALSE(only_read.contains("0xA500=")) << only_read.toStdString();
+    EXPECT_FALSE(only_read.contains("0xF00C=")) << only_read.toStdString();
+    EXPECT_EQ(row_at(0xA5, 0x00).CurrentValue, 700) << "the list keeps its values";
+
+    boxes.answer_with(QMessageBox::Yes);  // "Save all"
+    ASSERT_TRUE(Gui_list_save_file(path));
+    EXPECT_TRUE(saved(path).contains("0xA500=700\r\n"));
+    EXPECT_EQ(boxes.shown().size(), 3);
+}
+
+TEST_F(InterruptedDownLoad, AListOpenedFromAFileSavesWithoutAQuestion)
+{
+    const QString path = dir.filePath("whole.txt");
+    write_file(path, "model=ARVO\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n0xF00F=50\r\n"
+                     "0xF010=0\r\n0x1F00=0\r\n0x1F01=0\r\n0xA500=100\r\n0xF705=0\r\n0xF706=0\r\n");
+    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    EXPECT_FALSE(cell_colour(9, 1).isValid());  // the file's value, in black as before
+    boxes.clear();
+    ASSERT_TRUE(Gui_list_save_file(dir.filePath("again.txt")));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+}
+
+} // namespace

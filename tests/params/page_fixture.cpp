@@ -29,6 +29,7 @@ void reset_page_to_fixture()
 {
     parameter_page_window();
     activate_fixture();
+    Gui_list_new_connection();  // each test starts as on a new connection, with no DownLoad
     Gui_list_update();
     ValueSetForm->hide();
     QCoreApplication::processEvents();

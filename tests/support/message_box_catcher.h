@@ -2,6 +2,7 @@
 // said, so that widget tests neither hang on a modal box nor miss one.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
     // "title: text" of every box closed so far, in order.
     const QStringList& shown() const { return shown_; }
     void clear() { shown_.clear(); }
+    // Boxes that have this button are answered by clicking it (the others are closed as before).
+    void answer_with(QMessageBox::StandardButton button) { answer_ = button; }
 
 private:
     void close_open_boxes()
@@ -29,10 +32,14 @@ private:
                 continue;
             box->setProperty("caught", true);
             shown_ << box->windowTitle() + ": " + box->text();
-            box->done(QMessageBox::Ok);
+            if (QAbstractButton* button = answer_ != QMessageBox::NoButton ? box->button(answer_) : nullptr)
+                button->click();
+            else
+                box->done(QMessageBox::Ok);
         }
     }
 
     QTimer timer_;
     QStringList shown_;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
 };

@@ -6,6 +6,11 @@
 #include "ui_fixture.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -63,6 +68,86 @@ TEST(CommunicationWindow, CountsInjectedFaultsShowsTheTrafficAndSavesIt)
     const size_t kept = window->traffic().all().size();
     ASSERT_TRUE(connection->read_registers(1, 0x1003, 1).ok());
     EXPECT_EQ(window->traffic().all().size(), kept);
+}
+
+} // namespace
+
+namespace {
+
+ExchangeRecord read_record(uint16_t address)
+{
+    ExchangeRecord record;
+    record.time = std::chrono::system_clock::now();
+    record.request = ExchangeRequest {1, 3, address, 1};
+    record.values = {uint16_t(address & 0xFF)};
+    record.request_frame = request_frame(record.request);
+    record.answer_frame = answer_frame(record.request, ExchangeOutcome::Answer, 0, record.values);
+    record.duration = std::chrono::microseconds(2000);
+    return record;
+}
+
+// True when the last line of the view is on screen.
+bool newest_line_in_view(QPlainTextEdit* view)
+{
+    const QTextCursor bottom = view->cursorForPosition(QPoint(4, view->viewport()->height() - 4));
+    return bottom.blockNumber() >= view->document()->blockCount() - 2;  // an exchange is two lines
+}
+
+TEST(CommunicationWindow, TrafficFollowsTheNewestExchangeUnlessScrolledUp)
+{
+    ensure_windows();
+    {
+        std::lock_guard lock(shared_state_lock());
+        client.reset();
+    }
+    show_communication_window();
+    CommunicationWindow* window = communication_window();
+    window->resize(700, 500);
+    QPlainTextEdit* view = window->traffic_view();
+    QScrollBar* bar = view->verticalScrollBar();
+    uint16_t next = 0x0100;
+    auto exchanges = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            window->traffic().exchanged(read_record(next++));
+        window->refresh();
+        QCoreApplication::processEvents();
+    };
+
+    exchanges(50);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(newest_line_in_view(view));
+    // A burst larger than the view keeps (a DownLoad): the oldest lines go, the view follows.
+    for (int burst = 0; burst < 3; ++burst) {
+        exchanges(2500);
+        EXPECT_EQ(bar->value(), bar->maximum()) << burst;
+        EXPECT_TRUE(newest_line_in_view(view)) << burst;
+        EXPECT_TRUE(window->follows_newest());
+    }
+
+    // Scrolled up by the user, the view stays there while exchanges arrive.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_FALSE(window->follows_newest());
+    const QString top_line = view->cursorForPosition(QPoint(4, 4)).block().text();
+    exchanges(10);
+    EXPECT_FALSE(newest_line_in_view(view));
+    EXPECT_EQ(view->cursorForPosition(QPoint(4, 4)).block().text(), top_line);
+
+    // Ctrl+End goes to the newest line and follows again.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(newest_line_in_view(view));
+    EXPECT_TRUE(window->follows_newest());
+    exchanges(2500);
+    EXPECT_TRUE(newest_line_in_view(view));
+
+    // Scrolling back down to the bottom by hand follows again too.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_FALSE(window->follows_newest());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_TRUE(window->follows_newest());
+    exchanges(20);
+    EXPECT_TRUE(newest_line_in_view(view));
+    window->hide();
 }
 
 } // namespace

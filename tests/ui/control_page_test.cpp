@@ -6,6 +6,7 @@
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
+#include "message_box_catcher.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -69,9 +70,48 @@ TEST(CommandButtons, EachClickWritesItsWordOnceAndAsksForARepaint)
         QTest::mouseClick(command_button(c.name), Qt::LeftButton);
         EXPECT_TRUE(canvas_QC) << c.name;
         expected.push_back(c.word);
-        // The write is synchronous: the drive has it when the click returns.
+        // The write runs off the window thread, in click order.
+        ASSERT_TRUE(page_writes_done());
         EXPECT_EQ(written_values(link.sim(), reg::Command), expected) << c.name;
     }
+}
+
+// A write the drive does not answer is said on the page; an unanswered STOP also in a box.
+TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
+{
+    ensure_windows();
+    MessageBoxCatcher boxes;
+    SimulatedLink link;
+    ASSERT_TRUE(page_writes_done());
+    lbl_CommandStatus->clear();
+    link.sim().set_silent(true);
+
+    QTest::mouseClick(command_button("btn_RESET"), Qt::LeftButton);
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("RESET not confirmed by the drive"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
+
+    QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
+    EXPECT_TRUE(lbl_CommandStatus->isVisibleTo(pnlControl));
+    ASSERT_TRUE(wait_until([&] { return !boxes.shown().isEmpty(); }));
+    EXPECT_TRUE(boxes.shown()[0].startsWith("STOP: STOP was not confirmed by the drive"))
+        << boxes.shown()[0].toStdString();
+
+    // A set-point the drive confirms does not clear what a command left unconfirmed.
+    link.sim().set_silent(false);
+    edit_speed_entry->setText(QStringLiteral("200"));
+    QTest::keyClick(edit_speed_entry, Qt::Key_Return);
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
+
+    link.sim().clear_request_log();
+    QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(lbl_CommandStatus->text(), QString());
+    EXPECT_EQ(written_values(link.sim(), reg::Command), std::vector<uint16_t> {cmd::Stop});
+    EXPECT_EQ(boxes.shown().size(), 1);
 }
 
 TEST(SpeedEntry, ParsesAndClamps)
@@ -125,6 +165,7 @@ TEST(SpeedEntry, EnterWritesTheSetPointAsTwosComplement)
             edit_speed_entry->setText(QStringLiteral("7"));
             QTest::keyClick(edit_speed_entry, Qt::Key_Return);
         }
+        ASSERT_TRUE(page_writes_done());
         EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), std::vector<uint16_t> {c.written.value_or(7)})
             << c.typed;
     }
@@ -139,6 +180,7 @@ TEST(SpeedEntry, DigitsWithoutEnterWriteNothing)
     QTest::keyClicks(edit_speed_entry, QStringLiteral("1234"));
     EXPECT_EQ(edit_speed_entry->text(), QStringLiteral("1234"));
     QTest::keyClick(edit_speed_entry, Qt::Key_Return);
+    ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), std::vector<uint16_t> {1234});
 }
 

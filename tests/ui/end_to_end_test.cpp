@@ -79,7 +79,7 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     std::set<QString> seen;
     const bool ramping = wait_until([&] {
         const QString text = data_display_out1->toPlainText();
-        if (text != QStringLiteral("0"))
+        if (text != QStringLiteral("0") && !text.isEmpty())  // empty: not read yet
             seen.insert(text);
         return seen.size() >= 3 && shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP);
     }, 20000);

@@ -7,6 +7,7 @@
 #include "link/modbus.h"
 #include "sim/drive_simulator.h"
 #include "ui/gui.h"
+#include "ui/gui_control.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,6 +37,15 @@ inline bool wait_until(const std::function<bool()>& condition, int deadline_ms =
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    return true;
+}
+
+// Waits until the control page's queued writes have been sent and their outcomes shown.
+inline bool page_writes_done()
+{
+    if (!wait_until([] { return commands_idle(); }))
+        return false;
+    QCoreApplication::processEvents();  // the outcome of the last write, posted to the page
     return true;
 }
 

@@ -1,0 +1,31 @@
+// Where the rows' values came from, and what that means for the list, Save and a new
+// connection. Plain C++, shared by the parameter page and its tests.
+#pragma once
+
+#include "catalog/ZOLT_data.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// After a DownLoad (complete or not): a row holding the value the drive of this connection was
+// seen to hold (read now or earlier, or confirmed by a write) has the origin Drive; every other
+// row holding a value, the rows the DownLoad did not reach or failed to read among them, has the
+// origin Unknown: its value is not what this drive was seen to hold.
+void settle_origins_after_download(std::span<ZOLT_code> rows);
+
+// A new connection: nothing read from the previous one is the drive's any more. Values stay
+// (they are the user's working set); remembered drive values, read failures and the origin Drive
+// are forgotten.
+void forget_drive_values(std::span<ZOLT_code> rows);
+// The same for the rows of every catalogue: a model applied later keeps its values, not what
+// an earlier connection's drive held.
+void forget_drive_values_of_every_model();
+
+// A row the list shows as not read from this drive: it holds a value of unknown standing.
+bool not_read_from_drive(const ZOLT_code& row);
+// Parameter rows holding a value that is not read from this drive (origin Unknown, or the last
+// read failed).
+size_t count_rows_not_read(std::span<const ZOLT_code> rows);
+// A copy of the rows in which those rows hold no value: what "save only what was read" saves.
+std::vector<ZOLT_code> without_rows_not_read(std::span<const ZOLT_code> rows);
