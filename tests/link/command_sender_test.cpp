@@ -1,7 +1,7 @@
 // The control page's writes off the window thread: in the order given, one exchange at a time,
 // each outcome reported, a silent drive reported as not confirmed.
 #include "link/command_sender.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>

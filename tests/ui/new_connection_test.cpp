@@ -4,7 +4,7 @@
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
-#include "link/register_map.h"
+#include "catalog/register_map.h"
 #include "message_box_catcher.h"
 #include "params/gui_list.h"
 #include "ui/gui_control.h"
