@@ -105,6 +105,8 @@ struct ModbusConnection::Impl {
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
     WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
+    std::optional<ModbusError> settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
+                                      const char* foreign, clock::time_point started);
     ReadResult read_once(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
 };
@@ -252,6 +254,32 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
     return answer;
 }
 
+// Turns what came back into the exchange's error (none when the answer fits its request), tells
+// the line guard, and reports the exchange to the counters and the traffic view.
+std::optional<ModbusError> ModbusConnection::Impl::settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
+                                                          const char* foreign, clock::time_point started)
+{
+    if (answer.code == 0) {
+        if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
+            guard.answer_time(clock::now() - started);
+            return std::nullopt;
+        }
+        if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
+            answer.code = exception_error_code(verdict.exception_code);
+            answer.exception = true;
+            if (answer.code == EMBUNKEXC)
+                answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
+        } else {
+            answer.code = EMBBADDATA;
+            answer.why = foreign + verdict.why;
+        }
+    }
+    ModbusError error = libmodbus_error(answer.code, answer.why, answer.exception);
+    if (!error.exception)
+        guard.exchange_failed();
+    return error;
+}
+
 ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, uint16_t quantity)
 {
     ReadResult result;
@@ -260,26 +288,11 @@ ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, ui
                            uint8_t(quantity >> 8), uint8_t(quantity)};
     const auto started = clock::now();
     WireAnswer answer = transact(slave, pdu);
-    if (answer.code == 0) {
-        const auto verdict = modbus_check::check_read_answer(quantity, answer.pdu);
-        if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
-            result.values.resize(quantity);
-            modbus_check::copy_read_values(answer.pdu, result.values);
-            guard.answer_time(clock::now() - started);
-        } else if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
-            answer.code = exception_error_code(verdict.exception_code);
-            answer.exception = true;
-            if (answer.code == EMBUNKEXC)
-                answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
-        } else {
-            answer.code = EMBBADDATA;
-            answer.why = "Answer does not fit the request: " + verdict.why;
-        }
-    }
-    if (answer.code != 0) {
-        result.error = libmodbus_error(answer.code, answer.why, answer.exception);
-        if (!result.error->exception)
-            guard.exchange_failed();
+    const auto verdict = modbus_check::check_read_answer(quantity, answer.pdu);
+    result.error = settle(answer, verdict, "Answer does not fit the request: ", started);
+    if (!result.error) {
+        result.values.resize(quantity);
+        modbus_check::copy_read_values(answer.pdu, result.values);
     }
     exchange_done(counters, {slave, MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, answer.code, result.values,
                   started);
@@ -293,26 +306,14 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
                            uint8_t(value >> 8), uint8_t(value)};
     const auto started = clock::now();
     WireAnswer answer = transact(slave, pdu);
-    if (answer.code == 0 && slave != 0) {
-        const auto verdict = modbus_check::check_write_answer(address, value, answer.pdu);
-        if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
-            guard.answer_time(clock::now() - started);
-            guard.bytes_behind_answer();
-        } else if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
-            answer.code = exception_error_code(verdict.exception_code);
-            answer.exception = true;
-            if (answer.code == EMBUNKEXC)
-                answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
-        } else {
-            answer.code = EMBBADDATA;
-            answer.why = "Write not confirmed: " + verdict.why;
-        }
-    }
     std::optional<ModbusError> error;
-    if (answer.code != 0) {
-        error = libmodbus_error(answer.code, answer.why, answer.exception);
-        if (!error->exception)
-            guard.exchange_failed();
+    if (slave != 0) {  // a broadcast is never answered
+        error = settle(answer, modbus_check::check_write_answer(address, value, answer.pdu), "Write not confirmed: ",
+                       started);
+        if (!error)
+            guard.bytes_behind_answer();
+    } else if (answer.code != 0) {
+        error = settle(answer, {}, "", started);
     }
     exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, answer.code, {}, started);
     return error;
