@@ -129,5 +129,7 @@ std::string transfer_summary_text(const std::string& verb, const TransferSummary
     else if (s.blocks_refused)
         text += " " + count(s.blocks_refused, "block read was", "block reads were") +
                 " refused and read one parameter at a time.";
+    if (!s.stop_reason.empty())
+        text += " Stopped: " + s.stop_reason + "; " + count(s.not_sent(), "row was", "rows were") + " not reached.";
     return text;
 }

@@ -110,6 +110,11 @@ TEST(TransferFaults, ADeadDriveStopsDownLoadAndUpLoadAndKeepsWhatWasDone)
         EXPECT_EQ(transfer_report("DownLoad", summary, ZOLT_data_main.ZOLT_code),
                   "DownLoad: 2 read, 5 failed (P0.10 P0.12 P0.15 P0.16 PP.00)\n"
                   "Stopped: the drive stopped answering at P0.10; 4 rows were not reached.");
+        // The side status line says it too.
+        EXPECT_NE(transfer_summary_text("DownLoad", summary)
+                      .find("Stopped: the drive stopped answering at P0.10; 4 rows were not reached."),
+                  std::string::npos)
+            << transfer_summary_text("DownLoad", summary);
     }
     {
         FaultSlave slave(faults);
