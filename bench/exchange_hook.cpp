@@ -20,9 +20,11 @@ double hook_ns(int calls)
 {
     ExchangeCounters counters;
     const uint16_t values[1] = {3};
+    const uint8_t sent[] = {0x01, 0x03, 0x30, 0x00, 0x00, 0x01, 0x8B, 0x0A};
+    const uint8_t received[] = {0x01, 0x03, 0x02, 0x00, 0x03, 0xF8, 0x45};
     const auto t0 = clock_type::now();
     for (int i = 0; i < calls; ++i)
-        exchange_done(counters, {1, 3, 0x3000, 1}, 0, values, clock_type::now());
+        exchange_done(counters, {1, 3, 0x3000, 1}, 0, values, clock_type::now(), {sent, received, false});
     return std::chrono::duration<double, std::nano>(clock_type::now() - t0).count() / calls;
 }
 

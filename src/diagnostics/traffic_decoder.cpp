@@ -1,12 +1,14 @@
 #include "diagnostics/traffic_decoder.h"
 
+#include "modbus/mbap_frame.h"
 #include "modbus/rtu_frame.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-uint16_t word(std::span<const uint8_t> frame, size_t at) { return uint16_t(frame[at] << 8 | frame[at + 1]); }
+uint16_t word(std::span<const uint8_t> bytes, size_t at) { return uint16_t(bytes[at] << 8 | bytes[at + 1]); }
 
 std::string hex4(uint16_t value)
 {
@@ -15,14 +17,33 @@ std::string hex4(uint16_t value)
     return text;
 }
 
-// "read 0x3000 ×1" or "write 0x2000 = 1"; nothing for a frame this decoder does not know.
-std::string request_text(std::span<const uint8_t> request)
+// A frame taken apart: the slave (unit) it names and its PDU (function code and data).
+struct Unpacked {
+    uint8_t unit = 0;
+    std::span<const uint8_t> pdu;
+};
+
+// An RTU frame whose CRC holds, or a Modbus TCP frame whose MBAP length fits what came.
+std::optional<Unpacked> unpack(std::span<const uint8_t> frame, bool tcp)
 {
-    if (request.size() != 8 || !rtu::crc_ok(request))
+    if (tcp) {
+        if (frame.size() < mbap::HeaderSize + 1 || word(frame, 4) != frame.size() - mbap::HeaderSize + 1)
+            return std::nullopt;
+        return Unpacked {frame[6], frame.subspan(mbap::HeaderSize)};
+    }
+    if (frame.size() < 4 || !rtu::crc_ok(frame))
+        return std::nullopt;
+    return Unpacked {frame[0], frame.subspan(1, frame.size() - 3)};
+}
+
+// "read 0x3000 ×1" or "write 0x2000 = 1"; nothing for a request this decoder does not know.
+std::string request_text(std::span<const uint8_t> pdu)
+{
+    if (pdu.size() != 5)
         return {};
-    const uint16_t address = word(request, 2);
-    const uint16_t operand = word(request, 4);
-    switch (request[1]) {
+    const uint16_t address = word(pdu, 1);
+    const uint16_t operand = word(pdu, 3);
+    switch (pdu[0]) {
     case rtu::ReadHoldingRegisters: return "read " + hex4(address) + " \u00D7" + std::to_string(operand);
     case rtu::WriteSingleRegister: return "write " + hex4(address) + " = " + std::to_string(operand);
     default: return {};
@@ -43,34 +64,42 @@ std::string hex_bytes(std::span<const uint8_t> bytes)
     return text;
 }
 
-std::string decode_exchange(std::span<const uint8_t> request, std::span<const uint8_t> answer, std::string_view failure)
+std::string decode_exchange(std::span<const uint8_t> request, std::span<const uint8_t> answer, std::string_view failure,
+                            bool tcp)
 {
-    const std::string asked = request_text(request);
+    const auto asked_frame = unpack(request, tcp);
+    if (!asked_frame || asked_frame->pdu.empty())
+        return "bad request frame";
+    const std::span<const uint8_t> rq = asked_frame->pdu;
+    const std::string asked = request_text(rq);
     if (asked.empty())
-        return request.size() >= 2 && rtu::crc_ok(request) ? "function " + std::to_string(request[1])
-                                                           : std::string("bad request frame");
-    const uint16_t address = word(request, 2);
+        return "function " + std::to_string(rq[0]);
+    const uint16_t address = word(rq, 1);
     if (answer.empty())
         return asked + " \u2192 " + (failure.empty() ? std::string("no answer") : std::string(failure));
-    if (answer.size() < 5 || !rtu::crc_ok(answer))
+    const auto answered = unpack(answer, tcp);
+    if (!answered || answered->pdu.size() < 2)
         return asked + " \u2192 bad answer frame";
-    if (answer[0] != request[0])
-        return asked + " \u2192 answer from slave " + std::to_string(answer[0]);
-    if (answer[1] == (request[1] | 0x80))
-        return "exception " + std::to_string(answer[2]) + " at " + hex4(address);
-    if (answer[1] != request[1])
-        return asked + " \u2192 answer for function " + std::to_string(answer[1]);
+    const std::span<const uint8_t> an = answered->pdu;
+    if (answered->unit != asked_frame->unit)
+        return asked + " \u2192 answer from slave " + std::to_string(answered->unit);
+    if (an[0] == (rq[0] | 0x80))
+        return "exception " + std::to_string(an[1]) + " at " + hex4(address);
+    if (an[0] != rq[0])
+        return asked + " \u2192 answer for function " + std::to_string(an[0]);
+    if (tcp && !failure.empty())
+        return asked + " \u2192 " + std::string(failure);  // the header named another request
 
-    if (request[1] == rtu::WriteSingleRegister) {
-        if (answer.size() != 8 || word(answer, 2) != address || word(answer, 4) != word(request, 4))
+    if (rq[0] == rtu::WriteSingleRegister) {
+        if (an.size() != 5 || word(an, 1) != address || word(an, 3) != word(rq, 3))
             return asked + " \u2192 answer differs from the request";
         return asked;
     }
-    const size_t count = answer[2];
-    if (count != answer.size() - 5 || count % 2 != 0 || count / 2 != word(request, 4))
+    const size_t count = an[1];
+    if (count != an.size() - 2 || count % 2 != 0 || count / 2 != word(rq, 3))
         return asked + " \u2192 answer of " + std::to_string(count) + " bytes does not fit";
     std::string values;
     for (size_t i = 0; i < count / 2; ++i)
-        values += (i ? ", " : "") + std::to_string(word(answer, 3 + 2 * i));
+        values += (i ? ", " : "") + std::to_string(word(an, 2 + 2 * i));
     return asked + " \u2192 " + values;
 }

@@ -10,7 +10,8 @@
 // "01 03 30 00 00 01 8B 0A"
 std::string hex_bytes(std::span<const uint8_t> bytes);
 
-// The decoded line of a request frame and its answer frame (CRC included in both). An empty
-// answer means none came; `failure` then says why ("Connection timed out").
+// The decoded line of a request frame and its answer frame as they went on the wire: RTU frames
+// with their CRC, or with `tcp` Modbus TCP frames (MBAP header, then the PDU). An empty answer
+// means none came; `failure` then says why ("Connection timed out").
 std::string decode_exchange(std::span<const uint8_t> request, std::span<const uint8_t> answer,
-                            std::string_view failure = {});
+                            std::string_view failure = {}, bool tcp = false);

@@ -63,6 +63,6 @@ std::string traffic_text(const ExchangeRecord& record)
     text += record.answer_frame.empty() ? std::string("--") : hex_bytes(record.answer_frame);
     char took[32];
     std::snprintf(took, sizeof took, "  (%.1f ms)", double(record.duration.count()) / 1000.0);
-    text += "    " + decode_exchange(record.request_frame, record.answer_frame, record.error) + took + "\n";
+    text += "    " + decode_exchange(record.request_frame, record.answer_frame, record.error, record.tcp) + took + "\n";
     return text;
 }

@@ -1,6 +1,5 @@
 #include "link/exchange_monitor.h"
 
-#include "modbus/rtu_frame.h"
 
 #include <modbus.h>
 
@@ -12,12 +11,6 @@ namespace {
 
 std::atomic<ExchangeListener*> listener {nullptr};
 std::atomic<int> listener_calls {0};
-
-void put16(std::vector<uint8_t>& frame, uint16_t value)
-{
-    frame.push_back(uint8_t(value >> 8));
-    frame.push_back(uint8_t(value & 0xFF));
-}
 
 } // namespace
 
@@ -42,30 +35,6 @@ ExchangeOutcome classify_exchange_error(int code, uint8_t* exception_code)
         return ExchangeOutcome::BadFrame;
     default:
         return ExchangeOutcome::LineError;
-    }
-}
-
-std::vector<uint8_t> request_frame(const ExchangeRequest& request)
-{
-    std::vector<uint8_t> frame {request.slave, request.function};
-    put16(frame, request.address);
-    put16(frame, request.value_or_quantity);
-    rtu::append_crc(frame);
-    return frame;
-}
-
-std::vector<uint8_t> answer_frame(const ExchangeRequest& request, ExchangeOutcome outcome, uint8_t exception_code,
-                                  std::span<const uint16_t> values)
-{
-    switch (outcome) {
-    case ExchangeOutcome::Exception:
-        return rtu::exception_answer(request.slave, request.function, exception_code);
-    case ExchangeOutcome::Answer:
-        if (request.function == rtu::WriteSingleRegister)
-            return rtu::write_answer(request.slave, request.address, request.value_or_quantity);
-        return rtu::read_answer(request.slave, values);
-    default:
-        return {};
     }
 }
 
@@ -139,7 +108,8 @@ void set_exchange_listener(ExchangeListener* next)
 bool exchange_listener_attached() { return listener.load(std::memory_order_relaxed) != nullptr; }
 
 void exchange_done(ExchangeCounters& counters, const ExchangeRequest& request, int error_code,
-                   std::span<const uint16_t> values, std::chrono::steady_clock::time_point started)
+                   std::span<const uint16_t> values, std::chrono::steady_clock::time_point started,
+                   const WireBytes& bytes)
 {
     const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     uint8_t exception_code = 0;
@@ -158,8 +128,9 @@ void exchange_done(ExchangeCounters& counters, const ExchangeRequest& request, i
         record.exception_code = exception_code;
         if (outcome == ExchangeOutcome::Answer)
             record.values.assign(values.begin(), values.end());
-        record.request_frame = request_frame(request);
-        record.answer_frame = answer_frame(request, outcome, exception_code, values);
+        record.request_frame.assign(bytes.sent.begin(), bytes.sent.end());
+        record.answer_frame.assign(bytes.received.begin(), bytes.received.end());
+        record.tcp = bytes.tcp;
         if (error_code != 0 && outcome != ExchangeOutcome::Exception)
             record.error = modbus_strerror(error_code);
         record.duration = duration;

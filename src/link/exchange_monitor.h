@@ -2,10 +2,10 @@
 // always kept (a few atomic additions per exchange) and, only while someone listens, a
 // record of the exchange with its frames for a traffic view.
 //
-// The frames are rebuilt from what the exchange carried (slave, function, address, quantity
-// or value, the values or the exception code answered) with their CRC: the same bytes a
-// well-formed frame has on the wire. An answer that failed (time-out, bad CRC, bad frame)
-// has no bytes to show; its record carries the error instead.
+// The frames are the bytes that went on the wire: an RTU frame with its CRC, or over Modbus TCP
+// the MBAP header and the PDU. An answer that did not fit its request keeps the bytes that
+// came; an exchange that got none (a time-out) has no answer bytes, and its record carries the
+// error instead.
 #pragma once
 
 #include <array>
@@ -37,16 +37,12 @@ struct ExchangeRecord {
     ExchangeOutcome outcome = ExchangeOutcome::Answer;
     uint8_t exception_code = 0;
     std::vector<uint16_t> values;       // read answer values
-    std::vector<uint8_t> request_frame;
-    std::vector<uint8_t> answer_frame;  // empty when no valid answer came
+    std::vector<uint8_t> request_frame;  // as sent
+    std::vector<uint8_t> answer_frame;   // as received; empty when nothing came
+    bool tcp = false;                    // the frames are Modbus TCP (MBAP header, no CRC)
     std::string error;                  // error text for failed exchanges
     std::chrono::microseconds duration {0};
 };
-
-// Request and answer frames with their CRC.
-std::vector<uint8_t> request_frame(const ExchangeRequest& request);
-std::vector<uint8_t> answer_frame(const ExchangeRequest& request, ExchangeOutcome outcome, uint8_t exception_code,
-                                  std::span<const uint16_t> values);
 
 struct ExchangeCounts {
     uint64_t requests = 0;
@@ -89,7 +85,14 @@ void set_exchange_listener(ExchangeListener* listener);
 // True while a listener is attached; one atomic load.
 bool exchange_listener_attached();
 
+// The bytes of one exchange as they went on the wire.
+struct WireBytes {
+    std::span<const uint8_t> sent, received;
+    bool tcp = false;
+};
+
 // The connection's hook, called after every exchange that went on the line: counts it and,
 // when a listener is attached, hands it the record.
 void exchange_done(ExchangeCounters& counters, const ExchangeRequest& request, int error_code,
-                   std::span<const uint16_t> values, std::chrono::steady_clock::time_point started);
+                   std::span<const uint16_t> values, std::chrono::steady_clock::time_point started,
+                   const WireBytes& bytes);

@@ -8,6 +8,7 @@
 #include "link/provided_ports.h"
 #include "link/tcp_exchange.h"
 #include "modbus/answer_check.h"
+#include "modbus/rtu_frame.h"
 #include "link/exchange_monitor.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
@@ -76,6 +77,7 @@ uint16_t first_transaction_id()
 
 // The answer PDU of one exchange, or why there is none: 0, a libmodbus error number or an errno.
 struct WireAnswer {
+    std::vector<uint8_t> sent, received;  // the bytes on the wire, for the traffic view
     std::vector<uint8_t> pdu;
     int code = 0;
     std::string why;
@@ -225,14 +227,19 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
 {
     WireAnswer answer;
     if (tcp) {
-        TcpAnswer got = tcp_exchange(line_fd(), tcp_request_adu(next_transaction++, slave, pdu), kResponseTimeout);
-        if (got.error != 0 && got.why.empty() && got.error == EMBBADDATA)
-            got.why = "answer that cannot be read";
-        return WireAnswer{std::move(got.pdu), got.error,
-                          got.why.empty() ? std::string() : "Answer does not fit the request: " + got.why};
+        answer.sent = tcp_request_adu(next_transaction++, slave, pdu);
+        TcpAnswer got = tcp_exchange(line_fd(), answer.sent, kResponseTimeout);
+        answer.received = std::move(got.adu);
+        answer.pdu = std::move(got.pdu);
+        answer.code = got.error;
+        if (!got.why.empty())
+            answer.why = "Answer does not fit the request: " + got.why;
+        return answer;
     }
     std::vector<uint8_t> request{slave};
     request.insert(request.end(), pdu.begin(), pdu.end());
+    answer.sent = request;
+    rtu::append_crc(answer.sent);  // the CRC libmodbus puts behind it
     if (modbus_send_raw_request(ctx, request.data(), int(request.size())) < 0) {
         answer.code = errno;
         return answer;
@@ -245,6 +252,7 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
         answer.code = errno;
         return answer;
     }
+    answer.received.assign(frame, frame + got);
     if (got < 4 || frame[0] != slave) {  // libmodbus passes over frames of other slaves with 0
         answer.code = EMBBADSLAVE;
         answer.why = "Answer does not fit the request: answer from another slave";
@@ -295,7 +303,7 @@ ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, ui
         modbus_check::copy_read_values(answer.pdu, result.values);
     }
     exchange_done(counters, {slave, MODBUS_FC_READ_HOLDING_REGISTERS, address, quantity}, answer.code, result.values,
-                  started);
+                  started, {answer.sent, answer.received, tcp});
     return result;
 }
 
@@ -315,7 +323,8 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
     } else if (answer.code != 0) {
         error = settle(answer, {}, "", started);
     }
-    exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, answer.code, {}, started);
+    exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, answer.code, {}, started,
+                  {answer.sent, answer.received, tcp});
     return error;
 }
 

@@ -95,3 +95,27 @@ std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t c
 }
 
 } // namespace rtu
+
+namespace rtu {
+
+namespace {
+std::vector<uint8_t> two_word_request(uint8_t slave, uint8_t function, uint16_t first, uint16_t second)
+{
+    std::vector<uint8_t> frame {slave, function, uint8_t(first >> 8), uint8_t(first), uint8_t(second >> 8),
+                                uint8_t(second)};
+    append_crc(frame);
+    return frame;
+}
+} // namespace
+
+std::vector<uint8_t> read_request(uint8_t slave, uint16_t address, uint16_t quantity)
+{
+    return two_word_request(slave, ReadHoldingRegisters, address, quantity);
+}
+
+std::vector<uint8_t> write_request(uint8_t slave, uint16_t address, uint16_t value)
+{
+    return two_word_request(slave, WriteSingleRegister, address, value);
+}
+
+} // namespace rtu

@@ -1,4 +1,5 @@
-// Modbus RTU frames as the simulated drive sees them: CRC, request framing, answers.
+// Modbus RTU frames: CRC, request framing, requests and answers. The connection, the simulated
+// drive and the traffic view share them.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,10 @@ struct Request {
     uint16_t value_or_quantity = 0;
 };
 Request decode(std::span<const uint8_t> frame);
+
+// Requests, CRC included.
+std::vector<uint8_t> read_request(uint8_t slave, uint16_t address, uint16_t quantity);
+std::vector<uint8_t> write_request(uint8_t slave, uint16_t address, uint16_t value);
 
 // Answers, CRC included.
 std::vector<uint8_t> read_answer(uint8_t slave, std::span<const uint16_t> values);

@@ -21,6 +21,7 @@ struct DecodeCase {
     std::vector<uint8_t> answer;
     const char* failure;
     const char* expected;
+    bool tcp = false;
 };
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
@@ -28,7 +29,7 @@ class Decode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(Decode, Line)
 {
     const DecodeCase& c = GetParam();
-    EXPECT_EQ(decode_exchange(c.request, c.answer, c.failure), c.expected);
+    EXPECT_EQ(decode_exchange(c.request, c.answer, c.failure, c.tcp), c.expected);
 }
 
 std::vector<uint8_t> spoiled(std::vector<uint8_t> frame)
@@ -56,7 +57,17 @@ INSTANTIATE_TEST_SUITE_P(Frames, Decode, ::testing::Values(
                 "read 0x3000 \u00D72 \u2192 answer of 2 bytes does not fit"},
     DecodeCase {"bad_request", spoiled(with_crc({1, 3, 0x30, 0x00, 0, 1})), {}, "", "bad request frame"},
     DecodeCase {"empty_request", {}, {}, "", "bad request frame"},
-    DecodeCase {"other_function", with_crc({1, 16, 0, 0, 0, 1, 2, 0, 5}), {}, "", "function 16"}),
+    DecodeCase {"other_function", with_crc({1, 16, 0, 0, 0, 1, 2, 0, 5}), {}, "", "function 16"},
+    // Modbus TCP: the MBAP header (transaction, protocol, length, unit) and no CRC.
+    DecodeCase {"tcp_read", {0, 9, 0, 0, 0, 6, 1, 3, 0x30, 0x00, 0, 1}, {0, 9, 0, 0, 0, 5, 1, 3, 2, 0, 3}, "",
+                "read 0x3000 \u00D71 \u2192 3", true},
+    DecodeCase {"tcp_other_unit", {0, 9, 0, 0, 0, 6, 1, 3, 0x30, 0x00, 0, 1}, {0, 9, 0, 0, 0, 5, 2, 3, 2, 0, 3}, "",
+                "read 0x3000 \u00D71 \u2192 answer from slave 2", true},
+    DecodeCase {"tcp_other_transaction", {0, 9, 0, 0, 0, 6, 1, 3, 0x30, 0x00, 0, 1}, {0, 8, 0, 0, 0, 5, 1, 3, 2, 0, 3},
+                "Answer does not fit the request: answer to transaction 8, not 9",
+                "read 0x3000 \u00D71 \u2192 Answer does not fit the request: answer to transaction 8, not 9", true},
+    DecodeCase {"tcp_cut_short", {0, 9, 0, 0, 0, 6, 1, 3, 0x30, 0x00, 0, 1}, {0, 9, 0, 0, 0, 5, 1, 3}, "",
+                "read 0x3000 \u00D71 \u2192 bad answer frame", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexBytes, UpperCaseWithSpaces)
@@ -69,8 +80,8 @@ ExchangeRecord record_for(uint16_t address)
 {
     ExchangeRecord r;
     r.request = {1, 3, address, 1};
-    r.request_frame = request_frame(r.request);
-    r.answer_frame = answer_frame(r.request, ExchangeOutcome::Answer, 0, std::vector<uint16_t> {uint16_t(address + 1)});
+    r.request_frame = rtu::read_request(1, address, 1);
+    r.answer_frame = rtu::read_answer(1, std::vector<uint16_t> {uint16_t(address + 1)});
     return r;
 }
 

@@ -2,6 +2,8 @@
 // the write echo, and the dead-drive stop of the transfers, against loopback fault peers.
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "diagnostics/traffic_decoder.h"
+#include "diagnostics/traffic_log.h"
 #include "link/exchange_monitor.h"
 #include "link/modbus.h"
 #include "params/transfers.h"
@@ -230,4 +232,43 @@ TEST_F(TcpTransfer, DownloadStopsWhenNoAnswerFitsItsRequest)
         for (const ZOLT_code& row : rows)
             EXPECT_FALSE(!row.FirstMenu && row.CurrentValueValid) << c.what << " " << row.Name;
     }
+}
+
+// The traffic view shows the bytes that went over the socket: the MBAP header with the request's
+// transaction id, no CRC, and the answer as it came, a foreign one included.
+TEST(TcpIntegrity, TheTrafficViewShowsTheFramesAsTheyWentOverTheSocket)
+{
+    std::atomic<int> answered {0};
+    TcpFaultPeer peer([&](const Bytes& request) {
+        Bytes answer = honest(request);
+        if (answered++ == 1)
+            answer[6] = 2;  // the second answer names another unit
+        return answer;
+    });
+    ASSERT_TRUE(peer.ok());
+    ModbusConnection connection(tcp_settings(peer.port_name()));
+    ASSERT_FALSE(connection.open().has_value());
+    TrafficLog log;
+    set_exchange_listener(&log);
+    EXPECT_TRUE(connection.read_registers(1, 0x1000, 1).ok());
+    EXPECT_FALSE(connection.read_registers(1, 0x1001, 1).ok());
+    set_exchange_listener(nullptr);
+
+    const std::vector<ExchangeRecord> records = log.all();
+    ASSERT_EQ(records.size(), 2u);
+    const ExchangeRecord& good = records[0];
+    EXPECT_TRUE(good.tcp);
+    ASSERT_EQ(good.request_frame.size(), 12u);  // 7 header bytes and a 5-byte PDU
+    EXPECT_EQ(Bytes(good.request_frame.begin() + 2, good.request_frame.end()),
+              (Bytes {0, 0, 0, 6, 1, 3, 0x10, 0x00, 0, 1}));
+    ASSERT_EQ(good.answer_frame.size(), 11u);
+    EXPECT_EQ(Bytes(good.answer_frame.begin(), good.answer_frame.begin() + 2),
+              Bytes(good.request_frame.begin(), good.request_frame.begin() + 2));  // the same transaction
+    EXPECT_EQ(decode_exchange(good.request_frame, good.answer_frame, good.error, good.tcp),
+              "read 0x1000 \u00D71 \u2192 " + std::to_string(value_at(0x1000)));
+    const ExchangeRecord& foreign = records[1];
+    EXPECT_EQ(foreign.answer_frame.size(), 11u);
+    EXPECT_EQ(foreign.answer_frame[6], 2);
+    EXPECT_EQ(decode_exchange(foreign.request_frame, foreign.answer_frame, foreign.error, foreign.tcp),
+              "read 0x1001 \u00D71 \u2192 answer from slave 2");
 }

@@ -1,6 +1,7 @@
 // The COMMUNICATION window on real widgets, counting what a fault-injecting simulated drive
 // causes on the tool's connection. The poller may be polling the same connection meanwhile,
 // so counts are checked as lower bounds and the traffic by the exchanges this test makes.
+#include "modbus/rtu_frame.h"
 #include "diagnostics/gui_communication.h"
 #include "link/exchange_monitor.h"
 #include "ui_fixture.h"
@@ -80,8 +81,8 @@ ExchangeRecord read_record(uint16_t address)
     record.time = std::chrono::system_clock::now();
     record.request = ExchangeRequest {1, 3, address, 1};
     record.values = {uint16_t(address & 0xFF)};
-    record.request_frame = request_frame(record.request);
-    record.answer_frame = answer_frame(record.request, ExchangeOutcome::Answer, 0, record.values);
+    record.request_frame = rtu::read_request(1, address, 1);
+    record.answer_frame = rtu::read_answer(1, record.values);
     record.duration = std::chrono::microseconds(2000);
     return record;
 }
