@@ -18,7 +18,7 @@ int kind_decimals(std::string_view types)
     return -1;
 }
 
-static bool is_option_kind(std::string_view types)
+bool is_option_kind(std::string_view types)
 {
     return types == kinds::Hex || types == kinds::Dec || types == kinds::Bit;
 }

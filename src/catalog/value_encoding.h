@@ -13,6 +13,10 @@ inline constexpr size_t kFieldSlots = 16;
 
 // Decimals of a numeric kind ("" 0, "0.1" 1 ... "0.0001" 4); -1 for option kinds and unknown kinds.
 int kind_decimals(std::string_view types);
+// Decimals a value of this kind or monitor style is shown with: kind_decimals, 0 for anything else.
+inline int shown_decimals(std::string_view types) { return kind_decimals(types) > 0 ? kind_decimals(types) : 0; }
+// True for the kinds edited as option fields: "Hex", "Dec" and "Bit".
+bool is_option_kind(std::string_view types);
 
 // Display text of the row's raw value; empty when the value is not valid. An option field whose
 // value matches none of its options shows the number with a question mark ("99:?").

@@ -40,8 +40,6 @@ ZOLT_code* bound_row = nullptr;
 TTempItem* bound_item = nullptr;
 bool numeric_layout = false;
 
-bool is_option_kind(const std::string& types) { return types == "Hex" || types == "Dec" || types == "Bit"; }
-
 void set_status(const char* text, bool ok)
 {
     err_text->setText(text);

@@ -1,6 +1,8 @@
 // modbusPoll: the start steps and the endless status cycle.
 #include "link/poller.h"
 
+#include "catalog/value_encoding.h"
+
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +206,7 @@ void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
     const std::string number = format_monitor_value(value, entry.style, entry.Signed);
     // The sample holds the value as the box shows it, scaled by the entry's style.
     sample.items[static_cast<size_t>(slot)] = *choice.position;
-    sample.monitors[static_cast<size_t>(slot)] = std::strtod(number.c_str(), nullptr);
+    sample.monitors[static_cast<size_t>(slot)] = monitor_value(value, entry.style, entry.Signed);
     const std::string unit = monitor_unit(entry.Name);
     const std::string text = unit.empty() ? number : number + " " + unit;
     std::optional<std::string>& box = shown.texts[static_cast<size_t>(slot)];
@@ -318,27 +321,20 @@ void cycle()
 
 std::string format_monitor_value(uint16_t value, std::string_view style, bool is_signed)
 {
-    struct Scale {
-        std::string_view style;
-        double divisor;
-        const char* format;
-    };
-    static constexpr std::array<Scale, 4> scales{{
-        {"0.1", 10.0, "%0.1f"},
-        {"0.01", 100.0, "%0.2f"},
-        {"0.001", 1000.0, "%0.3f"},
-        {"0.0001", 10000.0, "%0.4f"},
-    }};
-    const int number = is_signed ? static_cast<int>(static_cast<int16_t>(value)) : static_cast<int>(value);
+    // As many decimals as the style has, the last one rounded to nearest.
+    const int decimals = shown_decimals(style);
     char text[32];
-    for (const Scale& scale : scales) {
-        if (scale.style == style) {
-            std::snprintf(text, sizeof text, scale.format, number / scale.divisor);
-            return text;
-        }
-    }
-    std::snprintf(text, sizeof text, "%d", number);
+    if (decimals > 0)
+        std::snprintf(text, sizeof text, "%0.*f", decimals, monitor_value(value, style, is_signed));
+    else
+        std::snprintf(text, sizeof text, "%d", is_signed ? int(int16_t(value)) : int(value));
     return text;
+}
+
+double monitor_value(uint16_t value, std::string_view style, bool is_signed)
+{
+    const double number = is_signed ? double(int16_t(value)) : double(value);
+    return number / std::pow(10.0, shown_decimals(style));
 }
 
 void modbusPoll()

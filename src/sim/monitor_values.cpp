@@ -1,5 +1,7 @@
 #include "sim/monitor_values.h"
 
+#include "catalog/value_encoding.h"
+
 #include "sim/drive_motion.h"
 
 #include <algorithm>
@@ -17,15 +19,6 @@ std::string lower(std::string_view s)
 }
 
 bool has(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
-
-int decimals_of(std::string_view style)
-{
-    if (style == "0.1") return 1;
-    if (style == "0.01") return 2;
-    if (style == "0.001") return 3;
-    if (style == "0.0001") return 4;
-    return 0;
-}
 
 constexpr double RatedVolts = 380.0;
 constexpr double BusVolts = 540.0;
@@ -112,7 +105,7 @@ uint16_t monitor_value(MonitorKind kind, std::string_view style, const DriveSnap
     case MonitorKind::RunningMinutes: q = s.seconds_running / 60.0; break;
     case MonitorKind::MotorCelsius: q = 30.0 + 25.0 * load; break;
     }
-    const double scaled = std::round(q * std::pow(10.0, decimals_of(style)));
+    const double scaled = std::round(q * std::pow(10.0, shown_decimals(style)));
     if (kind == MonitorKind::TorquePercent)
         return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0)));
     return static_cast<uint16_t>(std::clamp(scaled, 0.0, 65535.0));

@@ -1,5 +1,7 @@
 #include "sim/param_table.h"
 
+#include "catalog/value_encoding.h"
+
 #include "catalog/limits.h"
 #include "catalog/register_map.h"
 
@@ -8,20 +10,6 @@
 #include <cmath>
 
 namespace {
-
-bool is_option_kind(const std::string& types)
-{
-    return types == "Hex" || types == "Dec" || types == "Bit";
-}
-
-int decimals_of(const std::string& types)
-{
-    if (types == "0.1") return 1;
-    if (types == "0.01") return 2;
-    if (types == "0.001") return 3;
-    if (types == "0.0001") return 4;
-    return 0;
-}
 
 std::string lower(std::string s)
 {
@@ -86,7 +74,7 @@ void ParamTable::choose_defaults(const ZOLT_data& data)
         const std::string english = i < data.ZOLT_language.size() && data.ZOLT_language[i].size() > 1
                                         ? data.ZOLT_language[i][1] : std::string();
         if (auto f = factory_setting(english, row.Unit))
-            v = int32_t(std::lround(*f * std::pow(10.0, decimals_of(p.types))));
+            v = int32_t(std::lround(*f * std::pow(10.0, shown_decimals(p.types))));
         p.value = static_cast<uint16_t>(std::clamp(v, lo, hi));
     }
     // Second pass: keep defaults inside limits that refer to other parameters
