@@ -1,6 +1,8 @@
 // Control page commands on a dead line: the window is built offscreen, the connection goes to a
 // simulated drive that answers nothing, and STOP is clicked ten times, 100 ms apart. A 5 ms
 // timer on the window thread measures the longest time the window was away (target < 100 ms).
+#include "window_gap_watch.h"
+
 #include "app/shared_state.h"
 #include "app/version.h"
 #include "link/modbus.h"
@@ -50,18 +52,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QElapsedTimer since_tick;
-    qint64 longest_gap_ms = 0;
-    int ticks = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (ticks++ > 0)
-            longest_gap_ms = std::max(longest_gap_ms, since_tick.elapsed());
-        since_tick.restart();
-    });
-    timer.start(5);
-    since_tick.start();
+    WindowGapWatch watch;
 
     constexpr int kClicks = 10;
     const uint64_t before = sim.requests_received();
@@ -76,12 +67,12 @@ int main(int argc, char** argv)
     while (sim.requests_received() < before + kClicks && !deadline.hasExpired())
         QTest::qWait(20);
     QTest::qWait(700);
-    timer.stop();
+    watch.stop();
     std::printf("STOP clicked %d times on a dead line: %llu requests sent in %.1f s, %d timer ticks, longest "
                 "window-thread gap %lld ms (target < 100 ms) %s\n",
                 kClicks, static_cast<unsigned long long>(sim.requests_received() - before),
-                double(total.elapsed()) / 1000.0, ticks, static_cast<long long>(longest_gap_ms),
-                longest_gap_ms < 100 ? "OK" : "MISSED");
+                double(total.elapsed()) / 1000.0, watch.ticks(), static_cast<long long>(watch.longest_gap_ms()),
+                watch.longest_gap_ms() < 100 ? "OK" : "MISSED");
     {
         std::lock_guard lock(shared_state_lock());
         client.reset();

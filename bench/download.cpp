@@ -3,6 +3,8 @@
 //     same reads in the same order: both times and the ratio (target <= 1.10).
 //  2. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
 //     DownLoad runs with the window open offscreen (target < 100 ms).
+#include "window_gap_watch.h"
+
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "editor/gui_setValue.h"
@@ -182,27 +184,16 @@ int main(int argc, char** argv)
         client = link;
         Modbusini = link->settings();
     }
-    QElapsedTimer since_tick;
-    qint64 longest_gap_ms = 0;
-    int ticks = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (ticks++ > 0)
-            longest_gap_ms = std::max(longest_gap_ms, since_tick.elapsed());
-        since_tick.restart();
-    });
-    timer.start(5);
-    since_tick.start();
+    WindowGapWatch watch;
     const auto start = clock_type::now();
     Gui_list_download();
     const double t_page = seconds_since(start);
-    timer.stop();
+    watch.stop();
     const auto reads = sim.request_log().size();
     std::printf("Page DownLoad with the window open (line timing at 9600 baud): %.3f s, %zu reads, %d timer "
                 "ticks, longest gap %lld ms (target < 100 ms) %s\n",
-                t_page, static_cast<size_t>(reads), ticks, static_cast<long long>(longest_gap_ms),
-                longest_gap_ms < 100 ? "OK" : "MISSED");
+                t_page, static_cast<size_t>(reads), watch.ticks(), static_cast<long long>(watch.longest_gap_ms()),
+                watch.longest_gap_ms() < 100 ? "OK" : "MISSED");
     {
         std::lock_guard lock(shared_state_lock());
         client.reset();
