@@ -432,6 +432,8 @@ ModbusConnection::Proof ModbusConnection::answers_proven_since(uint64_t mark, ui
     if (read) {
         if (auto refused = line.before_request(slave))
             return {false, true};
+        if (line.guard.events() != mark)
+            return {false, true};  // bytes waited on the line: an answer was in flight
         const ReadResult answer = line.read_once(slave, read->address, read->quantity);
         if (answer.ok())
             return {true, true};
