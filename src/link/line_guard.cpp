@@ -27,16 +27,13 @@ constexpr auto kAnswerTimeout = 500ms;
 
 } // namespace
 
-void LineGuard::opened(int fd, bool start_unsure)
+void LineGuard::opened(int fd)
 {
     fd_ = fd;
     failed_at_.reset();
     longest_answer_ = {};
-    unsure_ = start_unsure;
-    if (serial_device::discard_waiting(fd_) > 0) {
-        note_dropped(1);
-        unsure_ = true;
-    }
+    unsure_ = false;
+    note_dropped(serial_device::discard_waiting(fd_));
     opened_at_ = clock::now();
 }
 

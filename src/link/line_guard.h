@@ -19,10 +19,10 @@ public:
 
     explicit LineGuard(ExchangeCounters& counters) : counters_(counters) {}
 
-    // A newly opened line (serial device or TCP socket). What waits now is dropped at once; the
-    // first request also waits until the line has been quiet for a moment. With `start_unsure`
-    // no answer is trusted until two agree.
-    void opened(int fd, bool start_unsure);
+    // A newly opened line (serial device or TCP socket). What waits now is dropped at once (and
+    // then no answer is trusted until two agree); the first request also waits until the line
+    // has been quiet for a moment.
+    void opened(int fd);
     void closed();
 
     // Right before a request: drops what waits on the line. After a failed exchange or an open

@@ -2,8 +2,6 @@
 // "tcp://HOST[:PORT]" endpoint. Both transports share the exchange path below.
 #include "link/modbus.h"
 
-#include "app/shared_state.h"
-#include "catalog/model_registry.h"
 #include "link/line_guard.h"
 #include "link/provided_ports.h"
 #include "link/tcp_exchange.h"
@@ -143,7 +141,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_tcp_locked()
     }
     // Whatever a gateway sends before it was asked belongs to nobody; the transaction ids keep
     // anything still on its way from being taken for an answer.
-    guard.opened(line_fd(), false);
+    guard.opened(line_fd());
     open = true;
     return std::nullopt;
 }
@@ -189,7 +187,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
     // Whatever is on the line before the first request belongs to nobody; if anything was
     // there, the first answers are not taken on trust either. The wait for a quiet line happens
     // before the first request, so that opening itself returns at once.
-    guard.opened(line_fd(), false);
+    guard.opened(line_fd());
     open = true;
     return std::nullopt;
 }
@@ -370,11 +368,12 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
     Impl& line = *impl_;
     std::optional<std::vector<uint16_t>> previous;  // the last answer that no byte followed
     for (int attempt = 0; attempt < kConfirmAttempts; ++attempt) {
+        const uint64_t before_drain = line.guard.events();
         if (auto refused = line.before_request(slave)) {
             result.error = refused;
             return result;
         }
-        if (line.guard.events() != result.mark_at_send && attempt > 0)
+        if (line.guard.events() != before_drain)
             previous.reset();  // bytes came after the answer kept so far: it proves nothing
         ReadResult answer = line.read_once(slave, address, quantity);
         if (!answer.ok() || line.tcp)
@@ -382,14 +381,12 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
         // More bytes already behind the answer: it may have been an earlier request's.
         if (line.guard.bytes_behind_answer()) {
             previous.reset();
-            result.mark_at_send = line.guard.events();
             continue;
         }
         if (!line.guard.unsure())
             return answer;
         if (line.guard.answer_followed()) {
             previous.reset();
-            result.mark_at_send = line.guard.events();
             continue;
         }
         if (previous && *previous == answer.values) {
@@ -397,7 +394,6 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
             return answer;
         }
         previous = std::move(answer.values);
-        result.mark_at_send = line.guard.events();
     }
     line.guard.exchange_failed();
     result.error = own_error("No two answers agreed after a late or stray answer on the line");
