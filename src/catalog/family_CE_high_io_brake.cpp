@@ -1,15 +1,11 @@
 // CIRRO/EVRO groups B3 (AI/AO correction), B4 (master-slave control), B5 (brake) and
 // B6 (sleep and wake-up).
 #include "catalog/family_CE_high_groups.h"
+#include "catalog/family_CE_options.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-static OptField disabled_enabled()
-{
-    return options({{0, "Disabled"}, {1, "Enabled"}});
-}
 
 // Calibration points are signed voltages in millivolts.
 static ParamDef calibration(uint16_t serial, const std::string& cn, const std::string& en)
@@ -42,7 +38,7 @@ GroupDef ce_group_b3()
 GroupDef ce_group_b4()
 {
     return ce_group(0xB4, "主从控制参数", "Master-slave control parameters", {
-        hex (0x00, "主从控制功能选择",         "Master-slave control function selection",  disabled_enabled()),
+        hex (0x00, "主从控制功能选择",         "Master-slave control function selection",  ce_disabled_enabled()),
         hex (0x01, "主从选择",                 "Master/slave selection",                   options({
                  {0, "Master"}, {1, "Slave"}})),
         hex (0x02, "从机跟随主机命令源",       "Slave follows the master's command source", options({
@@ -61,7 +57,7 @@ GroupDef ce_group_b4()
 static std::vector<ParamDef> brake_rows()
 {
     return {
-        hex (0x00, "抱闸控制选择",             "Brake control selection",                  disabled_enabled()),
+        hex (0x00, "抱闸控制选择",             "Brake control selection",                  ce_disabled_enabled()),
         num (0x01, "抱闸松开频率",             "Brake release frequency",                  0, 2000, "Hz", "0.01"),
         num (0x02, "抱闸松开电流",             "Brake release current",                    0, 2000, "%", "0.1"),
         num (0x03, "抱闸松开后加速延时",       "Acceleration delay after brake release",   0, 50, "s", "0.1"),
@@ -76,9 +72,9 @@ static std::vector<ParamDef> brake_rows()
 static std::vector<ParamDef> evro_brake_rows()
 {
     return {
-        hex (0x07, "抱闸反馈检测",             "Brake feedback detection",                 disabled_enabled()),
+        hex (0x07, "抱闸反馈检测",             "Brake feedback detection",                 ce_disabled_enabled()),
         num (0x08, "抱闸反馈检测时间",         "Brake feedback detection time",            1, 100, "s", "0.1"),
-        hex (0x09, "转矩验证功能",             "Torque verification",                      disabled_enabled()),
+        hex (0x09, "转矩验证功能",             "Torque verification",                      ce_disabled_enabled()),
         num (0x0A, "转矩验证时间",             "Torque verification time",                 0, 5000, "ms"),
         num (0x0B, "转矩验证电流",             "Torque verification current",              0, 2000, "%", "0.1"),
         num (0x0C, "启动零速保持时间",         "Zero-speed holding time at start",         0, 50, "s", "0.1"),
@@ -88,7 +84,7 @@ static std::vector<ParamDef> evro_brake_rows()
         num (0x10, "反向抱闸松开电流",         "Reverse brake release current",            0, 2000, "%", "0.1"),
         num (0x11, "反向抱闸松开后加速延时",   "Reverse acceleration delay after brake release", 0, 50, "s", "0.1"),
         num (0x12, "反向抱闸闭合延时",         "Reverse brake closing delay",              0, 50, "s", "0.1"),
-        hex (0x13, "防溜车保护",               "Anti-slip protection",                     disabled_enabled()),
+        hex (0x13, "防溜车保护",               "Anti-slip protection",                     ce_disabled_enabled()),
         num (0x14, "防溜车检测频率",           "Anti-slip detection frequency",            0, 1000, "Hz", "0.01"),
     };
 }

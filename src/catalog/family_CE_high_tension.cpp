@@ -2,11 +2,7 @@
 // diameter, line speed, inertia and friction compensation, closed-loop tension PID,
 // broken-material detection and pre-drive).
 #include "catalog/family_CE_high_groups.h"
-
-static OptField disabled_enabled()
-{
-    return options({{0, "Disabled"}, {1, "Enabled"}});
-}
+#include "catalog/family_CE_options.h"
 
 GroupDef ce_group_c1()
 {
@@ -58,14 +54,14 @@ GroupDef ce_group_c1()
         num (0x1E, "材料密度",                 "Material density",                         1, 30000, "kg/m^3"),
         num (0x1F, "材料宽度",                 "Material width",                           1, 65000, "mm"),
         // Inertia and friction compensation
-        hex (0x20, "惯量补偿选择",             "Inertia compensation selection",           disabled_enabled()),
+        hex (0x20, "惯量补偿选择",             "Inertia compensation selection",           ce_disabled_enabled()),
         num (0x21, "惯量补偿基准频率",         "Inertia compensation reference frequency", 0, max_ref(kCeMaxFrequency), "Hz", "0.01"),
         num (0x22, "机械惯量补偿系数",         "Mechanical inertia compensation coefficient", 0, 30000),
         num (0x23, "材料惯量补偿系数",         "Material inertia compensation coefficient", 0, 1000, "%", "0.1"),
         num (0x24, "加速惯量补偿增益",         "Acceleration inertia compensation gain",   0, 2000, "%", "0.1"),
         num (0x25, "减速惯量补偿增益",         "Deceleration inertia compensation gain",   0, 2000, "%", "0.1"),
         num (0x26, "惯量补偿滤波时间",         "Inertia compensation filter time",         0, 10000, "ms"),
-        hex (0x27, "摩擦补偿选择",             "Friction compensation selection",          disabled_enabled()),
+        hex (0x27, "摩擦补偿选择",             "Friction compensation selection",          ce_disabled_enabled()),
         num (0x28, "静摩擦补偿转矩",           "Static friction compensation torque",      0, 500, "%", "0.1"),
         num (0x29, "滑动摩擦补偿系数",         "Sliding friction compensation coefficient", 0, 500, "%", "0.1"),
         num (0x2A, "摩擦补偿滤波时间",         "Friction compensation filter time",        0, 10000, "ms"),
@@ -94,11 +90,11 @@ GroupDef ce_group_c1()
         num (0x3D, "张力 PID 积分限幅",        "Tension PID integral limit",               0, 1000, "%", "0.1"),
         snum(0x3E, "张力 PID 输出下限",        "Tension PID output lower limit",           -1000, 1000, "%", "0.1"),
         // Broken material detection and pre-drive
-        hex (0x3F, "断料检测",                 "Broken material detection",                disabled_enabled()),
+        hex (0x3F, "断料检测",                 "Broken material detection",                ce_disabled_enabled()),
         num (0x40, "断料检测阈值",             "Broken material detection threshold",      0, 1000, "%", "0.1"),
         num (0x41, "断料检测时间",             "Broken material detection time",           0, 600, "s", "0.1"),
         num (0x42, "断料检测最低线速度",       "Minimum line speed for broken material detection", 0, 65000, "m/min", "0.1"),
-        hex (0x43, "预驱动选择",               "Pre-drive selection",                      disabled_enabled()),
+        hex (0x43, "预驱动选择",               "Pre-drive selection",                      ce_disabled_enabled()),
         num (0x44, "预驱动速度增益",           "Pre-drive speed gain",                     0, 1000, "%", "0.1"),
         num (0x45, "预驱动频率",               "Pre-drive frequency",                      0, max_ref(kCeMaxFrequency), "Hz", "0.01"),
         num (0x46, "预驱动加速时间",           "Pre-drive acceleration time",              0, 65000, "s", "0.01"),

@@ -6,6 +6,7 @@
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
 #include "catalog/parameter_code.h"
+#include "row_code.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string code_of(const ZOLT_code& row) { return parameter_code(row.GroupAddr, row.SerialAddr); }
 
 const std::string& name_at(const ZOLT_data& d, size_t row, size_t position)
 {

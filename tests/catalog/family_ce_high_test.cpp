@@ -146,7 +146,7 @@ const std::set<std::string> kCirroSigned = codes("PC", span(0, 15)) + codes("PD"
     + codes("PE", span(0, 15) + Numbers {24, 26}) + codes("B3", span(0, 7) + span(12, 19))
     + codes("B4", {5, 6});
 
-const std::map<std::string, Limits> kCirroReferences = {
+const std::map<std::string, Limits> kCirroHighReferences = {
     {"PA.09", {"", "P0-14"}},
     {"PA.22", {"", "PA-23"}},
     {"PA.23", {"PA-22", ""}},
@@ -169,14 +169,14 @@ const std::map<std::string, Limits> kCirroReferences = {
 
 std::map<std::string, Limits> evro_references()
 {
-    std::map<std::string, Limits> refs = kCirroReferences;
+    std::map<std::string, Limits> refs = kCirroHighReferences;
     for (const char* c : {"B5.14", "B5.15", "B6.07", "C1.02", "C1.03", "C1.33", "C1.43", "C1.57", "C1.69"})
         refs[c] = {"", "P0-14"};
     return refs;
 }
 
 const ModelCase kCases[] = {
-    {"CIRRO", CEModel::CIRRO, kCirroGroups, kCirroSigned, kCirroReferences, 33},
+    {"CIRRO", CEModel::CIRRO, kCirroGroups, kCirroSigned, kCirroHighReferences, 33},
     {"EVRO", CEModel::EVRO, kEvroGroups, kCirroSigned + codes("C1", {60, 62}), evro_references(), 47},
 };
 

@@ -4,6 +4,8 @@
 // Only rows of groups 0xF0-0xF9 are looked at, so the other groups can change freely.
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
+#include "catalog/parameter_code.h"
+#include "row_code.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +28,6 @@ const Model kCirro {"CIRRO", &ZOLT_data_CIRRO};
 const Model kEvro {"EVRO", &ZOLT_data_EVRO};
 
 bool in_low_groups(const ZOLT_code& row) { return row.GroupAddr >= 0xF0 && row.GroupAddr <= 0xF9; }
-
-// "P5.16" for group 0xF5, number 16.
-std::string code_of(const ZOLT_code& row)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "P%X.%02u", row.GroupAddr & 0x0F, unsigned(row.SerialAddr));
-    return buf;
-}
 
 std::string trim(std::string s)
 {
@@ -176,7 +170,7 @@ TEST(LowGroups, ComeFirstInAscendingOrder)
 // Both models share these in P0-P9.
 const char* const kSignedRows = "P5.16-P5.33 except 17, 19, 20, 22, 24, 27, 29, 30, 32; P6.13, P6.15, P6.17, P6.19";
 
-const char* const kCirroReferences =
+const char* const kCirroLowReferences =
     "P0.11 max P0-14; P0.16 min P0-18 max P0-14; P0.17 max P0-14; P0.18 max P0-16; P1.14 max P0-14; "
     "P2.02 max P0-14; P2.03 max P2-05; P2.05 min P2-03 max P2-07; P2.07 min P2-05 max P4-05; P2.16 max P4-02; "
     "P3.00 max P3-02; P3.02 min P3-00 max P0-14; P4.05 max P0-14; P4.07 max P4-04; P5.15 max P5-17; "
@@ -218,7 +212,7 @@ TEST(LowGroups, SignedRowsAreExactlyTheListedOnes)
 TEST(LowGroups, ReferenceLimitsNameTheirTargets)
 {
     for (const Model* m : {&kCirro, &kEvro}) {
-        ReferenceTable expected = parse_references(kCirroReferences);
+        ReferenceTable expected = parse_references(kCirroLowReferences);
         if (m == &kEvro)
             expected.merge(parse_references(kEvroExtraReferences));
         ReferenceTable found;

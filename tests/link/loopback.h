@@ -3,6 +3,8 @@
 // listener whose queue is full so that a connect is never accepted.
 #pragma once
 
+#include "link/modbus.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -72,4 +74,18 @@ inline std::string refused_port_name(int& port)
     probe.bind_free(-1);
     port = probe.port();
     return probe.port_name();
+}
+
+// Settings for a Modbus TCP port name ("tcp://127.0.0.1:PORT"); the serial line settings are
+// nonsense on purpose, since TCP ignores them.
+inline Modbusinis tcp_settings(const std::string& port_name, uint8_t slave = 1)
+{
+    Modbusinis s;
+    s.Address = port_name;
+    s.BaudRate = 0;
+    s.DataBits = 0;
+    s.Parity = "?";
+    s.StopBits = 0;
+    s.InverterAddress = slave;
+    return s;
 }

@@ -17,19 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Settings for a TCP port name; the line settings are nonsense on purpose: TCP ignores them.
-Modbusinis tcp_settings(const std::string& port_name, uint8_t slave = 1)
-{
-    Modbusinis s;
-    s.Address = port_name;
-    s.BaudRate = 0;
-    s.DataBits = 0;
-    s.Parity = "?";
-    s.StopBits = 0;
-    s.InverterAddress = slave;
-    return s;
-}
-
 // The link catalogue's drive served over TCP on 127.0.0.1 at a free port, as unit `slave`.
 struct TcpDrive {
     explicit TcpDrive(int slave = 1)

@@ -8,6 +8,7 @@
 #include "link/modbus.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
+#include "loopback.h"
 #include "tcp_fault_peer.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ using Clock = std::chrono::steady_clock;
 using Bytes = TcpFaultPeer::Bytes;
 
 namespace {
-
-Modbusinis tcp_settings(const std::string& port_name)
-{
-    Modbusinis s;
-    s.Address = port_name;
-    s.InverterAddress = 1;
-    return s;
-}
 
 // Every register holds a value of its own.
 uint16_t value_at(uint16_t address) { return uint16_t(address ^ 0x1111); }

@@ -4,6 +4,7 @@
 
 #include "catalog/parameter_code.h"
 #include "sim/drive_simulator.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,19 +33,6 @@ const ZOLT_code& numeric_row(size_t from, uint16_t value, bool hundredths = fals
 QByteArray key(const ZOLT_code& row)
 {
     return QByteArray("0x") + QByteArray::number(parameter_address(row), 16).toUpper().rightJustified(4, '0');
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
 }
 
 class CliBlocks : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "zolt_cli.h"
 
 #include "sim/drive_simulator.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,12 +20,6 @@
 #include <chrono>
 
 namespace {
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Parameter addresses of the active catalogue (group header rows left out).
 std::vector<uint16_t> parameter_addresses()

@@ -53,15 +53,9 @@ protected:
     size_t index = 0;
 };
 
-void set_raw(uint16_t group, uint16_t serial, uint16_t value)
-{
-    row_at(group, serial).CurrentValue = value;
-    row_at(group, serial).CurrentValueValid = true;
-}
-
 TEST_F(Editor, NumericLayoutShowsValueLimitsAndHeight)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
     EXPECT_TRUE(ValueSetForm->isVisible());
     EXPECT_FALSE(ValueSetForm->isModal());
@@ -81,7 +75,7 @@ TEST_F(Editor, NumericLayoutShowsValueLimitsAndHeight)
 
 TEST_F(Editor, LiveTestStatusesAndColours)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
     const std::tuple<const char*, const char*, QColor> cases[] = {
         {"320.01", "Big data!", kRed}, {"49.99", "Data small!", kRed}, {"", "Null", kRed},
@@ -119,7 +113,7 @@ TEST_F(Editor, ReferenceAndSignedLimitsFallBackToSixteenBits)
 
 TEST_F(Editor, OkStoresTheTypedValueEvenOutsideTheLimits)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
     diag::Capture capture;
     edit_text->setText("320.01");
@@ -155,7 +149,7 @@ class EditorSixteenBits : public Editor, public ::testing::WithParamInterface<Si
 TEST_P(EditorSixteenBits, OkRefusesAnEntryBeyondTheRegister)
 {
     const SixteenBitCase& c = GetParam();
-    set_raw(c.group, c.serial, 1234);
+    set_row_value(c.group, c.serial, 1234);
     open(c.group, c.serial);
     edit_text->setText(c.typed);
     btn_OK->click();
@@ -181,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorSixteenBits, ::testing::Values(
 
 TEST_F(Editor, OkWithNoNumberKeepsTheRowAndWithAnEmptyEntryClearsIt)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     item().CurrentString = "50.00";
     open(0xF0, 0x0A);
     edit_text->setText("1.2.3");
@@ -200,7 +194,7 @@ TEST_F(Editor, OkWithNoNumberKeepsTheRowAndWithAnEmptyEntryClearsIt)
 
 TEST_F(Editor, OptionLayoutForAHexRow)
 {
-    set_raw(0xF0, 0x02, 2);
+    set_row_value(0xF0, 0x02, 2);
     open(0xF0, 0x02);
     QComboBox* list = setValue_display_s[0].set;
     ASSERT_EQ(list->count(), 3);
@@ -241,7 +235,7 @@ TEST_F(Editor, UnreadRowSelectsTheOptionOfValueZero)
 
 TEST_F(Editor, SixteenBitFieldsPutTheButtonsAt980)
 {
-    set_raw(0xF7, 0x05, 5);
+    set_row_value(0xF7, 0x05, 5);
     open(0xF7, 0x05);
     EXPECT_EQ(visible_lists().size(), 16u);
     EXPECT_EQ(setValue_display_s[15].set->y(), 950);
@@ -284,7 +278,7 @@ TEST_F(Editor, SixteenBitFieldsPutTheButtonsAt980)
 
 TEST_F(Editor, CleanUpClearsTheRowAndCancelKeepsIt)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
     edit_text->setText("100");
     btn_Cancel->click();
@@ -302,7 +296,7 @@ TEST_F(Editor, CleanUpClearsTheRowAndCancelKeepsIt)
 
 TEST_F(Editor, EnterActsAsOkAndEscapeHides)
 {
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
     edit_text->setText("60");
     diag::Capture capture;
@@ -343,7 +337,7 @@ TEST_F(Editor, TypingAfterADoubleClickReplacesTheValue)
 {
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     double_click_row(3, 500);  // P0.10, "50.00"
     ASSERT_TRUE(ValueSetForm->isVisible());
     EXPECT_EQ(keyboard_target(), edit_text);
@@ -356,7 +350,7 @@ TEST_F(Editor, TypingAfterADoubleClickReplacesTheValue)
     EXPECT_EQ(lv1->model()->index(3, 1).data().toString(), "60.00");
 
     // An option row starts on its list: the arrow key picks the next option.
-    set_raw(0xF0, 0x02, 0);
+    set_row_value(0xF0, 0x02, 0);
     double_click_row(2, 500);  // P0.02
     ASSERT_TRUE(ValueSetForm->isVisible());
     EXPECT_EQ(keyboard_target(), setValue_display_s[0].set);
@@ -370,7 +364,7 @@ TEST_F(Editor, OkRepaintsTheListWithTheNewText)
 {
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    set_raw(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0A, 5000);
     double_click_row(3, 500);
     ASSERT_TRUE(ValueSetForm->isVisible());
     edit_text->setText("320.01");

@@ -88,3 +88,10 @@ ZOLT_code& row_at(uint16_t group, uint16_t serial)
         throw std::out_of_range("no such parameter row in the active catalogue");
     return ZOLT_data_main.ZOLT_code[size_t(i)];
 }
+
+void set_row_value(uint16_t group, uint16_t serial, uint16_t value)
+{
+    ZOLT_code& row = row_at(group, serial);
+    row.CurrentValue = value;
+    row.CurrentValueValid = true;
+}

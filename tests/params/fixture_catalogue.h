@@ -27,3 +27,5 @@ bool activate_real_model(std::string_view model);
 // Index of the row with this group and number (header rows excluded); -1 when missing.
 int row_index(uint16_t group, uint16_t serial);
 ZOLT_code& row_at(uint16_t group, uint16_t serial);
+// Gives the row this value, as if read (the value counts as valid).
+void set_row_value(uint16_t group, uint16_t serial, uint16_t value);

@@ -15,6 +15,7 @@
 #include "params/gui_list_pictures.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -33,8 +34,6 @@
 
 namespace {
 
-QString cell(int row, int column) { return lv1->model()->index(row, column).data().toString(); }
-
 QImage state_image_of(int row)
 {
     return lv1->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
@@ -51,13 +50,6 @@ QColor cell_colour(int row, int column)
     return lv1->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 TEST_F(ListPage, ColumnsAndOnlyHeadersAfterARebuild)
 {
     const char* captions[] = {"Function Code", "Current Value", "Min", "Max", "Unit"};
@@ -68,8 +60,8 @@ TEST_F(ListPage, ColumnsAndOnlyHeadersAfterARebuild)
     }
     EXPECT_EQ(lv1->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QTRY_COMPARE(lv1->model()->rowCount(), 4);
-    EXPECT_EQ(cell(0, 0), "◆ P0 Basic function group");
-    EXPECT_EQ(cell(1, 0), "◆ PP Para. No. Management");
+    EXPECT_EQ(list_cell(0, 0), "◆ P0 Basic function group");
+    EXPECT_EQ(list_cell(1, 0), "◆ PP Para. No. Management");
     const QImage plus = state_images()[0].toImage();
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(state_image_of(k), plus) << k;
@@ -80,8 +72,8 @@ TEST_F(ListPage, DoubleClickOnAHeaderExpandsAndCollapsesItsGroup)
     diag::Capture capture;
     double_click_row(1, 50);  // PP group: two parameters
     QTRY_COMPARE(lv1->model()->rowCount(), 6);
-    EXPECT_EQ(cell(2, 0), "├─◆ PP.00 User password ");
-    EXPECT_EQ(cell(4, 0), "◆ A5 Control optimisation");
+    EXPECT_EQ(list_cell(2, 0), "├─◆ PP.00 User password ");
+    EXPECT_EQ(list_cell(4, 0), "◆ A5 Control optimisation");
     EXPECT_EQ(state_image_of(1), state_images()[1].toImage());
     EXPECT_EQ(state_image_of(2), state_images()[2].toImage());
     EXPECT_FALSE(ValueSetForm->isVisible());
@@ -90,7 +82,7 @@ TEST_F(ListPage, DoubleClickOnAHeaderExpandsAndCollapsesItsGroup)
 
     double_click_row(0, 600);  // anywhere on a header toggles it
     QTRY_COMPARE(lv1->model()->rowCount(), 12);
-    EXPECT_EQ(cell(7, 0), "◆ PP Para. No. Management");  // second header at 1 + p
+    EXPECT_EQ(list_cell(7, 0), "◆ PP Para. No. Management");  // second header at 1 + p
     double_click_row(0, 600);
     double_click_row(1, 10);
     QTRY_COMPARE(lv1->model()->rowCount(), 4);
@@ -102,7 +94,7 @@ TEST_F(ListPage, OnlyTheCurrentValueZoneOpensTheEditor)
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
     const int p010 = 3;  // visible row of P0.10
-    ASSERT_EQ(cell(p010, 0), "├─◆ P0.10 Max. frequency");
+    ASSERT_EQ(list_cell(p010, 0), "├─◆ P0.10 Max. frequency");
     for (int x : {410, 700, 100, 760}) {
         double_click_row(p010, x);
         EXPECT_FALSE(ValueSetForm->isVisible()) << x;
@@ -159,10 +151,10 @@ TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
     ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    EXPECT_EQ(cell(3, 1), "50.00");
-    EXPECT_EQ(cell(3, 2), "50.00");
-    EXPECT_EQ(cell(3, 3), "320.00");
-    EXPECT_EQ(cell(3, 4), "0.01Hz");
+    EXPECT_EQ(list_cell(3, 1), "50.00");
+    EXPECT_EQ(list_cell(3, 2), "50.00");
+    EXPECT_EQ(list_cell(3, 3), "320.00");
+    EXPECT_EQ(list_cell(3, 4), "0.01Hz");
 }
 
 TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
@@ -176,7 +168,7 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     EXPECT_EQ(without_proof_reads(drive.sim->request_log()).size(), kFixtureParameterRows);
     EXPECT_EQ(active_transfer_dialog(), nullptr);
     EXPECT_EQ(tempData[3].CurrentString, "60.00");
-    EXPECT_EQ(cell(0, 1), "");  // header rows show no value
+    EXPECT_EQ(list_cell(0, 1), "");  // header rows show no value
     for (size_t i = 0; i < tempData.size(); ++i) {
         if (!tempData[i].FirstMenu) {
             EXPECT_TRUE(ZOLT_data_main.ZOLT_code[i].CurrentValueValid) << i;
@@ -252,8 +244,8 @@ TEST_F(ListPage, ARebuildShowsTheValueOfEveryValidRow)
     Gui_list_update();
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    EXPECT_EQ(cell(3, 1), "50.00");
-    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(list_cell(3, 1), "50.00");
+    EXPECT_EQ(list_cell(1, 1), "");
 }
 
 TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
@@ -263,11 +255,11 @@ TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    EXPECT_EQ(cell(2, 1), "99:?");
+    EXPECT_EQ(list_cell(2, 1), "99:?");
     EXPECT_EQ(cell_colour(2, 1), QColor(255, 0, 0));
-    EXPECT_EQ(cell(3, 1), "1.00");  // P0.10 below its limit 50.00
+    EXPECT_EQ(list_cell(3, 1), "1.00");  // P0.10 below its limit 50.00
     EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
-    EXPECT_EQ(cell(5, 1), "5.0");  // P0.15 within 0.5..16.0
+    EXPECT_EQ(list_cell(5, 1), "5.0");  // P0.15 within 0.5..16.0
     EXPECT_FALSE(cell_colour(5, 1).isValid());
     EXPECT_FALSE(cell_colour(5, 0).isValid());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
@@ -399,7 +391,7 @@ TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain
         << boxes.shown()[0].toStdString();
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
-    EXPECT_EQ(cell(3, 1), "60.00");  // P0.10 keeps what it had, in red: its last read failed
+    EXPECT_EQ(list_cell(3, 1), "60.00");  // P0.10 keeps what it had, in red: its last read failed
     EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
     EXPECT_FALSE(cell_colour(5, 1).isValid());
 
@@ -445,7 +437,7 @@ protected:
         QTRY_COMPARE(lv1->model()->rowCount(), 10);
         double_click_row(8, 50);  // open A5: its row is 9
         QTRY_COMPARE(lv1->model()->rowCount(), 11);
-        ASSERT_EQ(cell(9, 0), "├─◆ A5.00 DPWM switchover frequency upper limit");
+        ASSERT_EQ(list_cell(9, 0), "├─◆ A5.00 DPWM switchover frequency upper limit");
     }
 
     QByteArray saved(const QString& path)
@@ -461,11 +453,11 @@ protected:
 
 TEST_F(InterruptedDownLoad, RowsNotReachedShowTheEarlierValueInGreyNeverAsRead)
 {
-    EXPECT_EQ(cell(3, 1), "60.00");  // P0.10, read from B
+    EXPECT_EQ(list_cell(3, 1), "60.00");  // P0.10, read from B
     EXPECT_FALSE(cell_colour(3, 1).isValid());
-    EXPECT_FALSE(cell(4, 1).isEmpty());  // P0.12 failed: drive A's value, in red
+    EXPECT_FALSE(list_cell(4, 1).isEmpty());  // P0.12 failed: drive A's value, in red
     EXPECT_EQ(cell_colour(4, 1), QColor(255, 0, 0));
-    EXPECT_EQ(cell(9, 1), "7.00");   // A5.00: drive A's value, kept, but not B's
+    EXPECT_EQ(list_cell(9, 1), "7.00");   // A5.00: drive A's value, kept, but not B's
     EXPECT_EQ(cell_colour(9, 1), kNotReadColour);
     EXPECT_TRUE(lv1->model()->index(9, 1).data(Qt::FontRole).value<QFont>().italic());
     EXPECT_FALSE(lv1->model()->index(3, 1).data(Qt::FontRole).value<QFont>().italic());

@@ -48,3 +48,8 @@ void double_click_row(int k, int x)
 {
     double_click_at(QPoint(x, lv1->rowViewportPosition(k) + lv1->rowHeight(k) / 2));
 }
+
+QString list_cell(int row, int column)
+{
+    return lv1->model()->index(row, column).data().toString();
+}

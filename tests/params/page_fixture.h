@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 class QWidget;
 
@@ -12,3 +13,5 @@ void reset_page_to_fixture();
 // Double-click on the list viewport at x on visible row k (or at a y of its own).
 void double_click_row(int k, int x);
 void double_click_at(QPoint pos);
+// The display text of the list's cell at (row, column) of the visible rows.
+QString list_cell(int row, int column);

@@ -28,13 +28,11 @@
 
 namespace {
 
-QString cell(int row, int column) { return lv1->model()->index(row, column).data().toString(); }
-
 std::vector<QString> first_column()
 {
     std::vector<QString> out;
     for (int r = 0; r < lv1->model()->rowCount(); ++r)
-        out.push_back(cell(r, 0));
+        out.push_back(list_cell(r, 0));
     return out;
 }
 
@@ -44,15 +42,8 @@ std::vector<QString> all_cells()
     std::vector<QString> out;
     for (int r = 0; r < lv1->model()->rowCount(); ++r)
         for (int c = 0; c < 5; ++c)
-            out.push_back(cell(r, c));
+            out.push_back(list_cell(r, c));
     return out;
-}
-
-void set_value(uint16_t g, uint16_t s, uint16_t v)
-{
-    ZOLT_code& row = row_at(g, s);
-    row.CurrentValue = v;
-    row.CurrentValueValid = true;
 }
 
 void expand_all_groups()
@@ -150,7 +141,7 @@ TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
                                                      "├─◆ A5.00 DPWM switchover frequency upper limit"}));
     edit_Search->setText("0xF706");
     QTRY_COMPARE(lv1->model()->rowCount(), 2);
-    EXPECT_EQ(cell(1, 0), "├─◆ P7.06 Memory selection");
+    EXPECT_EQ(list_cell(1, 0), "├─◆ P7.06 Memory selection");
     edit_Search->setText("no such thing");
     QTRY_COMPARE(lv1->model()->rowCount(), 0);
 
@@ -169,15 +160,15 @@ TEST_F(PageTools, ARebuildEndsTheSearch)
     Gui_list_update();
     EXPECT_TRUE(edit_Search->text().isEmpty());
     QTRY_COMPARE(lv1->model()->rowCount(), 4);  // the four headers, closed
-    EXPECT_EQ(cell(0, 0), "◆ P0 Basic function group");
+    EXPECT_EQ(list_cell(0, 0), "◆ P0 Basic function group");
 }
 
 TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouchingTheDrive)
 {
     start_drive();
-    set_value(0xF0, 0x0A, 5000);
-    set_value(0xF0, 0x0F, 80);
-    set_value(0xF0, 0x10, 10);
+    set_row_value(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x0F, 80);
+    set_row_value(0xF0, 0x10, 10);
     refresh_current_strings(ZOLT_data_main.ZOLT_code, tempData);
     QTemporaryDir dir;
     const QString path = dir.filePath("other.txt");
@@ -246,7 +237,7 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
 {
     start_drive();
     Gui_list_download();
-    set_value(0xF0, 0x0A, 5500);                 // changed
+    set_row_value(0xF0, 0x0A, 5500);                 // changed
     row_at(0xF0, 0x0F).DriveValueKnown = false;  // unknown
     chk->setChecked(true);
     chk_ChangedOnly->setChecked(true);

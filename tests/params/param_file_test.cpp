@@ -4,6 +4,7 @@
 #include "app/diag.h"
 #include "params/list_rows.h"
 #include "params/param_file.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,35 +17,16 @@
 
 namespace {
 
-QByteArray read_all(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-void set_value(uint16_t group, uint16_t serial, uint16_t value)
-{
-    row_at(group, serial).CurrentValue = value;
-    row_at(group, serial).CurrentValueValid = true;
-}
-
 TEST(ParamFileWriter, ModelLineThenValidParametersInCatalogueOrder)
 {
     ZOLT_data& data = activate_fixture();
     EXPECT_EQ(param_file_text(data.ZOLT_code), "model=ARVO\r\n");  // nothing valid: the model line alone
 
-    set_value(0xF0, 0x01, 2);
-    set_value(0xF0, 0x0A, 5000);
-    set_value(0x1F, 0x00, 1234);
-    set_value(0xA5, 0x00, 0);
-    set_value(0xF0, 0x10, 65535);  // a signed -1 is written as its 16 bits
+    set_row_value(0xF0, 0x01, 2);
+    set_row_value(0xF0, 0x0A, 5000);
+    set_row_value(0x1F, 0x00, 1234);
+    set_row_value(0xA5, 0x00, 0);
+    set_row_value(0xF0, 0x10, 65535);  // a signed -1 is written as its 16 bits
     data.ZOLT_code[0].CurrentValueValid = true;  // header rows never get a line
     EXPECT_EQ(param_file_text(data.ZOLT_code),
               "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n0xF010=65535\r\n0x1F00=1234\r\n0xA500=0\r\n");
@@ -65,7 +47,7 @@ class ParamFileReader : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ParamFileReader, LoadsOnlyExactEntries)
 {
     activate_fixture();
-    set_value(0xF0, 0x01, 77);
+    set_row_value(0xF0, 0x01, 77);
     ZOLT_code& p001 = row_at(0xF0, 0x01);
     apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries(GetParam().text));
     EXPECT_TRUE(p001.CurrentValueValid);
@@ -114,8 +96,8 @@ TEST(ParamFileReaderRows, HeaderAddressAndUnknownKeysLoadNothing)
 TEST(ParamFileReaderRows, RowsWithoutEntryKeepTheirValue)
 {
     ZOLT_data& data = activate_fixture();
-    set_value(0xF0, 0x0A, 6000);
-    set_value(0xA5, 0x00, 100);
+    set_row_value(0xF0, 0x0A, 6000);
+    set_row_value(0xA5, 0x00, 100);
     EXPECT_EQ(apply_param_entries(data.ZOLT_code, parse_param_entries("0xA500=200\r\n")), 1u);
     EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
     EXPECT_TRUE(row_at(0xF0, 0x0A).CurrentValueValid);
@@ -136,11 +118,11 @@ protected:
 
 TEST_F(ParamFiles, SaveResetOpenRestoresEveryValueAndText)
 {
-    set_value(0xF0, 0x02, 2);
-    set_value(0xF0, 0x0A, 5000);
-    set_value(0xF0, 0x10, 65535);
-    set_value(0x1F, 0x00, 4321);
-    set_value(0xF7, 0x06, 10);
+    set_row_value(0xF0, 0x02, 2);
+    set_row_value(0xF0, 0x0A, 5000);
+    set_row_value(0xF0, 0x10, 65535);
+    set_row_value(0x1F, 0x00, 4321);
+    set_row_value(0xF7, 0x06, 10);
     std::vector<TTempItem> items;
     rebuild_list_rows(ZOLT_data_main.ZOLT_code, items);
     refresh_current_strings(ZOLT_data_main.ZOLT_code, items);
@@ -162,21 +144,21 @@ TEST_F(ParamFiles, SaveResetOpenRestoresEveryValueAndText)
 
 TEST_F(ParamFiles, SaveReplacesAnExistingFileWhole)
 {
-    write_all(path("set.txt"), QByteArray(5000, 'x'));
-    set_value(0xF0, 0x01, 1);
+    write_file(path("set.txt"), QByteArray(5000, 'x'));
+    set_row_value(0xF0, 0x01, 1);
     diag::Capture capture;
     ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
-    EXPECT_EQ(read_all(path("set.txt")), "model=ARVO\r\n0xF001=1\r\n");
+    EXPECT_EQ(read_file(path("set.txt")), "model=ARVO\r\n0xF001=1\r\n");
     EXPECT_EQ(capture.count_logs_containing("wrote 22 bytes, error: none"), 1u);
 }
 
 TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
 {
     const QByteArray old = "model=ARVO\r\n0xF001=1\r\n0xF00A=5000\r\n";
-    write_all(path("set.txt"), old);
+    write_file(path("set.txt"), old);
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         if (!row.FirstMenu)
-            set_value(row.GroupAddr, row.SerialAddr, 60000);
+            set_row_value(row.GroupAddr, row.SerialAddr, 60000);
 
     // Let the write run into a file-size limit part way through the text.
     struct rlimit saved_limit {};
@@ -191,7 +173,7 @@ TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
     std::signal(SIGXFSZ, saved_handler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(read_all(path("set.txt")), old);
+    EXPECT_EQ(read_file(path("set.txt")), old);
     EXPECT_EQ(capture.count_logs_containing("the previous file is unchanged"), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
 }
@@ -205,8 +187,8 @@ TEST_F(ParamFiles, SaveIntoAMissingFolderLogsAndFails)
 
 TEST_F(ParamFiles, EmptyFileLogsEndOfFileAndChangesNothing)
 {
-    write_all(path("empty.txt"), "");
-    set_value(0xF0, 0x0A, 6000);
+    write_file(path("empty.txt"), "");
+    set_row_value(0xF0, 0x0A, 6000);
     diag::Capture capture;
     EXPECT_FALSE(load_param_file(path("empty.txt"), ZOLT_data_main.ZOLT_code));
     EXPECT_EQ(capture.count_logs_containing("EOF"), 1u);
@@ -229,7 +211,7 @@ TEST_F(ParamFiles, ALineCutByTheReadLimitIsNeverReadAndALongFileIsReported)
     text += "0xF001=1234\r\n";  // cut to "0xF001=1" by the bound: its value would be 1
     text += "0xF00A=5000\r\n";  // beyond the bound
     ASSERT_EQ(text.mid(int(kParamFileReadLimit) - 8, 8), "0xF001=1");
-    write_all(path("big.txt"), text);
+    write_file(path("big.txt"), text);
     diag::Capture capture;
     ParamFileLoad load;
     ASSERT_TRUE(load_param_file(path("big.txt"), ZOLT_data_main.ZOLT_code, &load));
@@ -245,7 +227,7 @@ TEST_F(ParamFiles, ALineCutByTheReadLimitIsNeverReadAndALongFileIsReported)
     text.truncate(int(kParamFileReadLimit) - 8);
     text += "0xF001=7";
     ASSERT_EQ(text.size(), kParamFileReadLimit);
-    write_all(path("limit.txt"), text);
+    write_file(path("limit.txt"), text);
     ASSERT_TRUE(load_param_file(path("limit.txt"), ZOLT_data_main.ZOLT_code, &load));
     EXPECT_FALSE(load.too_long);
     EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, 7);
@@ -254,7 +236,7 @@ TEST_F(ParamFiles, ALineCutByTheReadLimitIsNeverReadAndALongFileIsReported)
 TEST_F(ParamFiles, AValueBeyondSixteenBitsIsIgnoredWithALogLine)
 {
     diag::Capture capture;
-    write_all(path("v.txt"), "model=ARVO\r\n0xF00B=70000\r\n0xF001=2\r\n");
+    write_file(path("v.txt"), "model=ARVO\r\n0xF00B=70000\r\n0xF001=2\r\n");
     ParamFileLoad load;
     ASSERT_TRUE(load_param_file(path("v.txt"), ZOLT_data_main.ZOLT_code, &load));
     EXPECT_EQ(load.loaded, 1u);
@@ -277,7 +259,7 @@ class ParamFileLineEnds : public ParamFiles, public ::testing::WithParamInterfac
 TEST_P(ParamFileLineEnds, EachLineEndedByLfAloneCountsAsOneEntryNotLoaded)
 {
     diag::Capture capture;
-    write_all(path("f.txt"), GetParam().text);
+    write_file(path("f.txt"), GetParam().text);
     ParamFileLoad load;
     ASSERT_TRUE(load_param_file(path("f.txt"), ZOLT_data_main.ZOLT_code, &load));
     EXPECT_EQ(load.loaded, GetParam().loaded);

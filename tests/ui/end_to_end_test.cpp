@@ -25,8 +25,6 @@
 
 namespace {
 
-bool shown(const QLabel* lamp) { return lamp && !lamp->isHidden(); }
-
 void click(const char* button)
 {
     QTest::mouseClick(pnlControl->findChild<ImageButton*>(QString::fromLatin1(button)), Qt::LeftButton);

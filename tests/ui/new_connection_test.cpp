@@ -26,12 +26,6 @@
 
 namespace {
 
-void forget_recent_entries()
-{
-    QSettings(QStringLiteral("ZOLT"), QStringLiteral("zolt")).remove(QStringLiteral("link/recent_tcp_ports"));
-    list_recent_tcp_ports();
-}
-
 std::unique_ptr<DriveSimulator> tcp_drive()
 {
     SimulatorOptions options;

@@ -36,12 +36,6 @@ QStringList items_from(const QComboBox* selector, int first)
 
 int serial_items() { return int(comlist2().size()); }
 
-void forget_recent_entries()
-{
-    QSettings(QStringLiteral("ZOLT"), QStringLiteral("zolt")).remove(QStringLiteral("link/recent_tcp_ports"));
-    list_recent_tcp_ports();
-}
-
 void choose_first_port()
 {
     setform_selectors.port->setCurrentIndex(0);
@@ -151,8 +145,6 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndStartsNoPoller)
     forget_recent_entries();
     choose_first_port();
 }
-
-bool shown(const QLabel* lamp) { return lamp && !lamp->isHidden(); }
 
 TEST(PortDialogTcp, WindowPollsAndControlsTheDriveOverTcp)
 {

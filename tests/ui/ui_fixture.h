@@ -5,13 +5,16 @@
 #include "app/shared_state.h"
 #include "app/version.h"
 #include "link/modbus.h"
+#include "link/gui_setform.h"
 #include "sim/drive_simulator.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QMainWindow>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,4 +104,14 @@ inline bool wait_for_switch(const std::shared_ptr<ModbusConnection>& before)
 {
     return wait_until([&] { return current_client() && current_client() != before && !connection_switch_pending(); },
                       20000);
+}
+
+// True when the lamp exists and is lit (lamps show by being visible).
+inline bool shown(const QLabel* lamp) { return lamp && !lamp->isHidden(); }
+
+// Clears the remembered Modbus TCP entries so that the port list holds only serial ports.
+inline void forget_recent_entries()
+{
+    QSettings(QStringLiteral("ZOLT"), QStringLiteral("zolt")).remove(QStringLiteral("link/recent_tcp_ports"));
+    list_recent_tcp_ports();
 }

@@ -5,6 +5,12 @@
 
 #include <cstdio>
 
+int verb_failure(const char* verb, const std::string& message, int status)
+{
+    std::fprintf(stderr, "zolt-cli %s: %s\n", verb, message.c_str());
+    return status;
+}
+
 int usage_error(const char* verb_program, const QString& message)
 {
     std::fprintf(stderr, "%s: %s\n", verb_program, qPrintable(message));

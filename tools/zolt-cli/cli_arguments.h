@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 
 #include <optional>
+#include <string>
 
 // Parses argv (argv[0] is "zolt-cli VERB") with parser, which has its options and a help
 // option. Returns the status to exit with when there is nothing more to do:
@@ -16,3 +17,6 @@ std::optional<int> parse_verb_arguments(QCommandLineParser& parser, int argc, ch
 
 // Prints one usage-error line "zolt-cli VERB: message" and returns 2.
 int usage_error(const char* verb_program, const QString& message);
+
+// Prints one line "zolt-cli VERB: message" on standard error and returns status.
+int verb_failure(const char* verb, const std::string& message, int status);

@@ -101,6 +101,6 @@ int run_catalog(int argc, char** argv)
     return 0;
 }
 
-CliVerb verb {"catalog", "Print a drive catalogue as JSON, or list the models", run_catalog};
+CliVerb catalog_verb {"catalog", "Print a drive catalogue as JSON, or list the models", run_catalog};
 
 } // namespace

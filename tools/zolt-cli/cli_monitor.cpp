@@ -21,12 +21,6 @@ namespace {
 
 std::atomic<bool> interrupted {false};
 
-int fail(const std::string& message, int status)
-{
-    std::fprintf(stderr, "zolt-cli monitor: %s\n", message.c_str());
-    return status;
-}
-
 std::string number_text(double value)
 {
     char text[40];
@@ -67,7 +61,7 @@ int run_monitor(int argc, char** argv)
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (!parser.isSet(port_opt) || !parser.isSet(model_opt) || !parser.isSet(items_opt))
-        return fail("--port, --model and --items are required (see --help)", 2);
+        return verb_failure("monitor", "--port, --model and --items are required (see --help)", 2);
 
     auto number = [&](const QCommandLineOption& opt, int lo, int hi) -> std::optional<int> {
         bool ok = false;
@@ -83,28 +77,28 @@ int run_monitor(int argc, char** argv)
     const auto count = number(count_opt, 0, 1000000000);
     const QString parity = parser.value(parity_opt).toUpper();
     if (!slave)
-        return fail("--slave must be 1 to 247", 2);
+        return verb_failure("monitor", "--slave must be 1 to 247", 2);
     if (!baud)
-        return fail("--baud must be a baud rate", 2);
+        return verb_failure("monitor", "--baud must be a baud rate", 2);
     if (!stop)
-        return fail("--stop-bits must be 1 or 2", 2);
+        return verb_failure("monitor", "--stop-bits must be 1 or 2", 2);
     if (!interval)
-        return fail("--interval must be 0 to 3600000 ms", 2);
+        return verb_failure("monitor", "--interval must be 0 to 3600000 ms", 2);
     if (!count)
-        return fail("--count must be 0 or more", 2);
+        return verb_failure("monitor", "--count must be 0 or more", 2);
     if (parity != "N" && parity != "E" && parity != "O")
-        return fail("--parity must be N, E or O", 2);
+        return verb_failure("monitor", "--parity must be N, E or O", 2);
 
     const std::string model_name = parser.value(model_opt).toStdString();
     const ZOLT_data* model = find_model(model_name);
     if (!model)
-        return fail("unknown model '" + model_name + "' (ARVO, BELTA, CIRRO, DELMA or EVRO)", 2);
+        return verb_failure("monitor", "unknown model '" + model_name + "' (ARVO, BELTA, CIRRO, DELMA or EVRO)", 2);
     std::vector<MonitorItem> items;
     for (const QString& text : parser.value(items_opt).split(QLatin1Char(','))) {
         std::string error;
         auto item = find_monitor_item(*model, text.toStdString(), error);
         if (!item)
-            return fail(error, 2);
+            return verb_failure("monitor", error, 2);
         items.push_back(*item);
     }
 
@@ -121,7 +115,7 @@ int run_monitor(int argc, char** argv)
     }
     ModbusConnection link(settings);
     if (auto error = link.open())
-        return fail(error->message(), 1);
+        return verb_failure("monitor", error->message(), 1);
 
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
@@ -173,6 +167,6 @@ int run_monitor(int argc, char** argv)
     return failures ? 1 : 0;
 }
 
-CliVerb verb {"monitor", "Poll monitor items and print one line per cycle", run_monitor};
+CliVerb monitor_verb {"monitor", "Poll monitor items and print one line per cycle", run_monitor};
 
 } // namespace

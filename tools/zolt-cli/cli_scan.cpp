@@ -14,12 +14,6 @@
 
 namespace {
 
-int fail(const std::string& message, int status)
-{
-    std::fprintf(stderr, "zolt-cli scan: %s\n", message.c_str());
-    return status;
-}
-
 std::string join(const std::vector<int>& list)
 {
     std::string text;
@@ -50,7 +44,7 @@ int run_scan_verb(int argc, char** argv)
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (!parser.isSet(port_opt))
-        return fail("--port is required (see --help)", 2);
+        return verb_failure("scan", "--port is required (see --help)", 2);
 
     ScanPlan plan;
     plan.port = parser.value(port_opt).toStdString();
@@ -59,25 +53,25 @@ int run_scan_verb(int argc, char** argv)
     if (parser.isSet(bauds_opt)) {
         auto bauds = parse_scan_bauds(parser.value(bauds_opt).toStdString(), error);
         if (!bauds)
-            return fail("--bauds: " + error, 2);
+            return verb_failure("scan", "--bauds: " + error, 2);
         plan.bauds = *bauds;
     }
     auto slaves = parse_scan_slaves(parser.value(slaves_opt).toStdString(), error);
     if (!slaves)
-        return fail("--slaves: " + error, 2);
+        return verb_failure("scan", "--slaves: " + error, 2);
     plan.slaves = *slaves;
     auto parities = parse_scan_parities(parser.value(parity_opt).toStdString(), error);
     if (!parities)
-        return fail("--parity: " + error, 2);
+        return verb_failure("scan", "--parity: " + error, 2);
     plan.parities = *parities;
     auto stops = parse_scan_stop_bits(parser.value(stop_opt).toStdString(), error);
     if (!stops)
-        return fail("--stop-bits: " + error, 2);
+        return verb_failure("scan", "--stop-bits: " + error, 2);
     plan.stop_bits = *stops;
     bool ok = false;
     const int timeout = parser.value(timeout_opt).toInt(&ok);
     if (!ok || timeout < 10 || timeout > 10000)
-        return fail("--timeout must be 10 to 10000 ms", 2);
+        return verb_failure("scan", "--timeout must be 10 to 10000 ms", 2);
     plan.timeout = std::chrono::milliseconds(timeout);
     plan.stop_at_first = parser.isSet(first_opt);
 
@@ -94,7 +88,7 @@ int run_scan_verb(int argc, char** argv)
     };
     const ScanResult result = run_scan(plan, callbacks);
     if (result.error)
-        return fail(*result.error, 1);
+        return verb_failure("scan", *result.error, 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%zu drive%s found; %zu of %zu requests in %.1f s\n", result.finds.size(),
                 result.finds.size() == 1 ? "" : "s", result.probes, plan.probes(), seconds);
@@ -105,6 +99,6 @@ int run_scan_verb(int argc, char** argv)
     return result.finds.empty() ? 1 : 0;
 }
 
-CliVerb verb {"scan", "Find the drives on a line (slave address, baud rate, parity)", run_scan_verb};
+CliVerb scan_verb {"scan", "Find the drives on a line (slave address, baud rate, parity)", run_scan_verb};
 
 } // namespace

@@ -19,12 +19,6 @@
 
 namespace {
 
-int fail(const std::string& message, int status)
-{
-    std::fprintf(stderr, "zolt-cli simulate: %s\n", message.c_str());
-    return status;
-}
-
 std::string known_models()
 {
     std::string names;
@@ -107,18 +101,18 @@ int run_simulate(int argc, char** argv)
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (!parser.isSet(model_opt) || parser.isSet(link_opt) == parser.isSet(tcp_opt))
-        return fail("--model and one of --link or --tcp are required (see --help)", 2);
+        return verb_failure("simulate", "--model and one of --link or --tcp are required (see --help)", 2);
 
     SimulatorOptions options;
     if (parser.isSet(tcp_opt)) {
         options.tcp = tcp_listen_address(parser.value(tcp_opt).toStdString());
         if (!options.tcp)
-            return fail("--tcp takes HOST:PORT, [IPV6]:PORT or PORT (0 to 65535), not '"
+            return verb_failure("simulate", "--tcp takes HOST:PORT, [IPV6]:PORT or PORT (0 to 65535), not '"
                             + parser.value(tcp_opt).toStdString() + "'", 2);
     }
     options.model = parser.value(model_opt).toStdString();
     if (!find_model(options.model))
-        return fail("unknown model '" + options.model + "' (known: " + known_models() + ")", 2);
+        return verb_failure("simulate", "unknown model '" + options.model + "' (known: " + known_models() + ")", 2);
     auto number = [&](const QCommandLineOption& opt, int lo, int hi, int& out) {
         bool ok = false;
         const int v = parser.value(opt).toInt(&ok, 0);
@@ -128,25 +122,25 @@ int run_simulate(int argc, char** argv)
         return true;
     };
     if (!number(slave_opt, 1, 247, options.slave))
-        return fail("--slave must be 1 to 247", 2);
+        return verb_failure("simulate", "--slave must be 1 to 247", 2);
     if (!number(baud_opt, 50, 4000000, options.baud))
-        return fail("--baud must be a positive baud rate", 2);
+        return verb_failure("simulate", "--baud must be a positive baud rate", 2);
     const QString parity = parser.value(parity_opt).toUpper();
     if (parity != "N" && parity != "E" && parity != "O")
-        return fail("--parity must be N, E or O", 2);
+        return verb_failure("simulate", "--parity must be N, E or O", 2);
     options.parity = parity.at(0).toLatin1();
     if (!number(block_opt, 1, 125, options.max_block))
-        return fail("--max-block must be 1 to 125", 2);
+        return verb_failure("simulate", "--max-block must be 1 to 125", 2);
     options.wire_timing = parser.isSet(wire_opt);
     options.trace = parser.isSet(trace_opt);
 
     int fault = 0, delay_ms = 0, exception = 0;
     if (parser.isSet(fault_opt) && !number(fault_opt, 0, 65535, fault))
-        return fail("--fault must be 0 to 65535", 2);
+        return verb_failure("simulate", "--fault must be 0 to 65535", 2);
     if (parser.isSet(delay_opt) && !number(delay_opt, 0, 600000, delay_ms))
-        return fail("--delay must be 0 to 600000 ms", 2);
+        return verb_failure("simulate", "--delay must be 0 to 600000 ms", 2);
     if (parser.isSet(exception_opt) && !number(exception_opt, 1, 255, exception))
-        return fail("--exception must be 1 to 255", 2);
+        return verb_failure("simulate", "--exception must be 1 to 255", 2);
 
     // SIGINT and SIGTERM are taken by sigwait below; block them before the serving thread
     // starts so that it inherits the mask and never receives them itself.
@@ -158,7 +152,7 @@ int run_simulate(int argc, char** argv)
 
     DriveSimulator sim(options);
     if (auto err = sim.start())
-        return fail(*err, 1);
+        return verb_failure("simulate", *err, 1);
     sim.set_silent(parser.isSet(silent_opt));
     if (fault)
         sim.raise_fault(uint16_t(fault));
@@ -172,7 +166,7 @@ int run_simulate(int argc, char** argv)
         std::printf("ready %s\n", sim.device_path().c_str());
     } else {
         if (auto err = make_link(link, sim.device_path()))
-            return fail(*err, 1);
+            return verb_failure("simulate", *err, 1);
         std::printf("ready %s\n", link.c_str());
     }
     std::fflush(stdout);
@@ -187,6 +181,6 @@ int run_simulate(int argc, char** argv)
     return 0;
 }
 
-CliVerb verb {"simulate", "Serve a simulated drive on a pseudo-terminal", run_simulate};
+CliVerb simulate_verb {"simulate", "Serve a simulated drive on a pseudo-terminal", run_simulate};
 
 } // namespace
