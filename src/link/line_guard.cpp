@@ -9,10 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// After a failed exchange the line must stay quiet this long before the next request goes out,
-// so that an answer arriving after the time-out is dropped instead of being taken for the answer
-// to the next request; the wait gives up after kLateAnswerLimit.
-constexpr auto kLateAnswerQuiet = 400ms;
+// The wait for a quiet line after a failed exchange gives up after this long.
 constexpr auto kLateAnswerLimit = 2000ms;
 // After the port opens, the line must be quiet this long before the first request.
 constexpr auto kOpenQuiet = 30ms;
@@ -23,7 +20,6 @@ constexpr auto kTrailingWait = 60ms;
 // scheduler, at least kOwedAnswerFloor, at most the answer time-out.
 constexpr auto kOwedAnswerFloor = 3ms;
 constexpr auto kOwedAnswerMargin = 2ms;
-constexpr auto kAnswerTimeout = 500ms;
 
 } // namespace
 
@@ -63,7 +59,7 @@ bool LineGuard::before_request()
         opened_at_.reset();
     }
     if (failed_at_) {
-        dropped += serial_device::drain_input(fd_, *failed_at_, kLateAnswerQuiet, kLateAnswerLimit);
+        dropped += serial_device::drain_input(fd_, *failed_at_, late_answer_quiet_, kLateAnswerLimit);
         failed_at_.reset();
     }
     dropped += serial_device::discard_waiting(fd_);
@@ -102,7 +98,7 @@ void LineGuard::answer_time(clock::duration took) { longest_answer_ = std::max(l
 std::chrono::milliseconds LineGuard::owed_answer_window() const
 {
     const auto window = std::chrono::ceil<std::chrono::milliseconds>(2 * longest_answer_) + kOwedAnswerMargin;
-    return std::clamp<std::chrono::milliseconds>(window, kOwedAnswerFloor, kAnswerTimeout);
+    return std::clamp<std::chrono::milliseconds>(window, kOwedAnswerFloor, std::max(answer_timeout_, kOwedAnswerFloor));
 }
 
 bool LineGuard::quiet_for_owed_answer()

@@ -17,7 +17,13 @@ class LineGuard {
 public:
     using clock = std::chrono::steady_clock;
 
-    explicit LineGuard(ExchangeCounters& counters) : counters_(counters) {}
+    // late_answer_quiet: how long the line must be quiet after a failed exchange before the next
+    // request; answer_timeout: the connection's wait for an answer.
+    LineGuard(ExchangeCounters& counters, std::chrono::milliseconds late_answer_quiet,
+              std::chrono::milliseconds answer_timeout)
+        : counters_(counters), late_answer_quiet_(late_answer_quiet), answer_timeout_(answer_timeout)
+    {
+    }
 
     // A newly opened line (serial device or TCP socket). What waits now is dropped at once (and
     // then no answer is trusted until two agree); the first request also waits until the line
@@ -58,6 +64,8 @@ private:
     void note_event();
 
     ExchangeCounters& counters_;
+    const std::chrono::milliseconds late_answer_quiet_;
+    const std::chrono::milliseconds answer_timeout_;
     int fd_ = -1;
     bool unsure_ = false;
     std::optional<clock::time_point> failed_at_;  // last failed exchange, until the line was drained

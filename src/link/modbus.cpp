@@ -2,6 +2,8 @@
 #include "link/modbus.h"
 
 #include "link/provided_ports.h"
+#include "link/serial_device.h"
+#include "link/tcp_endpoint.h"
 
 #include "app/shared_state.h"
 
@@ -32,6 +34,14 @@ std::string port_friendly_name(const SerialPortFacts& port)
         return "USB serial (" + maker + (port.product_id ? " " + hex(*port.product_id) : std::string()) + ")";
     }
     return port.port_name;
+}
+
+bool same_serial_port(const std::string& port_a, const std::string& port_b)
+{
+    auto own_line = [](const std::string& port) { return is_tcp_port_name(port) || provided_port(port).has_value(); };
+    if (port_a.empty() || port_b.empty() || own_line(port_a) || own_line(port_b))
+        return false;
+    return serial_device::same_device(serial_device::device_path(port_a), serial_device::device_path(port_b));
 }
 
 std::vector<SerialPortEntry> comlist2()

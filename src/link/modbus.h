@@ -32,6 +32,7 @@ struct ModbusError {
     std::string text;
     bool no_answer = false;  // nothing came back at all (time-out, or the port failed)
     bool exception = false;  // a well-formed Modbus exception answer: the drive answered, and refused
+    uint8_t exception_code = 0;  // the code of that exception answer
     const std::string& message() const { return text; }
 };
 
@@ -46,6 +47,16 @@ struct LineSettings {
 };
 
 class ExchangeCounters;
+
+// How long a connection waits. The tool's connection uses the defaults; a bus scan, which asks
+// many addresses where nothing answers, waits less.
+struct LinkTimeouts {
+    std::chrono::milliseconds answer {500};   // for an answer, and between its bytes
+    std::chrono::milliseconds connect {500};  // Modbus TCP: for the connection to be accepted
+    // After an exchange without a fitting answer the line must stay quiet this long before the
+    // next request goes out, so that a late answer is dropped rather than taken for the next one.
+    std::chrono::milliseconds late_answer_quiet {400};
+};
 
 struct ReadResult {
     std::vector<uint16_t> values;
@@ -63,13 +74,13 @@ struct ReadResult {
 // several threads interleave only as whole exchanges.
 class ModbusConnection {
 public:
-    explicit ModbusConnection(Modbusinis settings);
+    explicit ModbusConnection(Modbusinis settings, LinkTimeouts timeouts = {});
     ~ModbusConnection();
     ModbusConnection(const ModbusConnection&) = delete;
     ModbusConnection& operator=(const ModbusConnection&) = delete;
 
-    // Opens and configures the port for this connection alone (500 ms time-outs, no flow
-    // control, no automatic recovery); Modbus TCP connects within the same time-out. A port the
+    // Opens and configures the port for this connection alone (the answer time-out, no flow
+    // control, no automatic recovery); Modbus TCP connects within the connect time-out. A port the
     // tool provides itself (link/provided_ports.h, such as the simulated drive "SIM") is opened
     // through its provider, which may read the active model under shared_state_lock(), so do
     // not hold the lock while opening.
@@ -157,6 +168,11 @@ std::string port_friendly_name(const SerialPortFacts& port);
 // The serial ports present, in the order the system lists them, followed by the ports the
 // tool provides itself (link/provided_ports.h), such as "Simulated drive" (port name "SIM").
 std::vector<SerialPortEntry> comlist2();
+
+// True when two port names lead to one serial device ("ttyUSB0", "/dev/ttyUSB0" and a link to
+// it). Modbus TCP endpoints and the ports the tool provides itself never share a device: each
+// connection to them has a line of its own.
+bool same_serial_port(const std::string& port_a, const std::string& port_b);
 
 // Makes a new connection from Modbusini, stores it in client, opens it.
 std::pair<std::optional<ModbusError>, std::shared_ptr<ModbusConnection>> modbusinit();

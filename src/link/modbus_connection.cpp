@@ -23,7 +23,6 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-constexpr auto kResponseTimeout = std::chrono::milliseconds(500);
 // While unsure, a read is sent at most this often before it fails for lack of two agreeing answers.
 constexpr int kConfirmAttempts = 4;
 
@@ -80,14 +79,16 @@ struct WireAnswer {
     int code = 0;
     std::string why;
     bool exception = false;  // a well-formed exception answer
+    uint8_t exception_code = 0;
 };
 
 } // namespace
 
 struct ModbusConnection::Impl {
-    explicit Impl(Modbusinis s) : settings(std::move(s)), tcp(is_tcp_port_name(settings.Address)) {}
+    Impl(Modbusinis s, LinkTimeouts t) : settings(std::move(s)), timeouts(t), tcp(is_tcp_port_name(settings.Address)) {}
 
     const Modbusinis settings;
+    const LinkTimeouts timeouts;
     const bool tcp;                       // Modbus TCP to settings.Address instead of a serial line
     std::atomic<bool> open{false};        // read without the lock so that requests fail at once
     mutable std::mutex exchange;          // one exchange at a time; guards everything below
@@ -95,13 +96,13 @@ struct ModbusConnection::Impl {
     int reservation = -1;
     std::unique_ptr<ProvidedLine> provided_line;  // a port the tool provides itself, while open
     ExchangeCounters counters;
-    LineGuard guard{counters};
+    LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.answer};
     uint16_t next_transaction = first_transaction_id();
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
     std::optional<ModbusError> open_tcp_locked();
-    void configure_context();
+    void configure_context(std::chrono::milliseconds timeout);
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
     WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
@@ -111,13 +112,13 @@ struct ModbusConnection::Impl {
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
 };
 
-// Settings that both transports share: no frame trace, no automatic recovery, and the
-// 500 ms time-out for an answer and between its bytes (on TCP also for connecting).
-void ModbusConnection::Impl::configure_context()
+// Settings that both transports share: no frame trace, no automatic recovery, and the time-out
+// for an answer and between its bytes (on TCP: for connecting).
+void ModbusConnection::Impl::configure_context(std::chrono::milliseconds timeout)
 {
     modbus_set_debug(ctx, FALSE);
     modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(kResponseTimeout).count();
+    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
     modbus_set_response_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
     modbus_set_byte_timeout(ctx, static_cast<uint32_t>(usec / 1000000), static_cast<uint32_t>(usec % 1000000));
 }
@@ -133,7 +134,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_tcp_locked()
     ctx = new_tcp_context(endpoint);
     if (!ctx)
         return libmodbus_error(errno);
-    configure_context();
+    configure_context(timeouts.connect);
     if (modbus_connect(ctx) != 0) {
         const int code = errno;
         close_locked();
@@ -174,7 +175,7 @@ std::optional<ModbusError> ModbusConnection::Impl::open_locked()
                          settings.StopBits);
     if (!ctx)
         return fail(libmodbus_error(errno));
-    configure_context();
+    configure_context(timeouts.answer);
     if (modbus_connect(ctx) != 0) {
         const int code = errno;
         if (code == EACCES || code == EPERM)
@@ -226,7 +227,7 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
     WireAnswer answer;
     if (tcp) {
         answer.sent = tcp_request_adu(next_transaction++, slave, pdu);
-        TcpAnswer got = tcp_exchange(line_fd(), answer.sent, kResponseTimeout);
+        TcpAnswer got = tcp_exchange(line_fd(), answer.sent, timeouts.answer);
         answer.received = std::move(got.adu);
         answer.pdu = std::move(got.pdu);
         answer.code = got.error;
@@ -273,6 +274,7 @@ std::optional<ModbusError> ModbusConnection::Impl::settle(WireAnswer& answer, co
         if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
             answer.code = exception_error_code(verdict.exception_code);
             answer.exception = true;
+            answer.exception_code = verdict.exception_code;
             if (answer.code == EMBUNKEXC)
                 answer.why = "Exception " + std::to_string(verdict.exception_code) + " from the drive";
         } else {
@@ -281,6 +283,7 @@ std::optional<ModbusError> ModbusConnection::Impl::settle(WireAnswer& answer, co
         }
     }
     ModbusError error = libmodbus_error(answer.code, answer.why, answer.exception);
+    error.exception_code = answer.exception_code;
     if (!error.exception)
         guard.exchange_failed();
     return error;
@@ -326,7 +329,10 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
     return error;
 }
 
-ModbusConnection::ModbusConnection(Modbusinis settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+ModbusConnection::ModbusConnection(Modbusinis settings, LinkTimeouts timeouts)
+    : impl_(std::make_unique<Impl>(std::move(settings), timeouts))
+{
+}
 
 ModbusConnection::~ModbusConnection() { close(); }
 

@@ -2,6 +2,8 @@
 // struct termios clashes with the C library's <termios.h>, so this unit uses only the former.
 #include "link/serial_device.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,15 @@ namespace {
 std::string device_path(std::string_view port_name)
 {
     return std::string("\\\\.\\") + std::string(port_name);
+}
+
+bool same_device(const std::string& path_a, const std::string& path_b)
+{
+    // Device names are case-insensitive: "\\.\COM3" and "\\.\com3" are one port.
+    return path_a.size() == path_b.size()
+        && std::equal(path_a.begin(), path_a.end(), path_b.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
 }
 std::optional<ModbusError> reserve(const std::string&, int& reservation)
 {
@@ -69,6 +80,16 @@ std::string device_path(std::string_view port_name)
     if (!port_name.empty() && port_name.front() == '/')
         return std::string(port_name);
     return "/dev/" + std::string(port_name);
+}
+
+bool same_device(const std::string& path_a, const std::string& path_b)
+{
+    struct stat a {}, b {};
+    if (::stat(path_a.c_str(), &a) != 0 || ::stat(path_b.c_str(), &b) != 0)
+        return path_a == path_b;
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode))
+        return a.st_rdev == b.st_rdev;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string permission_message(const std::string& path, unsigned mode, const std::string& group)

@@ -17,6 +17,10 @@ namespace serial_device {
 // A name that already is an absolute path is used as it is.
 std::string device_path(std::string_view port_name);
 
+// True when both paths lead to one device (a symbolic link such as /dev/serial/by-id/… and the
+// device it points at count as one).
+bool same_device(const std::string& path_a, const std::string& path_b);
+
 // Claims the device for this process alone before anything configures it: opens it and takes
 // an exclusive lock. On success `reservation` holds the descriptor that keeps the claim.
 // Errors say whether the port is missing, in use or not permitted (with what to do about it).

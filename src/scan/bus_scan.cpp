@@ -1,16 +1,12 @@
 #include "scan/bus_scan.h"
 
 #include "catalog/register_map.h"
-#include "link/serial_device.h"
+#include "link/modbus.h"
 #include "link/tcp_endpoint.h"
 
-#include <modbus.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <charconv>
-#include <variant>
 
 namespace {
 
@@ -46,21 +42,6 @@ void add_unique(std::vector<T>& list, T value)
 {
     if (std::find(list.begin(), list.end(), value) == list.end())
         list.push_back(value);
-}
-
-// One probe: the run-status register of one slave. Returns the find, or nothing.
-std::optional<ScanFind> probe(modbus_t* ctx, const ScanSetting& setting, int slave)
-{
-    modbus_flush(ctx);  // bytes of an earlier answer that came too late must not pass for this one
-    if (modbus_set_slave(ctx, slave) != 0)
-        return std::nullopt;
-    uint16_t value = 0;
-    if (modbus_read_registers(ctx, reg::RunStatus, 1, &value) == 1)
-        return ScanFind {slave, setting, value, std::nullopt};
-    const int code = errno;
-    if (code > MODBUS_ENOBASE && code <= MODBUS_ENOBASE + MODBUS_EXCEPTION_GATEWAY_TARGET)
-        return ScanFind {slave, setting, std::nullopt, uint8_t(code - MODBUS_ENOBASE)};
-    return std::nullopt;
 }
 
 } // namespace
@@ -180,119 +161,82 @@ size_t ScanPlan::probes() const
 
 namespace {
 
-// Modbus TCP ("tcp://HOST[:PORT]"): the line settings mean nothing, so every unit id of the plan
-// is asked once over one connection; finds carry the plan's first setting.
-ScanResult run_tcp_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
+// A scan waits for each answer only as long as the plan says, and lets no late answer hold up the
+// next probe: an answer from another slave address never fits a probe, so it is simply dropped.
+LinkTimeouts scan_timeouts(const ScanPlan& plan)
 {
-    ScanResult result;
-    const auto parsed = parse_tcp_endpoint(plan.port);
-    if (const auto* bad = std::get_if<std::string>(&parsed)) {
-        result.error = *bad;
-        return result;
-    }
-    const TcpEndpoint& endpoint = std::get<TcpEndpoint>(parsed);
-    const std::vector<ScanSetting> settings = plan.settings();
-    const ScanSetting setting = settings.empty() ? ScanSetting {} : settings.front();
-    modbus_t* ctx = new_tcp_context(endpoint);
-    if (!ctx) {
-        result.error = connect_error_text(endpoint, errno);
-        return result;
-    }
-    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
-    modbus_set_response_timeout(ctx, 0, 500000);  // connecting: as long as the tool's connection
-    if (modbus_connect(ctx) != 0) {
-        result.error = connect_error_text(endpoint, errno);
-        modbus_free(ctx);
-        return result;
-    }
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(plan.timeout).count();
-    modbus_set_response_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
-    modbus_set_byte_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
+    LinkTimeouts timeouts;
+    timeouts.answer = plan.timeout;
+    timeouts.late_answer_quiet = std::chrono::milliseconds(0);
+    return timeouts;
+}
+
+Modbusinis line_for(const std::string& port, const ScanSetting& setting)
+{
+    Modbusinis line;
+    line.Address = port;
+    line.BaudRate = setting.baud;
+    line.DataBits = setting.data_bits;
+    line.Parity = std::string(1, setting.parity);
+    line.StopBits = setting.stop_bits;
+    line.InverterAddress = 1;
+    return line;
+}
+
+// One probe: the run-status register of one slave. A drive that answers with an exception is a
+// find too: it is there, and refused.
+std::optional<ScanFind> probe(ModbusConnection& link, const ScanSetting& setting, int slave)
+{
+    const ReadResult answer = link.read_registers(uint8_t(slave), reg::RunStatus, 1);
+    if (answer.ok())
+        return ScanFind {slave, setting, answer.values.front(), std::nullopt};
+    if (answer.error->exception)
+        return ScanFind {slave, setting, std::nullopt, answer.error->exception_code};
+    return std::nullopt;
+}
+
+// Asks every slave of the plan at one setting. False when the scan ends here: cancelled, or
+// stopped at its first find.
+bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSetting& setting,
+                  const ScanCallbacks& callbacks, ScanResult& result)
+{
     for (int slave : plan.slaves) {
         if (callbacks.cancelled && callbacks.cancelled()) {
             result.cancelled = true;
-            break;
+            return false;
         }
         if (callbacks.progress)
-            callbacks.progress(result.probes, plan.slaves.size(), setting, slave);
+            callbacks.progress(result.probes, plan.probes(), setting, slave);
         ++result.probes;
-        // An answer that came after its time-out would otherwise meet the next probe.
-        modbus_flush(ctx);
-        if (auto find = probe(ctx, setting, slave)) {
+        if (auto find = probe(link, setting, slave)) {
             result.finds.push_back(*find);
             if (callbacks.found)
                 callbacks.found(*find);
             if (plan.stop_at_first)
-                break;
+                return false;
         }
     }
-    modbus_close(ctx);
-    modbus_free(ctx);
-    return result;
+    return true;
 }
 
 } // namespace
 
 ScanResult run_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
 {
-    if (is_tcp_port_name(plan.port))
-        return run_tcp_scan(plan, callbacks);
     ScanResult result;
-    const std::vector<ScanSetting> settings = plan.settings();
-    const size_t total = settings.size() * plan.slaves.size();
-    const std::string path = serial_device::device_path(plan.port);
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(plan.timeout).count();
-
+    std::vector<ScanSetting> settings = plan.settings();
+    // Over Modbus TCP the line settings mean nothing: every unit id is asked once, and finds
+    // carry the plan's first setting.
+    if (is_tcp_port_name(plan.port))
+        settings = {settings.empty() ? ScanSetting {} : settings.front()};
     for (const ScanSetting& setting : settings) {
-        int reservation = -1;
-        if (auto busy = serial_device::reserve(path, reservation)) {
-            result.error = busy->message();
+        ModbusConnection link(line_for(plan.port, setting), scan_timeouts(plan));
+        if (auto failed = link.open()) {
+            result.error = failed->text;
             return result;
         }
-        modbus_t* ctx = modbus_new_rtu(path.c_str(), setting.baud, setting.parity, setting.data_bits, setting.stop_bits);
-        auto release = [&] {
-            if (ctx) {
-                serial_device::release(reservation, modbus_get_socket(ctx));
-                modbus_close(ctx);
-                modbus_free(ctx);
-            } else {
-                serial_device::release(reservation, -1);
-            }
-        };
-        if (!ctx || modbus_connect(ctx) != 0) {
-            result.error = "Cannot open " + path + ": " + modbus_strerror(errno);
-            release();
+        if (!probe_slaves(link, plan, setting, callbacks, result))
             return result;
-        }
-        if (auto refused = serial_device::set_exact_speed(modbus_get_socket(ctx), setting.baud)) {
-            result.error = refused->message();
-            release();
-            return result;
-        }
-        modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_NONE);
-        modbus_set_response_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
-        modbus_set_byte_timeout(ctx, uint32_t(usec / 1000000), uint32_t(usec % 1000000));
-
-        for (int slave : plan.slaves) {
-            if (callbacks.cancelled && callbacks.cancelled()) {
-                result.cancelled = true;
-                release();
-                return result;
-            }
-            if (callbacks.progress)
-                callbacks.progress(result.probes, total, setting, slave);
-            ++result.probes;
-            if (auto find = probe(ctx, setting, slave)) {
-                result.finds.push_back(*find);
-                if (callbacks.found)
-                    callbacks.found(*find);
-                if (plan.stop_at_first) {
-                    release();
-                    return result;
-                }
-            }
-        }
-        release();
     }
     return result;
 }

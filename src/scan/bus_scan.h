@@ -1,8 +1,9 @@
 // Finding drives on a line: every slave address of a plan is asked once for its run status
 // at every line setting of the plan, with a short time-out; whoever answers is a find.
 //
-// Plain C++: `zolt-cli scan` and the "Find drive…" dialog share it. A scan opens the port
-// itself (the caller closes its own connection on that port first).
+// Plain C++: `zolt-cli scan` and the "Find drive…" dialog share it. A scan asks through a
+// connection of its own for each line setting (so its exchanges reach the traffic view like any
+// other); on a serial port the caller closes its own connection on that port first.
 #pragma once
 
 #include <chrono>

@@ -92,7 +92,7 @@ FindDriveDialog::FindDriveDialog()
     run_row->addWidget(start_);
     run_row->addWidget(progress_, 1);
     layout->addLayout(run_row);
-    status_ = new QLabel(QStringLiteral("Closes the connection on the port while it scans."), this);
+    status_ = new QLabel(QStringLiteral("A scan of the port the tool is connected to asks to close that connection first."), this);
     status_->setObjectName(QStringLiteral("scanStatus"));
     status_->setWordWrap(true);  // the advice after a scan that found nothing runs long
     layout->addWidget(status_);
@@ -154,12 +154,20 @@ bool FindDriveDialog::start()
     plan.parities = *parities;
     plan.timeout = std::chrono::milliseconds(timeout_->value());
 
-    // The scan needs the port to itself: the tool's own connection on it is closed first.
-    if (const auto link = current_client(); link && link->is_open()) {
-        const std::string& own = link->settings().Address;
-        if (own == plan.port || QString::fromStdString(own).endsWith(QStringLiteral("/") + port_->currentText().trimmed())
-            || QStringLiteral("/dev/") + QString::fromStdString(own) == port_->currentText().trimmed())
-            link->close();
+    // A serial scan needs the port to itself: the tool's own connection on it is closed first,
+    // if the user agrees.
+    if (const auto link = current_client(); link && link->is_open() && same_serial_port(link->settings().Address, plan.port)) {
+        const auto answer = QMessageBox::question(
+            this, windowTitle(),
+            QStringLiteral("The tool's connection uses %1. Close it for the scan?\n"
+                           "The control page stops until you connect again (OK in the port dialog).")
+                .arg(QString::fromStdString(plan.port)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            status_->setText(QStringLiteral("Not scanned: the tool's connection uses the port."));
+            return false;
+        }
+        link->close();
     }
 
     finds_.clear();

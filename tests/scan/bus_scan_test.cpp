@@ -1,11 +1,15 @@
 // Finding a drive on a line: the typed lists, and scans of a simulated drive that hears only
 // requests sent at its own baud rate.
 #include "scan/bus_scan.h"
+
+#include "catalog/register_map.h"
+#include "diagnostics/traffic_log.h"
 #include "sim/drive_simulator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -127,6 +131,29 @@ TEST_F(ScanOfASimulatedDrive, AnExceptionAnswerIsAFindToo)
     const ScanResult result = run_scan(plan);
     ASSERT_EQ(result.finds.size(), 1u);
     EXPECT_EQ(run_status_text(result.finds.front()), "exception 4");
+}
+
+TEST_F(ScanOfASimulatedDrive, EveryProbeReachesTheTrafficView)
+{
+    plan.bauds = {19200};
+    TrafficLog log;
+    set_exchange_listener(&log);
+    const ScanResult result = run_scan(plan);
+    set_exchange_listener(nullptr);
+    ASSERT_EQ(result.finds.size(), 1u);
+
+    std::map<int, std::vector<ExchangeOutcome>> by_slave;
+    for (const ExchangeRecord& record : log.all()) {
+        EXPECT_EQ(record.request.function, 3);
+        EXPECT_EQ(record.request.address, reg::RunStatus);
+        EXPECT_FALSE(record.request_frame.empty());
+        by_slave[record.request.slave].push_back(record.outcome);
+    }
+    for (int silent : {5, 6, 8})
+        EXPECT_EQ(by_slave[silent], std::vector<ExchangeOutcome> {ExchangeOutcome::Timeout}) << silent;
+    ASSERT_FALSE(by_slave[7].empty());
+    for (ExchangeOutcome outcome : by_slave[7])
+        EXPECT_EQ(outcome, ExchangeOutcome::Answer);
 }
 
 TEST(Scan, AMissingPortIsAnErrorNotACrash)

@@ -1,15 +1,18 @@
 // The Find drive dialog on real widgets: a scan of a simulated drive at 19200 baud, slave 7,
-// and the port dialog filled from the find.
+// the port dialog filled from the find, and the tool's own connection on the scanned port.
 #include "link/gui_setform.h"
 #include "scan/gui_find_drive.h"
 #include "sim/drive_simulator.h"
+#include "message_box_catcher.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -112,6 +115,71 @@ TEST_F(FindDriveTest, CancelEndsALongScanAndBadFieldsAreRefused)
     EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("Slave addresses"))) << dialog->status_label()->text().toStdString();
     EXPECT_FALSE(dialog->scanning());
     EXPECT_FALSE(dialog->use_find(5)) << "no such row";
+}
+
+// The tool's connection, open on `path` and installed as the current one while this lives.
+class ToolConnection {
+public:
+    explicit ToolConnection(const std::string& path)
+    {
+        Modbusinis settings;
+        settings.Address = path;
+        settings.BaudRate = 19200;
+        settings.DataBits = 8;
+        settings.Parity = "N";
+        settings.StopBits = 1;
+        settings.InverterAddress = 7;
+        link = std::make_shared<ModbusConnection>(settings);
+        if (auto error = link->open())
+            ADD_FAILURE() << error->message();
+        std::lock_guard lock(shared_state_lock());
+        client = link;
+    }
+    ~ToolConnection()
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (client == link)
+            client.reset();
+    }
+    std::shared_ptr<ModbusConnection> link;
+};
+
+TEST_F(FindDriveTest, AsksBeforeClosingTheToolsConnectionOnThePortItScans)
+{
+    // The tool reaches the drive through a link to its device; the scan names the device itself.
+    QTemporaryDir dir;
+    const QString alias = dir.filePath(QStringLiteral("drive-line"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sim->device_path()), alias));
+    ToolConnection tool(alias.toStdString());
+    ASSERT_TRUE(tool.link->is_open());
+
+    MessageBoxCatcher boxes;
+    boxes.answer_with(QMessageBox::No);
+    EXPECT_FALSE(dialog->start());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().front().contains(QStringLiteral("Close it for the scan?"))) << boxes.shown().front().toStdString();
+    EXPECT_TRUE(tool.link->is_open()) << "No leaves the connection as it was";
+    EXPECT_FALSE(dialog->scanning());
+    EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("Not scanned")));
+
+    boxes.answer_with(QMessageBox::Yes);
+    ASSERT_TRUE(dialog->start());
+    EXPECT_FALSE(tool.link->is_open());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    EXPECT_EQ(dialog->finds_table()->rowCount(), 1) << dialog->status_label()->text().toStdString();
+}
+
+TEST_F(FindDriveTest, AConnectionOnAnotherPortStaysOpenWithoutAQuestion)
+{
+    DriveSimulator other {SimulatorOptions {}};
+    ASSERT_FALSE(other.start().has_value());
+    ToolConnection tool(other.device_path());
+    MessageBoxCatcher boxes;
+    ASSERT_TRUE(dialog->start());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(tool.link->is_open());
+    EXPECT_EQ(dialog->finds_table()->rowCount(), 1) << dialog->status_label()->text().toStdString();
 }
 
 } // namespace
