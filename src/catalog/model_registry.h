@@ -4,6 +4,7 @@
 #include "catalog/ZOLT_data.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 inline constexpr std::string_view ZOLT_model_name_ARVO = "ARVO";
@@ -23,6 +24,9 @@ extern ZOLT_data ZOLT_data_main;
 
 // The five catalogues in lookup order: ARVO, BELTA, CIRRO, DELMA, EVRO.
 std::array<ZOLT_data*, 5> all_catalogues();
+
+// The model names in lookup order as a technician reads them: "ARVO, BELTA, CIRRO, DELMA or EVRO".
+std::string model_names_text();
 
 // The static catalogue whose model name equals name exactly, or nullptr.
 ZOLT_data* find_model(std::string_view name);

@@ -5,6 +5,7 @@
 
 #include <modbus.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +25,11 @@ bool is_tcp_port_name(std::string_view port_name);
 
 // The endpoint that a tcp:// port name names, or the reason it names none.
 std::variant<TcpEndpoint, std::string> parse_tcp_endpoint(std::string_view port_name);
+
+// The address a Modbus TCP server listens on: "HOST:PORT", "[IPV6]:PORT", ":PORT" or "PORT".
+// Host and port follow the rules of an endpoint, except that the port must be given and may be
+// 0 (any free port); a host left out is default_host. Nothing when the text is none of these.
+std::optional<TcpEndpoint> parse_listen_address(std::string_view text, std::string_view default_host);
 
 // The message for a connection attempt that failed with error_code:
 // "Cannot connect to 192.0.2.10:502: Connection refused". A connect that libmodbus gave up

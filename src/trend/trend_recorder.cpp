@@ -1,9 +1,9 @@
 #include "trend/trend_recorder.h"
 
+#include "trend/sample_csv.h"
+
 #include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
+#include <vector>
 
 unsigned TrendRecorder::add(const TrendRow& row, const std::array<TrendSeriesInfo, kTrendSeries>& series)
 {
@@ -49,59 +49,22 @@ std::string series_label(const TrendSeriesInfo& series)
     return series.name + " [" + series.unit + "]";
 }
 
-std::string iso_time(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
-    const std::time_t seconds = std::time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-    const int millis = int(((ms % 1000) + 1000) % 1000);
-    std::tm utc {};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-    return text;
-}
-
-namespace {
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string csv_field(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-} // namespace
-
 void TrendRecorder::write_csv(std::ostream& out) const
 {
-    out << "time_s,iso_time";
+    std::vector<std::string> labels;
     for (const TrendSeriesInfo& s : series_)
         if (!s.name.empty())
-            out << ',' << csv_field(series_label(s));
-    out << '\n';
+            labels.push_back(series_label(s));
+    out << csv_header(labels) << '\n';
     if (rows_.empty())
         return;
     const auto start = rows_.front().time;
-    char number[40];
+    std::vector<std::optional<double>> values;
     for (const TrendRow& row : rows_) {
-        std::snprintf(number, sizeof number, "%.3f", std::chrono::duration<double>(row.time - start).count());
-        out << number << ',' << iso_time(row.time);
-        for (size_t i = 0; i < series_.size(); ++i) {
-            if (series_[i].name.empty())
-                continue;
-            out << ',';
-            if (row.values[i] && std::isfinite(*row.values[i])) {
-                std::snprintf(number, sizeof number, "%.10g", *row.values[i]);
-                out << number;
-            }
-        }
-        out << '\n';
+        values.clear();
+        for (size_t i = 0; i < series_.size(); ++i)
+            if (!series_[i].name.empty())
+                values.push_back(row.values[i]);
+        out << csv_row(start, row.time, values) << '\n';
     }
 }

@@ -41,9 +41,8 @@ public:
     const std::array<TrendSeriesInfo, kTrendSeries>& series() const { return series_; }
     std::chrono::seconds keep() const { return keep_; }
 
-    // CSV: "time_s,iso_time," then one column per series that has a name ("name [unit]"), one
-    // line per row; time_s counts from the first row, iso_time is UTC with milliseconds.
-    // Missing values are empty fields.
+    // CSV (trend/sample_csv.h): one column per series that has a name ("name [unit]"), one line
+    // per row; time_s counts from the first row.
     void write_csv(std::ostream& out) const;
 
 private:
@@ -58,6 +57,3 @@ std::string unit_in_name(std::string_view name);
 
 // A column head: the name, followed by " [unit]" where the name does not already end in it.
 std::string series_label(const TrendSeriesInfo& series);
-
-// "2026-12-15T06:30:01.250Z"
-std::string iso_time(std::chrono::system_clock::time_point time);

@@ -40,6 +40,11 @@ TEST(ModelLookup, MatchesExactNamesOnly)
     EXPECT_EQ(find_model(""), nullptr);
 }
 
+TEST(ModelLookup, NamesTextListsEveryModelInLookupOrder)
+{
+    EXPECT_EQ(model_names_text(), "ARVO, BELTA, CIRRO, DELMA or EVRO");
+}
+
 TEST(Activation, UnknownNameLeavesTheActiveCatalogue)
 {
     ASSERT_TRUE(activate_model("DELMA"));

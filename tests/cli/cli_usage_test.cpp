@@ -49,6 +49,42 @@ TEST(CliUsage, UsageErrorsExitTwoWithOneLineNamingTheProblem)
     }
 }
 
+TEST(CliUsage, EveryVerbThatOpensALineRefusesTheSameBadLineValuesBeforeOpeningIt)
+{
+    QTemporaryDir dir;
+    const QString port = dir.filePath("no-such-tty");  // reaching the port would fail with status 1
+    const QString file = dir.filePath("values.txt");
+    const QStringList verbs[] = {
+        {"download", "-o", file},
+        {"upload", file},
+        {"diff", file},
+        {"monitor", "--items", "Bus voltage", "--count", "1"},
+    };
+    struct Case {
+        QStringList option;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--slave", "0"}, "--slave must be 1 to 247"},
+        {{"--slave", "abc"}, "--slave must be 1 to 247"},
+        {{"--baud", "10"}, "--baud must be 50 to 4000000"},
+        {{"--data-bits", "9"}, "--data-bits must be 5 to 8"},
+        {{"--parity", "Q"}, "--parity must be N, E or O"},
+        {{"--stop-bits", "3"}, "--stop-bits must be 1 or 2"},
+        {{"--model", "ZETA"}, "unknown model 'ZETA' (ARVO, BELTA, CIRRO, DELMA or EVRO)"},
+    };
+    for (const QStringList& verb : verbs) {
+        for (const Case& c : cases) {
+            const QStringList args = verb + QStringList {"--port", port, "--model", "EVRO"} + c.option;
+            const CliRun r = zolt_cli(args, 30000);
+            const std::string what = args.join(' ').toStdString();
+            EXPECT_EQ(r.status, 2) << what << ": " << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.says)) << what << ": " << r.err.toStdString();
+        }
+    }
+}
+
 TEST(CliUsage, APortThatCannotBeOpenedIsARuntimeFailure)
 {
     QTemporaryDir dir;

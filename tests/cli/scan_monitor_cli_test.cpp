@@ -128,6 +128,18 @@ TEST(CliMonitor, TextLinesNameEachItemAndAFailedReadShowsAndSetsTheStatus)
     EXPECT_TRUE(run.err.contains("Bus voltage: ")) << run.err.toStdString();
 }
 
+TEST(CliMonitor, TakesTheLineOptionsOfTheOtherVerbsDataBitsIncluded)
+{
+    SimulateProcess sim({"--baud", "19200", "--parity", "E"});
+    ASSERT_TRUE(sim.ready());
+    const CliRun run = zolt_cli({"monitor", "--port", sim.link(), "--model", "EVRO", "--items", "Bus voltage",
+                                 "--baud", "19200", "--data-bits", "8", "--parity", "e", "--stop-bits", "1",
+                                 "--count", "1"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = 540")))
+        << run.out.toStdString();
+}
+
 TEST(CliMonitor, UnknownOrAmbiguousItemsAreRefused)
 {
     for (const char* items : {"frequency", "No such thing", ""}) {

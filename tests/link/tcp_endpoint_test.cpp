@@ -58,6 +58,42 @@ INSTANTIATE_TEST_SUITE_P(
                       EndpointCase {"tcp://[::1]502", nullptr, 0, "Unexpected text"},
                       EndpointCase {"ttyUSB0", nullptr, 0, "not a Modbus TCP address"}));
 
+struct ListenCase {
+    const char* text;
+    const char* host;  // nullptr: refused
+    int port;
+};
+
+void PrintTo(const ListenCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class TcpListenAddress : public ::testing::TestWithParam<ListenCase> {};
+
+// The address a simulated drive serves Modbus TCP on: the endpoint's host and port rules, but
+// the host may be left out (loopback then) and port 0 asks for any free port.
+TEST_P(TcpListenAddress, ParsesWithLoopbackAndPortZeroOrRefuses)
+{
+    const ListenCase& c = GetParam();
+    const auto parsed = parse_listen_address(c.text, "127.0.0.1");
+    if (!c.host) {
+        EXPECT_FALSE(parsed.has_value()) << parsed->text();
+        return;
+    }
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->host, c.host);
+    EXPECT_EQ(parsed->port, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TcpListenAddress,
+    ::testing::Values(ListenCase {"0", "127.0.0.1", 0}, ListenCase {"1502", "127.0.0.1", 1502},
+                      ListenCase {":1502", "127.0.0.1", 1502}, ListenCase {"0.0.0.0:65535", "0.0.0.0", 65535},
+                      ListenCase {"localhost:0", "localhost", 0}, ListenCase {"[::1]:1502", "::1", 1502},
+                      ListenCase {"", nullptr, 0}, ListenCase {"localhost", nullptr, 0},
+                      ListenCase {"localhost:", nullptr, 0}, ListenCase {"127.0.0.1:65536", nullptr, 0},
+                      ListenCase {"-1", nullptr, 0}, ListenCase {"::1:502", nullptr, 0},
+                      ListenCase {"[::1]", nullptr, 0}, ListenCase {"[::1]502", nullptr, 0},
+                      ListenCase {"my host:502", nullptr, 0}, ListenCase {"host:50x", nullptr, 0}));
+
 TEST(TcpPortName, OnlyTheTcpSchemeSelectsTcp)
 {
     for (const char* name : {"tcp://h", "TCP://h", "Tcp://h", "tcp://"})

@@ -1,5 +1,7 @@
 #include "cli_arguments.h"
 
+#include "catalog/model_registry.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -7,7 +9,10 @@
 
 int verb_failure(const char* verb, const std::string& message, int status)
 {
-    std::fprintf(stderr, "zolt-cli %s: %s\n", verb, message.c_str());
+    if (verb)
+        std::fprintf(stderr, "zolt-cli %s: %s\n", verb, message.c_str());
+    else
+        std::fprintf(stderr, "zolt-cli: %s\n", message.c_str());
     return status;
 }
 
@@ -39,4 +44,49 @@ std::optional<int> parse_verb_arguments(QCommandLineParser& parser, int argc, ch
     if (positional.size() > max_positional)
         return usage_error(argv[0], QStringLiteral("unexpected argument '%1'").arg(positional.at(max_positional)));
     return std::nullopt;
+}
+
+std::optional<std::string> missing_options(const QCommandLineParser& parser,
+                                           std::initializer_list<const QCommandLineOption*> required)
+{
+    std::string names;
+    for (const QCommandLineOption* option : required)
+        names += (names.empty() ? "--" : ", --") + option->names().first().toStdString();
+    bool all_given = true;
+    for (const QCommandLineOption* option : required)
+        all_given = all_given && parser.isSet(*option);
+    if (all_given)
+        return std::nullopt;
+    // "--port", "--port and --model", "--port, --model and --items"
+    const size_t last_comma = names.rfind(", ");
+    if (last_comma != std::string::npos)
+        names.replace(last_comma, 2, " and ");
+    return names + (required.size() == 1 ? " is" : " are") + " required (see --help)";
+}
+
+std::optional<int> option_number(const QCommandLineParser& parser, const QCommandLineOption& option, int lo, int hi,
+                                 int base)
+{
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok, base);
+    if (!ok || value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<char> parity_letter(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QString parity = parser.value(option).toUpper();
+    if (parity != "N" && parity != "E" && parity != "O")
+        return std::nullopt;
+    return parity.at(0).toLatin1();
+}
+
+QString model_help() { return "Drive model: " + QString::fromStdString(model_names_text()) + "."; }
+
+QCommandLineOption model_option() { return QCommandLineOption("model", model_help(), "MODEL"); }
+
+std::string unknown_model_text(const std::string& name)
+{
+    return "unknown model '" + name + "' (" + model_names_text() + ")";
 }

@@ -76,7 +76,7 @@ int run_catalog(int argc, char** argv)
     QCommandLineOption json("json", "Print the catalogue as JSON.");
     QCommandLineOption list("list", "List the model names.");
     parser.addOptions({json, list});
-    parser.addPositionalArgument("MODEL", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.");
+    parser.addPositionalArgument("MODEL", model_help());
     if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
         return *status;
 
@@ -91,11 +91,8 @@ int run_catalog(int argc, char** argv)
         return 2;
     }
     const std::string model = positional[0].toStdString();
-    if (!activate_model(model)) {
-        std::fprintf(stderr, "zolt-cli catalog: unknown model '%s' (known: ARVO, BELTA, CIRRO, DELMA, EVRO)\n",
-                     model.c_str());
-        return 2;
-    }
+    if (!activate_model(model))
+        return verb_failure("catalog", unknown_model_text(model), 2);
     const QByteArray out = QJsonDocument(catalogue_json(ZOLT_data_main)).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;

@@ -5,10 +5,9 @@
 // did not give. Rows a side could not read are not listed; what was lost is said on stderr.
 #include "cli_arguments.h"
 #include "cli_line.h"
+#include "cli_transfer.h"
 #include "cli_verbs.h"
 
-#include "app/shared_state.h"
-#include "catalog/model_registry.h"
 #include "params/param_diff.h"
 #include "params/param_file.h"
 #include "params/transfers.h"
@@ -94,10 +93,8 @@ int run_diff(int argc, char** argv)
         std::fprintf(stderr, "zolt-cli: diff needs two files, or one file and --port (see --help)\n");
         return 2;
     }
-    if (!parser.isSet(line.model)) {
-        std::fprintf(stderr, "zolt-cli: --model is required (see --help)\n");
-        return 2;
-    }
+    if (const auto missing = missing_options(parser, {&line.model}))
+        return verb_failure(nullptr, *missing, 2);
     const auto blocks = block_size(parser, block);
     if (!blocks)
         return 2;
@@ -105,10 +102,10 @@ int run_diff(int argc, char** argv)
     std::vector<ZOLT_code> rows;
     Side right;
     if (against_drive) {
-        const auto settings = line_settings(parser, line);
+        const auto settings = line_settings(parser, line, nullptr);
         if (!settings)
             return 2;
-        const auto link = open_link(*settings);
+        const auto link = open_link(*settings, nullptr);
         if (!link)
             return 2;
         std::span<ZOLT_code> active = active_rows();
@@ -138,18 +135,11 @@ int run_diff(int argc, char** argv)
             right.trouble = true;
         }
     } else {
-        const std::string model = parser.value(line.model).toStdString();
-        {
-            std::lock_guard lock(shared_state_lock());
-            if (!activate_model(model)) {
-                std::fprintf(stderr, "zolt-cli: unknown model '%s' (ARVO, BELTA, CIRRO, DELMA or EVRO)\n",
-                             model.c_str());
-                return 2;
-            }
-        }
+        if (!activate_model_option(parser, line.model, nullptr))
+            return 2;
         std::span<ZOLT_code> active = active_rows();
         rows.assign(active.begin(), active.end());
-        const auto b = file_side(files[1], rows, model);
+        const auto b = file_side(files[1], rows, parser.value(line.model).toStdString());
         if (!b)
             return 2;
         right = *b;

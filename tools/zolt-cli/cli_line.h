@@ -1,25 +1,36 @@
-// Options and helpers that the verbs talking to a drive share (defined in cli_transfer.cpp).
+// The line options, read and checked in one place for every verb that opens a line: download,
+// upload, diff and monitor take them all; scan takes the port and time-out options and tries
+// lists of line settings of its own.
+//
+// `verb` names the verb in messages ("zolt-cli monitor: --parity must be N, E or O"); download,
+// upload and diff pass nullptr and speak as the program ("zolt-cli: …").
 #pragma once
 
-#include "catalog/ZOLT_data.h"
+#include "cli_arguments.h"
+
 #include "link/modbus.h"
-#include "params/transfers.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <chrono>
 #include <memory>
 #include <optional>
-#include <span>
+
+// --port DEV. over_tcp says what the other options mean when DEV is a tcp:// endpoint.
+QCommandLineOption port_option(const QString& over_tcp);
+
+// --timeout MS: the answer time-out per request.
+QCommandLineOption timeout_option(int default_ms);
+
+// The time-out the option gives, 10 to 10000 ms; says what is wrong and gives none otherwise.
+std::optional<std::chrono::milliseconds> timeout_value(const QCommandLineParser& parser,
+                                                       const QCommandLineOption& option, const char* verb);
 
 // The serial line and drive options: --port, --model, --slave, --baud, --data-bits, --parity, --stop-bits.
 struct LineOptions {
-    QCommandLineOption port {"port",
-                             "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or a Modbus TCP "
-                             "endpoint tcp://HOST[:PORT] (port 502 unless given; the line options are then "
-                             "ignored and --slave is the unit id).",
-                             "DEV"};
-    QCommandLineOption model {"model", "Drive model: ARVO, BELTA, CIRRO, DELMA or EVRO.", "MODEL"};
+    QCommandLineOption port = port_option("the line options are then ignored and --slave is the unit id");
+    QCommandLineOption model = model_option();
     QCommandLineOption slave {"slave", "Slave address of the drive (default 1).", "N", "1"};
     QCommandLineOption baud {"baud", "Baud rate (default 9600).", "B", "9600"};
     QCommandLineOption dataBits {"data-bits", "Data bits (default 8).", "D", "8"};
@@ -32,17 +43,13 @@ struct LineOptions {
     }
 };
 
-// --block N: registers per read.
-QCommandLineOption block_option();
-// The option's value as a number; prints what is wrong and gives none otherwise.
-std::optional<int> int_option(const QCommandLineParser& parser, const QCommandLineOption& option);
-// --block checked to 1..125.
-std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option);
-// Reads the line options and makes the model active. Prints what is wrong and returns nothing on error.
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& o);
-// The rows of the active catalogue.
-std::span<ZOLT_code> active_rows();
-// Progress on standard error: a line every 50 rows and at the end.
-TransferControl progress_on_stderr(const char* verb);
-// Opens the line; prints the error and gives none when it cannot.
-std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings);
+// Makes the model that the --model option names the active one; says so and returns false
+// when there is no such model.
+bool activate_model_option(const QCommandLineParser& parser, const QCommandLineOption& model, const char* verb);
+
+// Reads and checks the line options (--port and --model are required), makes the model active
+// and stores the settings in Modbusini. Says what is wrong and returns nothing on error.
+std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb);
+
+// Opens the line; says why it cannot ("cannot open port 'DEV': …") and gives none then.
+std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings, const char* verb);

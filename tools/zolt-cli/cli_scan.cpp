@@ -1,6 +1,7 @@
 // zolt-cli scan: finds the drives on a line by asking every slave address for its run status
 // at every line setting given; one line per find, then a summary.
 #include "cli_arguments.h"
+#include "cli_line.h"
 #include "cli_verbs.h"
 
 #include "link/tcp_endpoint.h"
@@ -32,19 +33,19 @@ int run_scan_verb(int argc, char** argv)
                                      "its \"Response delay\" parameter). Exit status 0 when a drive was found, 1 "
                                      "when none answered.");
     parser.addHelpOption();
-    const QCommandLineOption port_opt("port", "Serial device path or port name (e.g. /dev/ttyUSB0, ttyUSB0), or tcp://HOST[:PORT] (then every unit id is asked once; the line options do not apply).", "DEV");
+    const QCommandLineOption port_opt = port_option("every unit id is then asked once and the line options do not apply");
     const QCommandLineOption bauds_opt("bauds", "Baud rates to try (default " + QString::fromStdString(join(default_scan_bauds())) + ").",
                                        "LIST");
     const QCommandLineOption slaves_opt("slaves", "Slave addresses to try, e.g. 1-32 or 1-5,7 (default 1-32).", "LIST", "1-32");
     const QCommandLineOption parity_opt("parity", "Parities to try (default N,E,O).", "LIST", "N,E,O");
     const QCommandLineOption stop_opt("stop-bits", "Stop bits to try (default 1).", "LIST", "1");
-    const QCommandLineOption timeout_opt("timeout", "Answer time-out per request in ms (default 100).", "MS", "100");
+    const QCommandLineOption timeout_opt = timeout_option(int(ScanPlan {}.timeout.count()));
     const QCommandLineOption first_opt("first", "Stop at the first drive found.");
     parser.addOptions({port_opt, bauds_opt, slaves_opt, parity_opt, stop_opt, timeout_opt, first_opt});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
-    if (!parser.isSet(port_opt))
-        return verb_failure("scan", "--port is required (see --help)", 2);
+    if (const auto missing = missing_options(parser, {&port_opt}))
+        return verb_failure("scan", *missing, 2);
 
     ScanPlan plan;
     plan.port = parser.value(port_opt).toStdString();
@@ -68,11 +69,10 @@ int run_scan_verb(int argc, char** argv)
     if (!stops)
         return verb_failure("scan", "--stop-bits: " + error, 2);
     plan.stop_bits = *stops;
-    bool ok = false;
-    const int timeout = parser.value(timeout_opt).toInt(&ok);
-    if (!ok || timeout < 10 || timeout > 10000)
-        return verb_failure("scan", "--timeout must be 10 to 10000 ms", 2);
-    plan.timeout = std::chrono::milliseconds(timeout);
+    const auto timeout = timeout_value(parser, timeout_opt, "scan");
+    if (!timeout)
+        return 2;
+    plan.timeout = *timeout;
     plan.stop_at_first = parser.isSet(first_opt);
 
     const auto started = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
+#include "link/tcp_endpoint.h"
 #include "sim/drive_simulator.h"
 
 #include <QCommandLineParser>
@@ -16,16 +17,9 @@
 #include <pthread.h>
 #include <string>
 #include <system_error>
+#include <variant>
 
 namespace {
-
-std::string known_models()
-{
-    std::string names;
-    for (const ZOLT_data* m : all_catalogues())
-        names += (names.empty() ? "" : ", ") + m->ZOLT_model_name;
-    return names;
-}
 
 // Makes link a symbolic link to target; an existing symbolic link there is replaced,
 // anything else is left alone and reported.
@@ -45,30 +39,127 @@ std::optional<std::string> make_link(const std::string& link, const std::string&
     return std::nullopt;
 }
 
-// The listening address of --tcp: "HOST:PORT", "[IPV6]:PORT", ":PORT" or "PORT"; the host
-// is 127.0.0.1 unless given, so the drive is reachable from this computer only. Port 0 takes
-// any free port (the ready line names it).
-std::optional<SimTcpAddress> tcp_listen_address(const std::string& text)
-{
-    SimTcpAddress address;
-    std::string port = text;
-    const size_t colon = text.rfind(':');
-    if (colon != std::string::npos) {
-        std::string host = text.substr(0, colon);
-        if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-            host = host.substr(1, host.size() - 2);
-        else if (host.find(':') != std::string::npos)
-            return std::nullopt;  // an IPv6 address needs brackets
-        if (!host.empty())
-            address.host = host;
-        port = text.substr(colon + 1);
+// What the simulated drive serves, and the faults it starts with.
+struct SimulatePlan {
+    SimulatorOptions options;
+    std::string link;  // path of the symbolic link to the device (not over Modbus TCP)
+    bool silent = false;
+    int fault = 0;
+    int delay_ms = 0;
+    int exception = 0;
+};
+
+// The options of the verb; the help words them.
+struct SimulateOptions {
+    QCommandLineOption model = model_option();
+    QCommandLineOption link {"link", "Path of the symbolic link to the served device.", "PATH"};
+    QCommandLineOption tcp {"tcp",
+                            "Serve Modbus TCP on HOST:PORT instead (HOST 127.0.0.1 unless given; "
+                            "PORT 0 takes a free port).",
+                            "HOST:PORT"};
+    QCommandLineOption slave {"slave", "Slave address (default 1).", "N", "1"};
+    QCommandLineOption baud {"baud", "Baud rate for line timing (default 9600).", "B", "9600"};
+    QCommandLineOption parity {"parity", "Parity N, E or O for line timing (default N).", "P", "N"};
+    QCommandLineOption wire {"wire-time", "Delay each answer by the time the exchange takes on a real line."};
+    QCommandLineOption block {"max-block", "Most registers one read may ask for, 1 to 125 (default 12).", "N", "12"};
+    QCommandLineOption trace {"trace", "Print one line per request."};
+    QCommandLineOption silent {"silent", "Answer nothing."};
+    QCommandLineOption fault {"fault", "Start with this fault code.", "CODE"};
+    QCommandLineOption delay {"delay", "Delay every answer by MS milliseconds.", "MS"};
+    QCommandLineOption exception {"exception", "Answer every request with this exception code.", "CODE"};
+
+    void add_to(QCommandLineParser& parser) const
+    {
+        parser.addOptions(
+            {model, link, tcp, slave, baud, parity, wire, block, trace, silent, fault, delay, exception});
     }
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    address.port = std::stoi(port);
-    if (address.port > 65535)
-        return std::nullopt;
-    return address;
+};
+
+// The plan the parsed options give, or the status to exit with (what was wrong is said).
+std::variant<SimulatePlan, int> read_simulate_plan(const QCommandLineParser& parser, const SimulateOptions& o)
+{
+    if (!parser.isSet(o.model) || parser.isSet(o.link) == parser.isSet(o.tcp))
+        return verb_failure("simulate", "--model and one of --link or --tcp are required (see --help)", 2);
+    SimulatePlan plan;
+    SimulatorOptions& options = plan.options;
+    if (parser.isSet(o.tcp)) {
+        const auto address = parse_listen_address(parser.value(o.tcp).toStdString(), SimTcpAddress {}.host);
+        if (!address)
+            return verb_failure("simulate", "--tcp takes HOST:PORT, [IPV6]:PORT or PORT (0 to 65535), not '"
+                                    + parser.value(o.tcp).toStdString() + "'", 2);
+        options.tcp = SimTcpAddress {address->host, address->port};
+    } else {
+        plan.link = parser.value(o.link).toStdString();
+    }
+    options.model = parser.value(o.model).toStdString();
+    if (!find_model(options.model))
+        return verb_failure("simulate", unknown_model_text(options.model), 2);
+
+    // A number option within lo..hi (0x hexadecimal too) stored in out; false when it is not.
+    auto number = [&](const QCommandLineOption& option, int lo, int hi, int& out) {
+        const auto value = option_number(parser, option, lo, hi, 0);
+        if (value)
+            out = *value;
+        return value.has_value();
+    };
+    if (!number(o.slave, 1, 247, options.slave))
+        return verb_failure("simulate", "--slave must be 1 to 247", 2);
+    if (!number(o.baud, 50, 4000000, options.baud))
+        return verb_failure("simulate", "--baud must be 50 to 4000000", 2);
+    const auto parity = parity_letter(parser, o.parity);
+    if (!parity)
+        return verb_failure("simulate", "--parity must be N, E or O", 2);
+    options.parity = *parity;
+    if (!number(o.block, 1, 125, options.max_block))
+        return verb_failure("simulate", "--max-block must be 1 to 125", 2);
+    options.wire_timing = parser.isSet(o.wire);
+    options.trace = parser.isSet(o.trace);
+
+    plan.silent = parser.isSet(o.silent);
+    if (parser.isSet(o.fault) && !number(o.fault, 0, 65535, plan.fault))
+        return verb_failure("simulate", "--fault must be 0 to 65535", 2);
+    if (parser.isSet(o.delay) && !number(o.delay, 0, 600000, plan.delay_ms))
+        return verb_failure("simulate", "--delay must be 0 to 600000 ms", 2);
+    if (parser.isSet(o.exception) && !number(o.exception, 1, 255, plan.exception))
+        return verb_failure("simulate", "--exception must be 1 to 255", 2);
+    return plan;
+}
+
+// SIGINT and SIGTERM, blocked in the calling thread (and so in every thread it starts later) to
+// be taken by sigwait: the serving thread never receives them itself.
+sigset_t block_stop_signals()
+{
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    return stop_signals;
+}
+
+void start_faults(DriveSimulator& sim, const SimulatePlan& plan)
+{
+    sim.set_silent(plan.silent);
+    if (plan.fault)
+        sim.raise_fault(uint16_t(plan.fault));
+    if (plan.delay_ms)
+        sim.set_reply_delay(std::chrono::milliseconds(plan.delay_ms));
+    if (plan.exception)
+        sim.set_exception(uint8_t(plan.exception));
+}
+
+// Prints "ready PATH" (after making the link) or "ready tcp://HOST:PORT"; says why it cannot.
+std::optional<std::string> announce(const DriveSimulator& sim, const SimulatePlan& plan)
+{
+    if (plan.options.tcp) {
+        std::printf("ready %s\n", sim.device_path().c_str());
+    } else {
+        if (auto error = make_link(plan.link, sim.device_path()))
+            return error;
+        std::printf("ready %s\n", plan.link.c_str());
+    }
+    std::fflush(stdout);
+    return std::nullopt;
 }
 
 int run_simulate(int argc, char** argv)
@@ -79,104 +170,29 @@ int run_simulate(int argc, char** argv)
                                      "or \"ready tcp://HOST:PORT\" once it serves; runs until SIGINT or SIGTERM "
                                      "and then removes PATH.");
     parser.addHelpOption();
-    const QCommandLineOption model_opt("model", "Drive model: " + QString::fromStdString(known_models()) + ".", "MODEL");
-    const QCommandLineOption link_opt("link", "Path of the symbolic link to the served device.", "PATH");
-    const QCommandLineOption tcp_opt("tcp",
-                                     "Serve Modbus TCP on HOST:PORT instead (HOST 127.0.0.1 unless given; "
-                                     "PORT 0 takes a free port).",
-                                     "HOST:PORT");
-    const QCommandLineOption slave_opt("slave", "Slave address (default 1).", "N", "1");
-    const QCommandLineOption baud_opt("baud", "Baud rate for line timing (default 9600).", "B", "9600");
-    const QCommandLineOption parity_opt("parity", "Parity N, E or O for line timing (default N).", "P", "N");
-    const QCommandLineOption wire_opt("wire-time", "Delay each answer by the time the exchange takes on a real line.");
-    const QCommandLineOption block_opt("max-block", "Most registers one read may ask for, 1 to 125 (default 12).",
-                                       "N", "12");
-    const QCommandLineOption trace_opt("trace", "Print one line per request.");
-    const QCommandLineOption silent_opt("silent", "Answer nothing.");
-    const QCommandLineOption fault_opt("fault", "Start with this fault code.", "CODE");
-    const QCommandLineOption delay_opt("delay", "Delay every answer by MS milliseconds.", "MS");
-    const QCommandLineOption exception_opt("exception", "Answer every request with this exception code.", "CODE");
-    parser.addOptions({model_opt, link_opt, tcp_opt, slave_opt, baud_opt, parity_opt, wire_opt, block_opt, trace_opt,
-                       silent_opt, fault_opt, delay_opt, exception_opt});
+    const SimulateOptions options;
+    options.add_to(parser);
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
-    if (!parser.isSet(model_opt) || parser.isSet(link_opt) == parser.isSet(tcp_opt))
-        return verb_failure("simulate", "--model and one of --link or --tcp are required (see --help)", 2);
+    const auto parsed = read_simulate_plan(parser, options);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const SimulatePlan& plan = std::get<SimulatePlan>(parsed);
+    sigset_t stop_signals = block_stop_signals();  // before the serving thread starts
 
-    SimulatorOptions options;
-    if (parser.isSet(tcp_opt)) {
-        options.tcp = tcp_listen_address(parser.value(tcp_opt).toStdString());
-        if (!options.tcp)
-            return verb_failure("simulate", "--tcp takes HOST:PORT, [IPV6]:PORT or PORT (0 to 65535), not '"
-                            + parser.value(tcp_opt).toStdString() + "'", 2);
-    }
-    options.model = parser.value(model_opt).toStdString();
-    if (!find_model(options.model))
-        return verb_failure("simulate", "unknown model '" + options.model + "' (known: " + known_models() + ")", 2);
-    auto number = [&](const QCommandLineOption& opt, int lo, int hi, int& out) {
-        bool ok = false;
-        const int v = parser.value(opt).toInt(&ok, 0);
-        if (!ok || v < lo || v > hi)
-            return false;
-        out = v;
-        return true;
-    };
-    if (!number(slave_opt, 1, 247, options.slave))
-        return verb_failure("simulate", "--slave must be 1 to 247", 2);
-    if (!number(baud_opt, 50, 4000000, options.baud))
-        return verb_failure("simulate", "--baud must be a positive baud rate", 2);
-    const QString parity = parser.value(parity_opt).toUpper();
-    if (parity != "N" && parity != "E" && parity != "O")
-        return verb_failure("simulate", "--parity must be N, E or O", 2);
-    options.parity = parity.at(0).toLatin1();
-    if (!number(block_opt, 1, 125, options.max_block))
-        return verb_failure("simulate", "--max-block must be 1 to 125", 2);
-    options.wire_timing = parser.isSet(wire_opt);
-    options.trace = parser.isSet(trace_opt);
-
-    int fault = 0, delay_ms = 0, exception = 0;
-    if (parser.isSet(fault_opt) && !number(fault_opt, 0, 65535, fault))
-        return verb_failure("simulate", "--fault must be 0 to 65535", 2);
-    if (parser.isSet(delay_opt) && !number(delay_opt, 0, 600000, delay_ms))
-        return verb_failure("simulate", "--delay must be 0 to 600000 ms", 2);
-    if (parser.isSet(exception_opt) && !number(exception_opt, 1, 255, exception))
-        return verb_failure("simulate", "--exception must be 1 to 255", 2);
-
-    // SIGINT and SIGTERM are taken by sigwait below; block them before the serving thread
-    // starts so that it inherits the mask and never receives them itself.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
-    DriveSimulator sim(options);
-    if (auto err = sim.start())
-        return verb_failure("simulate", *err, 1);
-    sim.set_silent(parser.isSet(silent_opt));
-    if (fault)
-        sim.raise_fault(uint16_t(fault));
-    if (delay_ms)
-        sim.set_reply_delay(std::chrono::milliseconds(delay_ms));
-    if (exception)
-        sim.set_exception(uint8_t(exception));
-
-    const std::string link = parser.value(link_opt).toStdString();
-    if (options.tcp) {
-        std::printf("ready %s\n", sim.device_path().c_str());
-    } else {
-        if (auto err = make_link(link, sim.device_path()))
-            return verb_failure("simulate", *err, 1);
-        std::printf("ready %s\n", link.c_str());
-    }
-    std::fflush(stdout);
+    DriveSimulator sim(plan.options);
+    if (auto error = sim.start())
+        return verb_failure("simulate", *error, 1);
+    start_faults(sim, plan);
+    if (auto error = announce(sim, plan))
+        return verb_failure("simulate", *error, 1);
 
     int signal = 0;
     sigwait(&stop_signals, &signal);
     sim.stop();
-    if (!options.tcp) {
+    if (!plan.options.tcp) {
         std::error_code ec;
-        std::filesystem::remove(link, ec);
+        std::filesystem::remove(plan.link, ec);
     }
     return 0;
 }

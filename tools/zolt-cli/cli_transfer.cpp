@@ -2,6 +2,7 @@
 // without a window, through the same transfer and file code.
 #include "cli_arguments.h"
 #include "cli_line.h"
+#include "cli_transfer.h"
 #include "cli_verbs.h"
 
 #include "app/shared_state.h"
@@ -23,52 +24,6 @@ QCommandLineOption block_option()
 {
     return QCommandLineOption("block", "Registers per read, 1 to 125: 1 reads each parameter on its own (default), "
                                        "more reads runs of consecutive parameters in one request.", "N", "1");
-}
-
-std::optional<int> int_option(const QCommandLineParser& parser, const QCommandLineOption& option)
-{
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok) {
-        std::fprintf(stderr, "zolt-cli: --%s needs a number, not '%s'\n", qPrintable(option.names().first()),
-                     qPrintable(parser.value(option)));
-        return std::nullopt;
-    }
-    return value;
-}
-
-// Reads the line options and makes the model active. Prints what is wrong and returns nothing on error.
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& o)
-{
-    if (!parser.isSet(o.port) || !parser.isSet(o.model)) {
-        std::fprintf(stderr, "zolt-cli: --port and --model are required (see --help)\n");
-        return std::nullopt;
-    }
-    Modbusinis s;
-    s.Address = parser.value(o.port).toStdString();
-    s.Parity = parser.value(o.parity).toUpper().toStdString();
-    const auto slave = int_option(parser, o.slave);
-    const auto baud = int_option(parser, o.baud);
-    const auto dataBits = int_option(parser, o.dataBits);
-    const auto stopBits = int_option(parser, o.stopBits);
-    if (!slave || !baud || !dataBits || !stopBits)
-        return std::nullopt;
-    if (*slave < 1 || *slave > 247) {
-        std::fprintf(stderr, "zolt-cli: --slave must be 1 to 247\n");
-        return std::nullopt;
-    }
-    s.InverterAddress = uint8_t(*slave);
-    s.BaudRate = *baud;
-    s.DataBits = *dataBits;
-    s.StopBits = *stopBits;
-    const std::string model = parser.value(o.model).toStdString();
-    std::lock_guard lock(shared_state_lock());
-    if (!activate_model(model)) {
-        std::fprintf(stderr, "zolt-cli: unknown model '%s' (ARVO, BELTA, CIRRO, DELMA or EVRO)\n", model.c_str());
-        return std::nullopt;
-    }
-    Modbusini = s;
-    return s;
 }
 
 std::span<ZOLT_code> active_rows()
@@ -93,25 +48,11 @@ TransferControl progress_on_stderr(const char* verb)
     return control;
 }
 
-std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings)
-{
-    auto link = std::make_shared<ModbusConnection>(settings);
-    if (auto error = link->open()) {
-        std::fprintf(stderr, "zolt-cli: cannot open port '%s': %s\n", settings.Address.c_str(), error->text.c_str());
-        return std::nullopt;
-    }
-    return link;
-}
-
 std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
-    const auto n = int_option(parser, option);
+    const auto n = option_number(parser, option, 1, kMaxBlockSize);
     if (!n)
-        return std::nullopt;
-    if (*n < 1 || *n > kMaxBlockSize) {
-        std::fprintf(stderr, "zolt-cli: --block must be 1 to %d\n", kMaxBlockSize);
-        return std::nullopt;
-    }
+        verb_failure(nullptr, "--block must be 1 to " + std::to_string(kMaxBlockSize), 2);
     return n;
 }
 
@@ -142,10 +83,10 @@ int run_download(int argc, char** argv)
     const auto blocks = block_size(parser, block);
     if (!blocks)
         return 2;
-    const auto settings = line_settings(parser, line);
+    const auto settings = line_settings(parser, line, nullptr);
     if (!settings)
         return 2;
-    const auto link = open_link(*settings);
+    const auto link = open_link(*settings, nullptr);
     if (!link)
         return 1;
 
@@ -214,7 +155,7 @@ int run_upload(int argc, char** argv)
     const auto blocks = block_size(parser, block);
     if (!blocks)
         return 2;
-    const auto settings = line_settings(parser, line);
+    const auto settings = line_settings(parser, line, nullptr);
     if (!settings)
         return 2;
     std::span<ZOLT_code> rows = active_rows();
@@ -244,7 +185,7 @@ int run_upload(int argc, char** argv)
             return 1;
         }
     }
-    const auto link = open_link(*settings);
+    const auto link = open_link(*settings, nullptr);
     if (!link)
         return 1;
     UploadOptions options;

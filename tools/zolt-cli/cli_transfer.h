@@ -1,0 +1,20 @@
+// What the verbs that move parameters (download, upload, diff) share beside the line options.
+#pragma once
+
+#include "catalog/ZOLT_data.h"
+#include "params/transfers.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <optional>
+#include <span>
+
+// --block N: registers per read.
+QCommandLineOption block_option();
+// --block checked to 1..125; says what is wrong (as the program) and gives none otherwise.
+std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option);
+// The rows of the active catalogue.
+std::span<ZOLT_code> active_rows();
+// Progress on standard error: a line every 50 rows and at the end.
+TransferControl progress_on_stderr(const char* verb);
