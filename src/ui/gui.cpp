@@ -1,6 +1,7 @@
 #include "ui/gui.h"
 
 #include "app/diag.h"
+#include "app/first_paint_probe.h"
 #include "app/version.h"
 #include "diagnostics/gui_communication.h"
 #include "editor/gui_setValue.h"
@@ -220,6 +221,8 @@ int Gui()
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
     Gui_forms();
+    if (startup_probe_wanted())
+        report_cpu_at_first_paint(*mainForm);
     mainForm->show();
     // The port dialog stays above the main window, also where no window manager keeps it there.
     show_port_settings();

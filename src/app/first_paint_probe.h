@@ -1,6 +1,7 @@
-// Shared by both sides of the start-up benchmark: runs the event loop until the window has
-// been painted once, then prints "cpu_us N" (user plus system CPU of the process so far) on
-// standard error and ends the process at once.
+// The start-up probe: once a window has been painted for the first time, prints "cpu_us N" (user
+// plus system CPU of the process so far) on standard error and ends the process at once. The tool
+// arms it when ZOLT_STARTUP_PROBE is set; the start-up benchmark's bare Qt program uses it too,
+// so both sides stop at the same point. Qt only.
 #pragma once
 
 #include <QCoreApplication>
@@ -47,11 +48,11 @@ private:
 
 } // namespace first_paint_detail
 
-// Shows nothing itself: the caller shows its windows before or after calling this.
-inline int report_cpu_at_first_paint(QWidget& window)
+// Arms the probe on a window; the caller shows it and runs the event loop.
+inline void report_cpu_at_first_paint(QWidget& window)
 {
     window.installEventFilter(new first_paint_detail::PaintWatch(&window));
-    if (!window.isVisible())
-        window.show();
-    return QCoreApplication::exec();
 }
+
+// True when the process was started to measure its start-up (ZOLT_STARTUP_PROBE is set).
+inline bool startup_probe_wanted() { return qEnvironmentVariableIsSet("ZOLT_STARTUP_PROBE"); }
