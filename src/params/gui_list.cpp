@@ -204,7 +204,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
     auto* picture = new QLabel(side);
     picture->setGeometry(0, 0, 300, 562);
-    picture->setPixmap(side_panel_picture().scaled(300, 562, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(side_panel_picture());  // stored at the size it is shown
 
     img_Connect = new_link_lamp(side);
     img_Connect->move(254, 26);

@@ -162,9 +162,9 @@ void GUi_mainform()
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(10, 10, 1000, 40);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap logo_picture(QString::fromUtf8(logoBytes));
-    if (!logo_picture.isNull())
-        logo->setPixmap(logo_picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The picture is stored at the size it is shown (its box's height, aspect kept), from the
+    // box's top-left corner.
+    logo->setPixmap(QPixmap(QString::fromUtf8(logoBytes)));
     logo->installEventFilter(new LogoClick(logo));
 
     QTextEdit* company = header_box(root, QRect(250, 10, 650, 40), QString::fromUtf8(maker::kCompanyLine), 24);

@@ -6,7 +6,7 @@
 
 // Application and main window icon: icon file, one 128x128 image, 32 bits per pixel.
 inline constexpr const char* mainIconBytes = ":/pictures/icon.ico";
-// Maker's logo in the window header: 2428x428 with alpha.
+// Maker's logo in the window header: 226x40 with alpha, the size it is shown at.
 inline constexpr const char* logoBytes = ":/pictures/logo.png";
 
 // Control page background (原图修改Bytes): 1232x576 with alpha, placed at (30, 30).

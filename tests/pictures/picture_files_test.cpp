@@ -20,7 +20,7 @@ struct PictureCase {
 };
 
 const PictureCase pictureCases[] = {
-    {logoBytes, 2428, 428, true},
+    {logoBytes, 226, 40, true},
     {backgroundBytes, 1232, 576, true},
     {hubBytes, 46, 46, true},
     {range_750Bytes, 256, 254, true},

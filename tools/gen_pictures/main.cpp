@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -39,6 +40,16 @@ bool writePng(const QString& dir, const Output& o)
     std::printf("%-22s %4dx%-4d %s\n", qPrintable(o.file), img.width(), img.height(),
                 o.alpha ? "alpha" : "opaque");
     return true;
+}
+
+// The logo is drawn large and stored at the size the window header shows it (its 1000x40 box,
+// aspect kept: 226x40), shrunk exactly as the window used to shrink it when it started, so that
+// nothing is decoded large and shrunk at start-up and the header looks as before.
+QImage logoAsShown()
+{
+    return QPixmap::fromImage(drawLogo())
+        .scaled(QSize(1000, 40), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .toImage();
 }
 
 }  // namespace
@@ -88,7 +99,7 @@ int main(int argc, char** argv)
         {"btn_Save.png", drawListButton("Save", teal), true},
         {"sidebar.png", drawSidebar(), true},
         {"expand_states.png", drawExpandStates(), true},
-        {"logo.png", drawLogo(), true},
+        {"logo.png", logoAsShown(), true},
         // Not embedded: the icon the desktop shows for the installed tool (hicolor theme).
         {"zolt_128.png", drawIcon(128), true},
         {"zolt_256.png", drawIcon(256), true},

@@ -19,7 +19,7 @@ QImage drawListButton(const QString& word, const QColor& base);      // 360x29
 QImage drawSidebar();                    // parameter page side bar, 300x562
 QImage drawExpandStates();               // list state images, 48x16, transparent blank frame
 
-QImage drawLogo();                       // maker's logo, 2428x428
+QImage drawLogo();                       // maker's logo, 2428x428 (stored shrunk to 226x40)
 QImage drawIcon(int size = 128);          // application icon, size x size (128 in the tool)
 
 // Writes img as a 32-bit icon file with one image (BMP payload).
