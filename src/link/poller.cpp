@@ -129,6 +129,24 @@ std::string empty_reply_text(uint16_t address)
     return text;
 }
 
+// One item of the cycle: its register's value, or nothing when the poller is leaving, the read
+// failed or the answer held no value (both logged).
+std::optional<uint16_t> read_item(const CycleRefs& refs, uint16_t address)
+{
+    if (leaving())
+        return std::nullopt;
+    const ReadResult reply = read_one(refs, address);
+    if (!reply.ok()) {
+        Log(*reply.error);
+        return std::nullopt;
+    }
+    if (reply.values.empty()) {
+        Log(empty_reply_text(address));
+        return std::nullopt;
+    }
+    return reply.values.front();
+}
+
 std::string value_list(const std::vector<uint16_t>& values)
 {
     std::string text = "[";
@@ -191,18 +209,12 @@ void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
         return;
     }
     const ZOLT_display& entry = refs.data.ZOLT_display[static_cast<size_t>(*choice.position)];
-    if (entry.Addr == 0 || leaving())
+    if (entry.Addr == 0)
         return;
-    const ReadResult reply = read_one(refs, entry.Addr);
-    if (!reply.ok()) {
-        Log(*reply.error);
+    const std::optional<uint16_t> read = read_item(refs, entry.Addr);
+    if (!read)
         return;
-    }
-    if (reply.values.empty()) {
-        Log(empty_reply_text(entry.Addr));
-        return;
-    }
-    const uint16_t value = reply.values.front();
+    const uint16_t value = *read;
     const std::string number = format_monitor_value(value, entry.style, entry.Signed);
     // The sample holds the value as the box shows it, scaled by the entry's style.
     sample.items[static_cast<size_t>(slot)] = *choice.position;
@@ -238,7 +250,7 @@ void cycle()
     lamp(Lamp::COM, true);
     lamp(Lamp::Connect, true);
     if (status.values.empty()) {
-        Log("0x3000数据长度等于0");
+        Log(empty_reply_text(reg::RunStatus));
         return;
     }
     const uint16_t run = status.values.front();
@@ -253,18 +265,10 @@ void cycle()
     PollSample sample;
     sample.time = std::chrono::system_clock::now();
 
-    if (leaving())
+    const std::optional<uint16_t> fault = read_item(refs, reg::FaultCode);
+    if (!fault)
         return;
-    const ReadResult fault = read_one(refs, reg::FaultCode);
-    if (!fault.ok()) {
-        Log(*fault.error);
-        return;
-    }
-    if (fault.values.empty()) {
-        Log("0x8000数据长度等于0");
-        return;
-    }
-    const uint16_t code = fault.values.front();
+    const uint16_t code = *fault;
     if (code != 0) {
         lamp(Lamp::ERR, true);
         Log("0x8000错误代码为：", code);
@@ -278,35 +282,19 @@ void cycle()
     }
 
     const uint16_t frequency_register = refs.data.ZOLT_RUN_HZ;
-    if (leaving())
+    const std::optional<uint16_t> hz = read_item(refs, frequency_register);
+    if (!hz)
         return;
-    const ReadResult hz = read_one(refs, frequency_register);
-    if (!hz.ok()) {
-        Log(*hz.error);
-        return;
-    }
-    if (hz.values.empty()) {
-        Log(empty_reply_text(frequency_register));
-        return;
-    }
-    sample.frequency_hz = hz.values.front() / 100.0;
+    sample.frequency_hz = *hz / 100.0;
     if (PollerDisplayUse d; d)
         d->set_frequency_hz(sample.frequency_hz);
 
-    if (leaving())
+    const std::optional<uint16_t> speed = read_item(refs, frequency_register);
+    if (!speed)
         return;
-    const ReadResult speed = read_one(refs, frequency_register);
-    if (!speed.ok()) {
-        Log(*speed.error);
-        return;
-    }
-    if (speed.values.empty()) {
-        Log(empty_reply_text(frequency_register));
-        return;
-    }
-    Log(value_list(speed.values));
+    Log(value_list({*speed}));
     if (PollerDisplayUse d; d)
-        d->set_speed_raw(static_cast<double>(speed.values.front()));
+        d->set_speed_raw(static_cast<double>(*speed));
 
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         if (leaving())

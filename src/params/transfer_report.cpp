@@ -24,7 +24,48 @@ std::string failed_codes(const TransferSummary& summary, std::span<const ZOLT_co
     return text;
 }
 
+// "Stopped: the drive stopped answering at P0.10; 4 rows were not reached."
+std::string stopped_sentence(const TransferSummary& s)
+{
+    const std::string reason = s.stop_reason.empty() ? "the drive stopped answering at " + s.stopped_at : s.stop_reason;
+    return "Stopped: " + reason + "; " + std::to_string(s.not_sent()) + (s.not_sent() == 1 ? " row was" : " rows were")
+         + " not reached.";
+}
+
 } // namespace
+
+std::string transfer_summary_text(const std::string& verb, const TransferSummary& s)
+{
+    auto count = [](size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (s.no_connection)
+        return verb + ": no connection, nothing was sent.";
+    std::string text = verb + ": ";
+    const bool reading = verb == "DownLoad";
+    if (reading) {
+        text += count(s.succeeded(), "parameter", "parameters") + " read in " + count(s.requests, "request", "requests");
+    } else {
+        text += count(s.succeeded(), "parameter", "parameters") + " written";
+        if (s.unchanged)
+            text += ", " + std::to_string(s.unchanged) + " skipped as unchanged";
+        if (s.unknown_skipped)
+            text += ", " + std::to_string(s.unknown_skipped) + " skipped with unknown drive value";
+        if (s.skipped)
+            text += ", " + std::to_string(s.skipped) + " without RAM address skipped";
+    }
+    if (s.failed)
+        text += ", " + std::to_string(s.failed) + " failed";
+    text += s.cancelled ? ", then cancelled." : ".";
+    if (s.blocks_abandoned)
+        text += " The drive refused block reads: the rest was read one parameter at a time.";
+    else if (s.blocks_refused)
+        text += " " + count(s.blocks_refused, "block read was", "block reads were") +
+                " refused and read one parameter at a time.";
+    if (!s.stopped_at.empty())
+        text += " " + stopped_sentence(s);
+    return text;
+}
 
 std::string transfer_report(const std::string& verb, const TransferSummary& summary,
                             std::span<const ZOLT_code> rows)
@@ -41,9 +82,7 @@ std::string transfer_report(const std::string& verb, const TransferSummary& summ
         text += "\n" + std::to_string(summary.unproven) + (summary.unproven == 1 ? " row was" : " rows were")
               + " not kept: answers on the line could not be matched to their requests.";
     if (!summary.stopped_at.empty())
-        text += "\nStopped: "
-              + (summary.stop_reason.empty() ? "the drive stopped answering at " + summary.stopped_at : summary.stop_reason)
-              + "; " + std::to_string(summary.not_sent()) + " rows were not reached.";
+        text += "\n" + stopped_sentence(summary);
     else if (summary.cancelled && summary.not_sent() > 0)
         text += "\nCancelled; " + std::to_string(summary.not_sent()) + " rows were not reached.";
     return text;

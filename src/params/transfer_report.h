@@ -1,5 +1,6 @@
-// What a DownLoad or UpLoad tells the user when it did not do everything: one short text for a
-// message box or the command line, empty when all went well.
+// What a DownLoad or UpLoad tells the user: one line for the side status line after every
+// transfer, and, when it did not do everything, a short report for a message box or the command
+// line.
 #pragma once
 
 #include "catalog/ZOLT_data.h"
@@ -7,6 +8,10 @@
 
 #include <span>
 #include <string>
+
+// One or two sentences on a finished transfer ("DownLoad: 626 parameters read in 53 requests."),
+// naming failures, refused block reads, the rows an UpLoad left unwritten, and where it stopped.
+std::string transfer_summary_text(const std::string& verb, const TransferSummary& summary);
 
 // "DownLoad: 620 read, 6 failed (P6.21 P6.22 ...)", followed by where the drive stopped answering
 // and how many rows were not reached. verb is "DownLoad" or "UpLoad" ("written" for the latter).

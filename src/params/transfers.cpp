@@ -101,35 +101,3 @@ TransferSummary read_drive_values(std::span<ZOLT_code> rows, ModbusConnection* l
     return summary;
 }
 
-std::string transfer_summary_text(const std::string& verb, const TransferSummary& s)
-{
-    auto count = [](size_t n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    if (s.no_connection)
-        return verb + ": no connection, nothing was sent.";
-    std::string text = verb + ": ";
-    const bool reading = verb == "DownLoad";
-    if (reading) {
-        text += count(s.succeeded(), "parameter", "parameters") + " read in " + count(s.requests, "request", "requests");
-    } else {
-        text += count(s.succeeded(), "parameter", "parameters") + " written";
-        if (s.unchanged)
-            text += ", " + std::to_string(s.unchanged) + " skipped as unchanged";
-        if (s.unknown_skipped)
-            text += ", " + std::to_string(s.unknown_skipped) + " skipped with unknown drive value";
-        if (s.skipped)
-            text += ", " + std::to_string(s.skipped) + " without RAM address skipped";
-    }
-    if (s.failed)
-        text += ", " + std::to_string(s.failed) + " failed";
-    text += s.cancelled ? ", then cancelled." : ".";
-    if (s.blocks_abandoned)
-        text += " The drive refused block reads: the rest was read one parameter at a time.";
-    else if (s.blocks_refused)
-        text += " " + count(s.blocks_refused, "block read was", "block reads were") +
-                " refused and read one parameter at a time.";
-    if (!s.stop_reason.empty())
-        text += " Stopped: " + s.stop_reason + "; " + count(s.not_sent(), "row was", "rows were") + " not reached.";
-    return text;
-}

@@ -97,7 +97,3 @@ inline TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnec
 // stay unknown. Reads (and logs) as download_parameters does, blocks included.
 TransferSummary read_drive_values(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                   const TransferControl& control = {}, int block_size = 1);
-
-// One or two sentences on a finished transfer for the user ("DownLoad: 626 parameters read in
-// 53 requests."), naming failures, refused block reads, and the rows an UpLoad left unwritten.
-std::string transfer_summary_text(const std::string& verb, const TransferSummary& summary);

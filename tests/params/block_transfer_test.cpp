@@ -3,6 +3,7 @@
 #include "sim_link.h"
 
 #include "app/diag.h"
+#include "params/transfer_report.h"
 #include "params/transfers.h"
 
 #include <gtest/gtest.h>
