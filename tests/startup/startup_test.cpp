@@ -5,7 +5,7 @@
 #include "params/gui_list.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
-#include "../ui/ui_fixture.h"
+#include "ui_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
