@@ -1,7 +1,10 @@
 // DownLoad benchmark against the drive simulator on a pseudo-terminal:
 //  1. EVRO DownLoad (626 reads) through the transfer code beside a bare libmodbus loop of the
 //     same reads in the same order: both times and the ratio (target <= 1.10).
-//  2. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
+//  2. The same as whole processes: `zolt-cli download` beside this program run as a bare
+//     libmodbus loop (--bare PATH), each less its own process start-up, on the bare
+//     pseudo-terminal (target <= 1.10).
+//  3. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
 //     DownLoad runs with the window open offscreen (target < 100 ms).
 #include "window_gap_watch.h"
 
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +28,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,10 +109,60 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Wall seconds that a child process took, or a negative value when it failed.
+double child_seconds(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const auto start = clock_type::now();
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return seconds_since(start);
+}
+
+// The whole-process comparison: each side's DownLoad time less its process start-up.
+bool whole_process_ratio(const std::string& path)
+{
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const QString bench = QString::fromStdString(self.string());
+    const QString cli = QString::fromStdString((self.parent_path() / "zolt-cli").string());
+    const QString out = QString::fromStdString((std::filesystem::temp_directory_path() / "bench_download.txt").string());
+    const QString port = QString::fromStdString(path);
+    std::vector<double> tool, bare, tool_start, bare_start;
+    for (int round = 0; round < 7; ++round) {
+        tool_start.push_back(child_seconds(cli, {"--version"}));
+        bare_start.push_back(child_seconds(bench, {"--bare-start"}));
+        bare.push_back(child_seconds(bench, {"--bare", port}));
+        tool.push_back(child_seconds(cli, {"download", "--port", port, "--model", "EVRO", "-o", out}));
+        for (double t : {tool_start.back(), bare_start.back(), bare.back(), tool.back()})
+            if (t < 0) {
+                std::fprintf(stderr, "a child process failed\n");
+                return false;
+            }
+    }
+    std::filesystem::remove(out.toStdString());
+    const double t = median(tool) - median(tool_start), b = median(bare) - median(bare_start);
+    std::printf("DownLoad EVRO as whole processes (pseudo-terminal, no line timing), median of 7 less start-up: "
+                "zolt-cli %.3f s, bare libmodbus %.3f s, ratio %.3f (target <= 1.10) %s\n",
+                t, b, t / b, t / b <= 1.10 ? "OK" : "MISSED");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The bare side of the whole-process comparison: only the libmodbus loop (or nothing).
+    if (argc > 1 && std::string(argv[1]) == "--bare-start")
+        return 0;
+    if (argc > 2 && std::string(argv[1]) == "--bare") {
+        std::lock_guard lock(shared_state_lock());
+        if (!activate_model("EVRO"))
+            return 1;
+        return bare_download(argv[2], 9600, parameter_addresses()) < 0 ? 1 : 0;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     {
@@ -127,9 +183,10 @@ int main(int argc, char** argv)
         bool wire_timing;
         int baud;
         int rounds;
+        double goal;
     };
-    for (const Setting& setting : {Setting {"pseudo-terminal, no line timing", false, 9600, 9},
-                                   Setting {"line timing at 115200 baud", true, 115200, 3}}) {
+    for (const Setting& setting : {Setting {"pseudo-terminal, no line timing", false, 9600, 9, 1.10},
+                                   Setting {"line timing at 115200 baud", true, 115200, 3, 1.02}}) {
         SimulatorOptions options;
         options.model = "EVRO";
         options.wire_timing = setting.wire_timing;
@@ -152,9 +209,11 @@ int main(int argc, char** argv)
         const double t_bare = median(bare_times);
         const double ratio = t_transfer / t_bare;
         std::printf("DownLoad EVRO (%s), median of %d: transfer code %.3f s (%.3f ms/read), bare libmodbus "
-                    "%.3f s (%.3f ms/read), ratio %.3f (target <= 1.10) %s\n",
+                    "%.3f s (%.3f ms/read), ratio %.3f (target <= %.2f) %s\n",
                     setting.name, setting.rounds, t_transfer, 1000 * t_transfer / double(addresses.size()), t_bare,
-                    1000 * t_bare / double(addresses.size()), ratio, ratio <= 1.10 ? "OK" : "MISSED");
+                    1000 * t_bare / double(addresses.size()), ratio, setting.goal, ratio <= setting.goal ? "OK" : "MISSED");
+        if (!setting.wire_timing && !whole_process_ratio(sim.device_path()))
+            return 1;
     }
 
     // Second: the page's DownLoad with the window open, the simulator answering at the pace of
