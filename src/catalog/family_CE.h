@@ -4,9 +4,22 @@
 
 #include "catalog/catalog_builder.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 enum class CEModel { CIRRO, EVRO };
+
+// A group header with its parameters (the header carries no limits or unit).
+inline GroupDef ce_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params)
+{
+    GroupDef g;
+    g.group = group;
+    g.cn = std::move(cn);
+    g.en = std::move(en);
+    g.params = std::move(params);
+    return g;
+}
 
 // Groups 0xF0 to 0xF9, in that order.
 std::vector<GroupDef> ce_low_groups(CEModel model);

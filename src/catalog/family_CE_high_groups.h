@@ -26,16 +26,5 @@ GroupDef ce_group_b5(CEModel model);
 GroupDef ce_group_b6(CEModel model);
 GroupDef ce_group_c1();
 
-// A group with its header names and parameters (header rows carry nothing else here).
-inline GroupDef ce_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params)
-{
-    GroupDef g;
-    g.group = group;
-    g.cn = std::move(cn);
-    g.en = std::move(en);
-    g.params = std::move(params);
-    return g;
-}
-
 // Register address of the maximum frequency P0.14, the usual upper bound of frequencies.
 inline constexpr uint16_t kCeMaxFrequency = 0xF00E;

@@ -22,17 +22,6 @@ struct CERow {
 inline CERow evro_only(ParamDef d) { return {std::move(d), CERow::In::EvroOnly}; }
 inline CERow cirro_only(ParamDef d) { return {std::move(d), CERow::In::CirroOnly}; }
 
-// A group header with its parameters (the header carries no limits or unit).
-inline GroupDef ce_group(uint16_t group, std::string cn, std::string en, std::vector<ParamDef> params)
-{
-    GroupDef g;
-    g.group = group;
-    g.cn = std::move(cn);
-    g.en = std::move(en);
-    g.params = std::move(params);
-    return g;
-}
-
 // The rows of the table that the model has, in table order.
 inline std::vector<ParamDef> ce_pick(CEModel model, std::initializer_list<CERow> rows)
 {
