@@ -254,7 +254,9 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     link.close();
 
     // The answers piling up unread overflowed the flooder's output buffer: it was disconnected.
-    EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 10s)) << flooder.sent() << " bytes sent";
+    // (A loaded machine, or one under the sanitizers, may have seen the flood stall before the
+    // buffers were full; it then goes on until they are.)
+    EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 60s)) << flooder.sent() << " bytes sent";
 }
 
 TEST_F(SimOverTcp, MasterSendingABadHeaderIsDisconnectedAndLogged)

@@ -243,14 +243,19 @@ private:
                     }
                 }
                 wait_line_time(frame.size() + answer.size());
-                write_all(answer);
                 const bool read = rq.function == rtu::ReadHoldingRegisters;
-                if (read && (faults_.duplicate_every_read || faults_.duplicate_at == rq.address)) {
-                    if (!faults_.duplicate_every_read)
-                        faults_.duplicate_at.reset();
-                    if (faults_.duplicate_gap.count() == 0)
-                        write_all(answer);
-                    else
+                const bool twice = read && (faults_.duplicate_every_read || faults_.duplicate_at == rq.address);
+                if (twice && !faults_.duplicate_every_read)
+                    faults_.duplicate_at.reset();
+                if (twice && faults_.duplicate_gap.count() == 0) {
+                    // Back to back, as on a wire: one write, so that no pause of this thread
+                    // puts a gap between the two copies.
+                    std::vector<uint8_t> both = answer;
+                    both.insert(both.end(), answer.begin(), answer.end());
+                    write_all(both);
+                } else {
+                    write_all(answer);
+                    if (twice)
                         scheduled_.push_back({clock::now() + faults_.duplicate_gap, answer});
                 }
             }
