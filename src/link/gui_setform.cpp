@@ -66,6 +66,7 @@ QComboBox* row(QWidget* panel, const QString& caption, int label_top, int select
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setContentsMargins(0, 3, 0, 0);
     auto* selector = new QComboBox(panel);
+    selector->setObjectName(caption);
     selector->setGeometry(10, selector_top, 190, 30);
     selector->setEditable(false);
     return selector;
