@@ -182,8 +182,8 @@ void GUi_mainform()
 
 namespace {
 
-// Selectors open as a short scrolling drop-down list below the box (their "client height"),
-// not as a popup the size of the whole list: the monitor lists hold over a hundred items.
+// Selectors open as a scrolling drop-down list below the box, a number of rows high, not as a
+// popup the size of the whole list: the monitor lists hold over a hundred items.
 class DropDownListStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
