@@ -8,6 +8,7 @@
 #include "params/list_rows.h"
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,12 +140,7 @@ protected:
 // Centred on the screen, but never above its top edge, so that the title bar stays reachable.
 void place_form()
 {
-    const QRect screen = available_screen();
-    QRect frame = ValueSetForm->frameGeometry();
-    frame.moveCenter(screen.center());
-    if (frame.top() < screen.top())
-        frame.moveTop(screen.top());
-    ValueSetForm->move(frame.topLeft());
+    ValueSetForm->move(placed_on_screen(ValueSetForm->frameGeometry(), available_screen()));
 }
 
 void finish_edit()

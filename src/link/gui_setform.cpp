@@ -12,6 +12,7 @@
 #include "ui/gui_control.h"
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
+#include "ui/window_placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -256,9 +257,6 @@ bool Gui_setform_keydown(int key, int modifiers)
 
 void show_port_settings()
 {
-    if (!PortSetForm)
-        return;
-    PortSetForm->show();
-    PortSetForm->raise();
-    PortSetForm->activateWindow();
+    if (PortSetForm)
+        bring_to_view(PortSetForm);
 }

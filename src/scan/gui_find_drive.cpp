@@ -4,6 +4,7 @@
 #include "link/gui_setform.h"
 #include "link/modbus.h"
 #include "ui/gui.h"
+#include "ui/window_placement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -309,9 +310,7 @@ void show_find_drive()
 {
     if (!the_dialog)
         the_dialog = new FindDriveDialog;  // lives until the process ends, like the other dialogs
-    the_dialog->show();
-    the_dialog->raise();
-    the_dialog->activateWindow();
+    bring_to_view(the_dialog);
 }
 
 FindDriveDialog* find_drive_dialog() { return the_dialog; }

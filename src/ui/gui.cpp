@@ -10,6 +10,7 @@
 #include "ui/maker_settings.h"
 #include "ui/pictures.h"
 #include "ui/window_display.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -21,7 +22,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -172,12 +172,8 @@ void GUi_mainform()
 
     build_menu();
     mainForm->adjustSize();
-
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = mainForm->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        mainForm->move(frame.topLeft());
-    }
+    // Centred; on a screen lower than the window (1280 x 720) its title bar stays on the screen.
+    place_on_screen(mainForm);
 }
 
 namespace {
