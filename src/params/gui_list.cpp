@@ -331,9 +331,25 @@ void OnListView1DblClick(QTableView* lv)
     Trace("双击ok", selected ? current.row() : -1);
 }
 
+bool ask_before_reset(size_t unsaved)
+{
+    QMessageBox box(QMessageBox::Question, "Reset",
+                    QString("%1 not been saved since %2 read, loaded or typed. Reset forgets every value of "
+                            "the list. Reset anyway?")
+                        .arg(unsaved == 1 ? QString("1 parameter value has") : QString("%1 parameter values have").arg(unsaved),
+                             unsaved == 1 ? "it was" : "they were"),
+                    QMessageBox::Yes | QMessageBox::Cancel, page_window());
+    box.button(QMessageBox::Yes)->setText("Reset");
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void Gui_list_reset()
 {
-    reset_list_rows(active_rows(), tempData);
+    std::span<ZOLT_code> rows = active_rows();
+    if (const size_t unsaved = count_unsaved_values(rows); unsaved > 0 && !ask_before_reset(unsaved))
+        return;
+    reset_list_rows(rows, tempData);
     Gui_list_redraw();
 }
 
@@ -414,10 +430,12 @@ void Gui_list_upload(QCheckBox* eeprom)
         show_problem_box(page_window(), "UpLoad", QString::fromStdString(report));
 }
 
-void show_transfer_summary(const QString& text)
+void show_transfer_summary(const QString& text, const QString& tooltip)
 {
-    if (lbl_TransferSummary)
-        lbl_TransferSummary->setText(text);
+    if (!lbl_TransferSummary)
+        return;
+    lbl_TransferSummary->setText(text);
+    lbl_TransferSummary->setToolTip(tooltip);
 }
 
 SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding)
@@ -473,8 +491,17 @@ bool Gui_list_save_file(const QString& path)
         }
     }
     QString error;
-    if (save_param_file(path, rows, &error))
+    if (save_param_file(path, rows, &error)) {
+        remember_saved_values(active_rows(), rows);
+        const auto saved = std::count_if(rows.begin(), rows.end(),
+                                         [](const ZOLT_code& row) { return !row.FirstMenu && row.CurrentValueValid; });
+        // The file's name: the line is narrow; its tooltip holds the whole path.
+        show_transfer_summary(QString("Saved %1 to %2.")
+                                  .arg(saved == 1 ? QString("1 value") : QString("%1 values").arg(saved),
+                                       QFileInfo(path).fileName()),
+                              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
         return true;
+    }
     show_problem_box(page_window(), "Save",
                      QString("Save failed: %1 could not be written (%2). An existing file was left as it was.")
                          .arg(QDir::toNativeSeparators(path), error));

@@ -222,6 +222,7 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     const std::vector<QString> normal = all_cells();
     EXPECT_EQ(without_proof_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
 
+    answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
     Gui_list_reset();
     expand_all_groups();
     ASSERT_NE(all_cells(), normal);
