@@ -384,8 +384,10 @@ void Gui_list_download()
 ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown)
 {
     QMessageBox box(QMessageBox::Question, "UpLoad",
-                    QString("%1 parameters hold values whose drive value is not known (no DownLoad or confirmed "
-                            "write since). Write them anyway?").arg(unknown),
+                    (unknown == 1 ? QString("1 parameter holds a value whose drive value is not known (no DownLoad "
+                                            "or confirmed write since). Write it anyway?")
+                                  : QString("%1 parameters hold values whose drive value is not known (no DownLoad or "
+                                            "confirmed write since). Write them anyway?").arg(unknown)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
     box.button(QMessageBox::Yes)->setText("Write them");
     box.button(QMessageBox::No)->setText("Skip them");
@@ -441,12 +443,18 @@ void show_transfer_summary(const QString& text, const QString& tooltip)
 SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding)
 {
     QMessageBox box(QMessageBox::Warning, "Save",
-                    QString("%1 of the %2 parameters holding a value were not read from the drive of this "
-                            "connection (the DownLoad did not reach them, their read failed, or they come from "
-                            "an earlier drive); the list shows them in grey or red. A file with them mixes "
-                            "values of different origins.")
-                        .arg(not_read)
-                        .arg(holding),
+                    (not_read == 1
+                         ? QString("1 of the %1 parameters holding a value was not read from the drive of this "
+                                   "connection (the DownLoad did not reach it, its read failed, or it comes from "
+                                   "an earlier drive); the list shows it in grey or red. A file with it mixes "
+                                   "values of different origins.")
+                               .arg(holding)
+                         : QString("%1 of the %2 parameters holding a value were not read from the drive of this "
+                                   "connection (the DownLoad did not reach them, their read failed, or they come "
+                                   "from an earlier drive); the list shows them in grey or red. A file with them "
+                                   "mixes values of different origins.")
+                               .arg(not_read)
+                               .arg(holding)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
     box.button(QMessageBox::Yes)->setText("Save all");
     box.button(QMessageBox::No)->setText("Save only what was read");
@@ -473,6 +481,17 @@ void Gui_list_new_connection()
     Gui_list_redraw();
 }
 
+namespace {
+QString entries_text(size_t count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "entry" : "entries");
+}
+QString values_text(size_t count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "value" : "values");
+}
+} // namespace
+
 bool Gui_list_save_file(const QString& path)
 {
     std::span<const ZOLT_code> rows = active_rows();
@@ -497,8 +516,7 @@ bool Gui_list_save_file(const QString& path)
                                          [](const ZOLT_code& row) { return !row.FirstMenu && row.CurrentValueValid; });
         // The file's name: the line is narrow; its tooltip holds the whole path.
         show_transfer_summary(QString("Saved %1 to %2.")
-                                  .arg(saved == 1 ? QString("1 value") : QString("%1 values").arg(saved),
-                                       QFileInfo(path).fileName()),
+                                  .arg(values_text(size_t(saved)), QFileInfo(path).fileName()),
                               QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
         return true;
     }
@@ -515,12 +533,6 @@ void Gui_list_save(QFileDialog* dialog)
     Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
-namespace {
-QString entries_text(size_t count)
-{
-    return QString("%1 %2").arg(count).arg(count == 1 ? "entry" : "entries");
-}
-} // namespace
 
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
 {
@@ -546,9 +558,9 @@ bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
                                  .arg(shown, entries_text(load.not_loaded))
                              + (lf_note.isEmpty() ? QString() : lf_note + "."));
     } else if (!load.complete()) {
-        QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 not loaded (see the log).")
+        QString text = QString("Open File loaded only part of %1: %2 loaded, %3 not loaded (see the log).")
                            .arg(shown)
-                           .arg(load.loaded)
+                           .arg(values_text(load.loaded))
                            .arg(entries_text(load.not_loaded))
             + (lf_note.isEmpty() ? QString() : lf_note + "; parameter file lines must end with CR LF.");
         if (load.too_long)

@@ -393,7 +393,7 @@ TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString box = boxes.shown()[0];
-    EXPECT_TRUE(box.contains("1 values loaded, 3 entries not loaded")) << box.toStdString();
+    EXPECT_TRUE(box.contains("1 value loaded, 3 entries not loaded")) << box.toStdString();
     EXPECT_TRUE(box.contains("3 of them are on lines ended by LF alone; parameter file lines must end with CR LF"))
         << box.toStdString();
 
