@@ -156,6 +156,7 @@ void show_unknown()
         lamp(which, false);
     gauges(0, 0);
     if (PollerDisplayUse d; d) {
+        d->set_frequency_readout(std::nullopt);
         d->set_fault_code(0);
         for (int slot = 0; slot < kMonitorSlots; ++slot)
             d->set_monitor_text(slot, std::string());
@@ -290,8 +291,10 @@ void cycle()
         return;
     }
     sample.frequency_hz = hz.values.front() / 100.0;
-    if (PollerDisplayUse d; d)
+    if (PollerDisplayUse d; d) {
         d->set_frequency_hz(sample.frequency_hz);
+        d->set_frequency_readout(sample.frequency_hz);
+    }
 
     if (leaving())
         return;

@@ -148,6 +148,8 @@ void make_display_box(QTextEdit* box)
     box->setLineWrapMode(QTextEdit::NoWrap);
     box->setWordWrapMode(QTextOption::NoWrap);
     box->setReadOnly(true);
+    // A click selects in it; Tab passes it by, to the controls.
+    box->setFocusPolicy(Qt::ClickFocus);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Keep the selection drawn as when focused.

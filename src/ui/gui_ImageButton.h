@@ -50,5 +50,5 @@ QTextEdit* NewRichEdit(QWidget* panel);
 void set_styled_text(QTextEdit* box, const QString& text, int point_size);
 
 // Settings shared by the header boxes and the output boxes: no wrap, read-only,
-// selection kept visible without focus.
+// selection kept visible without focus, left out of the Tab order.
 void make_display_box(QTextEdit* box);

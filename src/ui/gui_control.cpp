@@ -65,6 +65,7 @@ QLineEdit* edit_speed_entry = nullptr;
 bool canvas_QC = false;
 QLabel* lbl_CommandStatus = nullptr;
 QLabel* lbl_FaultCode = nullptr;
+QLabel* lbl_Frequency = nullptr;
 
 namespace {
 
@@ -151,7 +152,8 @@ void describe_items(QComboBox* selector)
     int widest = 0;
     for (int i = 0; i < selector->count() && size_t(i) < list.size(); ++i) {
         const QString address = QString::number(list[size_t(i)].Addr, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        selector->setItemData(i, selector->itemText(i) + QStringLiteral("\nRegister 0x") + address, Qt::ToolTipRole);
+        selector->setItemData(i, QString::fromStdString(list[size_t(i)].Name) + QStringLiteral("\nRegister 0x") + address,
+                              Qt::ToolTipRole);
         widest = std::max(widest, selector->view()->fontMetrics().horizontalAdvance(selector->itemText(i)));
     }
     const int room = 2 * selector->view()->frameWidth() + selector->view()->verticalScrollBar()->sizeHint().width() + 24;
@@ -317,6 +319,8 @@ struct SlotPlace {
 };
 // Under the ERR label, above the line between the ERR and STOP rows of the background.
 const QRect kFaultCodeBounds(130, 240, 90, 18);
+// In the FREQUENCY card, above its "0 – 50 Hz" line and left of the knob's scale.
+const QRect kFrequencyBounds(966, 500, 120, 40);
 
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
@@ -352,6 +356,12 @@ void show_fault_code(uint16_t code)
     lbl_FaultCode->setText(code ? QStringLiteral("Fault %1").arg(code) : QString());
 }
 
+void show_running_frequency(std::optional<double> hz)
+{
+    if (lbl_Frequency)
+        lbl_Frequency->setText(hz ? QStringLiteral("%1 Hz").arg(*hz, 0, 'f', 2) : QString());
+}
+
 void Gui_control_show_unknown()
 {
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
@@ -361,6 +371,7 @@ void Gui_control_show_unknown()
         if (QTextEdit* box = *slot.out)
             set_styled_text(box, QString(), 20);
     show_fault_code(0);
+    show_running_frequency(std::nullopt);
     if (paintbox2 && paintbox_zz) {
         canvas_Speed(0);
         canvas_Hz(0);
@@ -382,6 +393,17 @@ void Gui_control(QWidget* p)
 
     paintbox2 = new HzGauge(p);
     paintbox2->move(1120, 498);
+    paintbox2->setToolTip(QStringLiteral("Running frequency, 0 to 50 Hz"));
+    // The running frequency as a number, left of the knob; blank until the drive answers.
+    lbl_Frequency = new QLabel(p);
+    lbl_Frequency->setObjectName(QStringLiteral("runningFrequency"));
+    lbl_Frequency->setGeometry(kFrequencyBounds);
+    lbl_Frequency->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont frequency_font = lbl_Frequency->font();
+    frequency_font.setPixelSize(20);
+    frequency_font.setBold(true);
+    lbl_Frequency->setFont(frequency_font);
+    lbl_Frequency->setToolTip(QStringLiteral("Running frequency the drive reports"));
     paintbox_zz = new SpeedGauge(p);
     paintbox_zz->move(495, 115);
 

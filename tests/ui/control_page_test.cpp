@@ -5,6 +5,8 @@
 #include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/gauges.h"
+#include "ui/window_display.h"
 #include "ui_fixture.h"
 #include "message_box_catcher.h"
 
@@ -150,6 +152,9 @@ TEST(Keyboard, TabReachesEveryCommandButtonInTheOrderOfThePage)
     for (QWidget* w : {static_cast<QWidget*>(RangeSet), static_cast<QWidget*>(data_display_set1),
                        static_cast<QWidget*>(data_display_set6)})
         EXPECT_NE(std::find(chain.begin(), chain.end(), w), chain.end()) << w->metaObject()->className();
+    // Display boxes show values; Tab passes them by.
+    for (QWidget* w : chain)
+        EXPECT_EQ(qobject_cast<QTextEdit*>(w), nullptr) << w->objectName().toStdString();
 }
 
 TEST(Keyboard, SpaceAndEnterOnAFocusedButtonSendItsCommand)
@@ -209,6 +214,30 @@ TEST(Tooltips, EveryControlOfTheControlPageHasOne)
                                                    << control->objectName().toStdString();
     }
     EXPECT_TRUE(command_button("btn_STOP")->toolTip().contains(QStringLiteral("Esc")));
+}
+
+// The FREQUENCY card shows the running frequency as a number beside the knob while the drive
+// answers, and nothing (no bare unit) while it does not.
+TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
+{
+    ensure_windows();
+    ASSERT_NE(lbl_Frequency, nullptr);
+    EXPECT_TRUE(lbl_Frequency->text().isEmpty()) << "nothing is known before the drive answers";
+    WindowDisplay* display = window_display();
+    ASSERT_NE(display, nullptr);
+    display->set_frequency_readout(25.0);
+    ASSERT_TRUE(wait_until([] { return !lbl_Frequency->text().isEmpty(); }));
+    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("25.00 Hz"));
+    display->set_frequency_readout(std::nullopt);
+    ASSERT_TRUE(wait_until([] { return lbl_Frequency->text().isEmpty(); }));
+    show_running_frequency(49.99);
+    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("49.99 Hz"));
+    // The widest reading ends before the knob's "10", which the background draws at about x 1085.
+    show_running_frequency(655.35);
+    EXPECT_LE(lbl_Frequency->geometry().left() + lbl_Frequency->fontMetrics().horizontalAdvance(lbl_Frequency->text()),
+              1080);
+    Gui_control_show_unknown();
+    EXPECT_TRUE(lbl_Frequency->text().isEmpty());
 }
 
 TEST(SpeedEntry, ParsesAndClamps)
