@@ -54,6 +54,10 @@ struct ZOLT_code {
     bool DriveValueKnown = false;
     bool ReadFailed = false;  // the last read from the drive failed; cleared by the next good read
     ValueOrigin Origin = ValueOrigin::Unknown;  // where CurrentValue came from
+    // The value the last Save wrote for this row: Reset asks first while a row holds a value
+    // that no Save has written.
+    uint16_t SavedValue = 0;
+    bool SavedValueKnown = false;
 };
 
 // One monitor value of the control page's selectors.

@@ -3,6 +3,7 @@
 #include "link/exchange_monitor.h"
 #include "link/modbus.h"
 #include "ui/gui.h"
+#include "ui/window_placement.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -151,15 +152,7 @@ void CommunicationWindow::refresh()
     if (!link) {
         connection_->setText(QStringLiteral("No connection"));
     } else {
-        const Modbusinis& s = link->settings();
-        connection_->setText(QStringLiteral("%1  %2 baud %3%4%5  slave %6%7")
-                                 .arg(QString::fromStdString(s.Address))
-                                 .arg(s.BaudRate)
-                                 .arg(s.DataBits)
-                                 .arg(QString::fromStdString(s.Parity))
-                                 .arg(s.StopBits)
-                                 .arg(s.InverterAddress)
-                                 .arg(link->is_open() ? QString() : QStringLiteral("  (closed)")));
+        connection_->setText(connection_line(link->settings(), link->is_tcp(), link->is_open()));
         const ExchangeCounts c = link->counters().counts();
         counters_[QStringLiteral("Requests")]->setNum(double(c.requests));
         counters_[QStringLiteral("Answers")]->setNum(double(c.answers));
@@ -256,13 +249,29 @@ QString CommunicationWindow::counter_text(const QString& name) const
 
 QString CommunicationWindow::traffic_view_text() const { return traffic_->toPlainText(); }
 
+QString CommunicationWindow::connection_text() const { return connection_->text(); }
+
+QString connection_line(const Modbusinis& s, bool tcp, bool open)
+{
+    const QString closed = open ? QString() : QStringLiteral("  (closed)");
+    // Over Modbus TCP the line settings mean nothing; the slave address is the unit id.
+    if (tcp)
+        return QStringLiteral("%1  unit %2%3").arg(QString::fromStdString(s.Address)).arg(s.InverterAddress).arg(closed);
+    return QStringLiteral("%1  %2 baud %3%4%5  slave %6%7")
+        .arg(QString::fromStdString(s.Address))
+        .arg(s.BaudRate)
+        .arg(s.DataBits)
+        .arg(QString::fromStdString(s.Parity))
+        .arg(s.StopBits)
+        .arg(s.InverterAddress)
+        .arg(closed);
+}
+
 void show_communication_window()
 {
     if (!the_window)
         the_window = new CommunicationWindow;  // lives until the process ends, like the other windows
-    the_window->show();
-    the_window->raise();
-    the_window->activateWindow();
+    bring_to_view(the_window);
 }
 
 CommunicationWindow* communication_window() { return the_window; }

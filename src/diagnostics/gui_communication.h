@@ -4,6 +4,7 @@
 #pragma once
 
 #include "diagnostics/traffic_log.h"
+#include "link/modbus.h"
 
 #include <QWidget>
 
@@ -30,6 +31,8 @@ public:
     // The counter shown under a name ("Requests", "Time-outs", "Exception 2", ...); empty when none.
     QString counter_text(const QString& name) const;
     QString traffic_view_text() const;
+    // The line above the counters naming the connection.
+    QString connection_text() const;
     const TrafficLog& traffic() const { return log_; }
     TrafficLog& traffic() { return log_; }
     // True while the traffic view keeps its newest line in view.
@@ -60,7 +63,11 @@ private:
     QTimer* timer_ = nullptr;
 };
 
-// Shows the window (built on first use) and brings it to view.
+// The connection as the window names it: port, line settings and slave address; over Modbus TCP
+// the endpoint and the unit id. "(closed)" follows while it is not open.
+QString connection_line(const Modbusinis& settings, bool tcp, bool open);
+
+// Shows the window (built on first use) and brings it to view, also out of its minimised state.
 void show_communication_window();
 // The window (nullptr before it was first shown).
 CommunicationWindow* communication_window();

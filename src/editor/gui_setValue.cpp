@@ -4,10 +4,12 @@
 
 #include "app/diag.h"
 #include "catalog/value_encoding.h"
+#include "params/entry_check.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 
 QDialog* ValueSetForm = nullptr;
 QLabel* err_text = nullptr;
+QLabel* err_range = nullptr;
 QPushButton* btn_OK = nullptr;
 QPushButton* btn_Cancel = nullptr;
 QPushButton* btn_clean_up = nullptr;
@@ -40,39 +43,31 @@ ZOLT_code* bound_row = nullptr;
 TTempItem* bound_item = nullptr;
 bool numeric_layout = false;
 
-void set_status(const char* text, bool ok)
+// The status word, and after it on the same line, in a smaller font, the range a value out of
+// range was tested against.
+void set_status(const QString& text, bool ok, const QString& range = QString())
 {
     err_text->setText(text);
     QPalette palette = err_text->palette();
     palette.setColor(QPalette::WindowText, ok ? QColor(0, 255, 0) : QColor(255, 0, 0));
     err_text->setPalette(palette);
     err_text->show();
+    err_range->setText(range);
+    err_range->setPalette(palette);
+    const int after = err_text->x() + err_text->fontMetrics().horizontalAdvance(text) + 8;
+    err_range->setGeometry(after, err_text->y(), err_text->x() + err_text->width() - after, err_text->height());
+    err_range->setVisible(!range.isEmpty());
 }
 
-// Range test of the typed text against the row's limits (raw numbers) and the 16-bit bounds.
-void live_test(const QString& text)
+// Range test of the typed text against the row's limits (raw numbers) and the 16-bit bounds;
+// a value out of range is shown with the range it was tested against.
+EntryCheck live_test(const QString& text)
 {
     if (!bound_row || !numeric_layout)
-        return;
-    const ZOLT_code& row = *bound_row;
-    const NumberReading reading = read_number(text.toStdString(), row.Types);
-    if (reading.empty())
-        return set_status("Null", false);
-    if (!reading.is_number())
-        return set_status("err", false);
-    const double low = row.Signed ? -32768 : 0;
-    const double high = row.Signed ? 32767 : 65535;
-    if (reading.entry < row.MinValue || reading.scaled < low)
-        return set_status("Data small!", false);
-    if (reading.entry > row.MaxValue || reading.scaled > high)
-        return set_status("Big data!", false);
-    set_status("OK", true);
-}
-
-// The entry integer is a value of the row's 16-bit register: 0..65535, or -32768..32767 when signed.
-bool fits_sixteen_bits(const ZOLT_code& row, int64_t entry)
-{
-    return row.Signed ? entry >= -32768 && entry <= 32767 : entry >= 0 && entry <= 65535;
+        return {};
+    const EntryCheck check = check_entry(*bound_row, text.toStdString());
+    set_status(QString::fromStdString(check.status), check.ok, QString::fromStdString(check.range));
+    return check;
 }
 
 void place_buttons(int top)
@@ -139,12 +134,7 @@ protected:
 // Centred on the screen, but never above its top edge, so that the title bar stays reachable.
 void place_form()
 {
-    const QRect screen = available_screen();
-    QRect frame = ValueSetForm->frameGeometry();
-    frame.moveCenter(screen.center());
-    if (frame.top() < screen.top())
-        frame.moveTop(screen.top());
-    ValueSetForm->move(frame.topLeft());
+    ValueSetForm->move(placed_on_screen(ValueSetForm->frameGeometry(), available_screen()));
 }
 
 void finish_edit()
@@ -171,10 +161,9 @@ void on_ok()
                 Trace(reading.scaled);
             else
                 Trace(reading.scaled, "err: no number");
-            if (reading.is_number() && !fits_sixteen_bits(row, reading.entry)) {
+            if (reading.is_number() && !live_test(edit_text->text()).fits) {
                 // Its low 16 bits would be another value: refuse, and keep the dialog open
-                // with the range test's status.
-                live_test(edit_text->text());
+                // with the range test's status, which says why.
                 return;
             }
             if (reading.is_number() && store_number(row, reading.entry)) {
@@ -305,7 +294,11 @@ void Gui_setValue()
     QFont err_font("黑体", 15);
     err_font.setBold(true);
     err_text->setFont(err_font);
-    set_status("err", false);
+    err_range = new QLabel(panel);
+    err_range->setObjectName(QStringLiteral("err_range"));
+    err_range->setFont(QFont("黑体", 10));
+    err_range->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    set_status(QStringLiteral("err"), false);
     err_text->hide();
 
     btn_OK = new QPushButton("OK", panel);
@@ -343,6 +336,7 @@ void SetValue(ZOLT_code& row, TTempItem& item)
         return;
     edit_text->hide();
     err_text->hide();
+    err_range->hide();
     for (setValue_display& slot : setValue_display_s) {
         slot.test->hide();
         slot.set->hide();

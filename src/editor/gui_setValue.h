@@ -26,6 +26,8 @@ struct setValue_display {
 
 extern QDialog* ValueSetForm;
 extern QLabel* err_text;
+// Beside the status word: the range a value out of range was tested against ("allowed 50.00 … 320.00").
+extern QLabel* err_range;
 extern QPushButton* btn_OK;
 extern QPushButton* btn_Cancel;
 extern QPushButton* btn_clean_up;

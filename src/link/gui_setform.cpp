@@ -12,6 +12,7 @@
 #include "ui/gui_control.h"
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
+#include "ui/window_placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -66,6 +67,7 @@ QComboBox* row(QWidget* panel, const QString& caption, int label_top, int select
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setContentsMargins(0, 3, 0, 0);
     auto* selector = new QComboBox(panel);
+    selector->setObjectName(caption);
     selector->setGeometry(10, selector_top, 190, 30);
     selector->setEditable(false);
     return selector;
@@ -255,9 +257,6 @@ bool Gui_setform_keydown(int key, int modifiers)
 
 void show_port_settings()
 {
-    if (!PortSetForm)
-        return;
-    PortSetForm->show();
-    PortSetForm->raise();
-    PortSetForm->activateWindow();
+    if (PortSetForm)
+        bring_to_view(PortSetForm);
 }

@@ -174,6 +174,7 @@ void show_unknown()
         lamp(which, false);
     gauges(0, 0);
     if (PollerDisplayUse d; d) {
+        d->set_frequency_readout(std::nullopt);
         d->set_fault_code(0);
         for (int slot = 0; slot < kMonitorSlots; ++slot)
             d->set_monitor_text(slot, std::string());
@@ -286,8 +287,10 @@ void cycle()
     if (!hz)
         return;
     sample.frequency_hz = *hz / 100.0;
-    if (PollerDisplayUse d; d)
+    if (PollerDisplayUse d; d) {
         d->set_frequency_hz(sample.frequency_hz);
+        d->set_frequency_readout(sample.frequency_hz);
+    }
 
     const std::optional<uint16_t> speed = read_item(refs, frequency_register);
     if (!speed)

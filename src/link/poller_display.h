@@ -35,6 +35,9 @@ public:
     virtual void set_monitor_text(int slot, const std::string& text) = 0;  // slot 0..5; "" blanks the box
     // The drive's fault code as last read (0: no fault); posted when it changes.
     virtual void set_fault_code(uint16_t) {}
+    // The running frequency in Hz as read for the readout beside the frequency gauge; none while
+    // the drive does not answer (the readout is blank, the needle at rest).
+    virtual void set_frequency_readout(std::optional<double>) {}
     // Asked of the window thread; the poller waits for the answer holding no lock.
     virtual bool control_page_visible() = 0;
     virtual MonitorChoice monitor_choice(int slot) = 0;

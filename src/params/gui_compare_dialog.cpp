@@ -101,8 +101,9 @@ void CompareDialog::fill()
     }
     status_->setText(state_->shown.empty()
                          ? QString("No differences: every parameter in the list and the file holds the same value.")
-                         : QString("%1 parameters differ. Tick the file values to take into the list; the next "
-                                   "UpLoad writes them to the drive.").arg(state_->shown.size()));
+                         : (state_->shown.size() == 1 ? QString("1 parameter differs.")
+                                                       : QString("%1 parameters differ.").arg(state_->shown.size()))
+                               + " Tick the file values to take into the list; the next UpLoad writes them to the drive.");
     take_->setEnabled(!state_->shown.empty());
 }
 
@@ -130,7 +131,7 @@ void CompareDialog::takeTicked()
 
 void Gui_list_compare(QWidget* parent)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, "Compare", "./", "文本文件(*.txt);;所有文件(*.*) (*)");
+    const QString path = QFileDialog::getOpenFileName(parent, "Compare", "./", "Parameter files (*.txt);;All files (*)");
     if (path.isEmpty())
         return;
     CompareDialog dialog(parent, path);

@@ -331,9 +331,25 @@ void OnListView1DblClick(QTableView* lv)
     Trace("双击ok", selected ? current.row() : -1);
 }
 
+bool ask_before_reset(size_t unsaved)
+{
+    QMessageBox box(QMessageBox::Question, "Reset",
+                    QString("%1 not been saved since %2 read, loaded or typed. Reset forgets every value of "
+                            "the list. Reset anyway?")
+                        .arg(unsaved == 1 ? QString("1 parameter value has") : QString("%1 parameter values have").arg(unsaved),
+                             unsaved == 1 ? "it was" : "they were"),
+                    QMessageBox::Yes | QMessageBox::Cancel, page_window());
+    box.button(QMessageBox::Yes)->setText("Reset");
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void Gui_list_reset()
 {
-    reset_list_rows(active_rows(), tempData);
+    std::span<ZOLT_code> rows = active_rows();
+    if (const size_t unsaved = count_unsaved_values(rows); unsaved > 0 && !ask_before_reset(unsaved))
+        return;
+    reset_list_rows(rows, tempData);
     Gui_list_redraw();
 }
 
@@ -368,8 +384,10 @@ void Gui_list_download()
 ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown)
 {
     QMessageBox box(QMessageBox::Question, "UpLoad",
-                    QString("%1 parameters hold values whose drive value is not known (no DownLoad or confirmed "
-                            "write since). Write them anyway?").arg(unknown),
+                    (unknown == 1 ? QString("1 parameter holds a value whose drive value is not known (no DownLoad "
+                                            "or confirmed write since). Write it anyway?")
+                                  : QString("%1 parameters hold values whose drive value is not known (no DownLoad or "
+                                            "confirmed write since). Write them anyway?").arg(unknown)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
     box.button(QMessageBox::Yes)->setText("Write them");
     box.button(QMessageBox::No)->setText("Skip them");
@@ -414,21 +432,29 @@ void Gui_list_upload(QCheckBox* eeprom)
         show_problem_box(page_window(), "UpLoad", QString::fromStdString(report));
 }
 
-void show_transfer_summary(const QString& text)
+void show_transfer_summary(const QString& text, const QString& tooltip)
 {
-    if (lbl_TransferSummary)
-        lbl_TransferSummary->setText(text);
+    if (!lbl_TransferSummary)
+        return;
+    lbl_TransferSummary->setText(text);
+    lbl_TransferSummary->setToolTip(tooltip);
 }
 
 SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding)
 {
     QMessageBox box(QMessageBox::Warning, "Save",
-                    QString("%1 of the %2 parameters holding a value were not read from the drive of this "
-                            "connection (the DownLoad did not reach them, their read failed, or they come from "
-                            "an earlier drive); the list shows them in grey or red. A file with them mixes "
-                            "values of different origins.")
-                        .arg(not_read)
-                        .arg(holding),
+                    (not_read == 1
+                         ? QString("1 of the %1 parameters holding a value was not read from the drive of this "
+                                   "connection (the DownLoad did not reach it, its read failed, or it comes from "
+                                   "an earlier drive); the list shows it in grey or red. A file with it mixes "
+                                   "values of different origins.")
+                               .arg(holding)
+                         : QString("%1 of the %2 parameters holding a value were not read from the drive of this "
+                                   "connection (the DownLoad did not reach them, their read failed, or they come "
+                                   "from an earlier drive); the list shows them in grey or red. A file with them "
+                                   "mixes values of different origins.")
+                               .arg(not_read)
+                               .arg(holding)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
     box.button(QMessageBox::Yes)->setText("Save all");
     box.button(QMessageBox::No)->setText("Save only what was read");
@@ -455,6 +481,17 @@ void Gui_list_new_connection()
     Gui_list_redraw();
 }
 
+namespace {
+QString entries_text(size_t count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "entry" : "entries");
+}
+QString values_text(size_t count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "value" : "values");
+}
+} // namespace
+
 bool Gui_list_save_file(const QString& path)
 {
     std::span<const ZOLT_code> rows = active_rows();
@@ -473,8 +510,16 @@ bool Gui_list_save_file(const QString& path)
         }
     }
     QString error;
-    if (save_param_file(path, rows, &error))
+    if (save_param_file(path, rows, &error)) {
+        remember_saved_values(active_rows(), rows);
+        const auto saved = std::count_if(rows.begin(), rows.end(),
+                                         [](const ZOLT_code& row) { return !row.FirstMenu && row.CurrentValueValid; });
+        // The file's name: the line is narrow; its tooltip holds the whole path.
+        show_transfer_summary(QString("Saved %1 to %2.")
+                                  .arg(values_text(size_t(saved)), QFileInfo(path).fileName()),
+                              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
         return true;
+    }
     show_problem_box(page_window(), "Save",
                      QString("Save failed: %1 could not be written (%2). An existing file was left as it was.")
                          .arg(QDir::toNativeSeparators(path), error));
@@ -488,12 +533,6 @@ void Gui_list_save(QFileDialog* dialog)
     Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
-namespace {
-QString entries_text(size_t count)
-{
-    return QString("%1 %2").arg(count).arg(count == 1 ? "entry" : "entries");
-}
-} // namespace
 
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
 {
@@ -519,9 +558,9 @@ bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
                                  .arg(shown, entries_text(load.not_loaded))
                              + (lf_note.isEmpty() ? QString() : lf_note + "."));
     } else if (!load.complete()) {
-        QString text = QString("Open File loaded only part of %1: %2 values loaded, %3 not loaded (see the log).")
+        QString text = QString("Open File loaded only part of %1: %2 loaded, %3 not loaded (see the log).")
                            .arg(shown)
-                           .arg(load.loaded)
+                           .arg(values_text(load.loaded))
                            .arg(entries_text(load.not_loaded))
             + (lf_note.isEmpty() ? QString() : lf_note + "; parameter file lines must end with CR LF.");
         if (load.too_long)

@@ -56,13 +56,16 @@ void OnListView1MouseDown(QTableView* lv, QObject* sender, Qt::MouseButton butto
                           int32_t x, int32_t y);
 void OnListView1DblClick(QTableView* lv);
 
-// Reset: collapse every group and forget every value.
+// Reset: collapse every group and forget every value; asks first while some value has not been
+// saved since it was read, loaded or typed.
 void Gui_list_reset();
+// The question before such a Reset; true for "Reset".
+bool ask_before_reset(size_t unsaved);
 // DownLoad and UpLoad with a modal progress dialog; the window keeps running meanwhile.
 void Gui_list_download();
 void Gui_list_upload(QCheckBox* eeprom);
-// Shows a transfer's summary under the side panel's controls.
-void show_transfer_summary(const QString& text);
+// Shows a transfer's summary (or what Save did) under the side panel's controls.
+void show_transfer_summary(const QString& text, const QString& tooltip = QString());
 // The question before a changed-only UpLoad when some rows' drive values are unknown.
 enum class ChangedOnlyAnswer { Write, Skip, Cancel };
 ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown);

@@ -20,11 +20,8 @@ std::string code_text(const ZOLT_code& row)
     return "├─◆ " + group_tag(row.GroupAddr) + number + row.Name;
 }
 
-namespace {
-
-// A plain limit as the row's kind shows it: exact decimal quotient for the fixed-point kinds,
-// nothing for option kinds. Integer arithmetic keeps every digit exact.
-std::string plain_limit_text(int32_t limit, const std::string& types)
+// Integer arithmetic keeps every digit exact.
+std::string raw_value_text(int32_t limit, const std::string& types)
 {
     const int decimals = kind_decimals(types);
     if (decimals < 0)
@@ -40,20 +37,18 @@ std::string plain_limit_text(int32_t limit, const std::string& types)
     return (limit < 0 ? "-" : "") + std::to_string(magnitude / scale) + "." + fraction;
 }
 
-} // namespace
-
 std::string min_text(const ZOLT_code& row)
 {
     if (auto ref = min_reference(row.MinValue))
         return ref->text;
-    return plain_limit_text(row.MinValue, row.Types);
+    return raw_value_text(row.MinValue, row.Types);
 }
 
 std::string max_text(const ZOLT_code& row)
 {
     if (auto ref = max_reference(row.MaxValue))
         return ref->text;
-    return plain_limit_text(row.MaxValue, row.Types);
+    return raw_value_text(row.MaxValue, row.Types);
 }
 
 std::string unit_text(const ZOLT_code& row) { return row.Types + row.Unit; }

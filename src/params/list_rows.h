@@ -29,6 +29,9 @@ extern std::vector<TTempItem> tempData;
 
 // Text of the "Function Code" column for a header or parameter row.
 std::string code_text(const ZOLT_code& row);
+// A raw number as a row of the kind shows it: the exact decimal quotient for the fixed-point
+// kinds (5000 at "0.01" gives "50.00"), nothing for option kinds.
+std::string raw_value_text(int32_t raw, const std::string& types);
 // Texts of the "Min", "Max" and "Unit" columns of a parameter row.
 std::string min_text(const ZOLT_code& row);
 std::string max_text(const ZOLT_code& row);

@@ -58,3 +58,20 @@ std::vector<ZOLT_code> without_rows_not_read(std::span<const ZOLT_code> rows)
             row.CurrentValueValid = false;
     return kept;
 }
+
+void remember_saved_values(std::span<ZOLT_code> rows, std::span<const ZOLT_code> written)
+{
+    for (size_t i = 0; i < rows.size() && i < written.size(); ++i) {
+        if (written[i].FirstMenu || !written[i].CurrentValueValid)
+            continue;
+        rows[i].SavedValue = written[i].CurrentValue;
+        rows[i].SavedValueKnown = true;
+    }
+}
+
+size_t count_unsaved_values(std::span<const ZOLT_code> rows)
+{
+    return size_t(std::count_if(rows.begin(), rows.end(), [](const ZOLT_code& row) {
+        return !row.FirstMenu && row.CurrentValueValid && !(row.SavedValueKnown && row.SavedValue == row.CurrentValue);
+    }));
+}

@@ -29,3 +29,9 @@ bool not_read_from_drive(const ZOLT_code& row);
 size_t count_rows_not_read(std::span<const ZOLT_code> rows);
 // A copy of the rows in which those rows hold no value: what "save only what was read" saves.
 std::vector<ZOLT_code> without_rows_not_read(std::span<const ZOLT_code> rows);
+
+// After a Save: each parameter row to which `written` (the rows as they were saved, in the same
+// order) gives a value now counts as saved with that value.
+void remember_saved_values(std::span<ZOLT_code> rows, std::span<const ZOLT_code> written);
+// Parameter rows holding a value that no Save has written: read, loaded or typed since.
+size_t count_unsaved_values(std::span<const ZOLT_code> rows);

@@ -2,6 +2,7 @@
 
 #include "catalog/register_map.h"
 #include "link/modbus.h"
+#include "link/provided_ports.h"
 #include "link/tcp_endpoint.h"
 
 #include <algorithm>
@@ -154,6 +155,61 @@ std::string run_status_text(const ScanFind& find)
     }
 }
 
+size_t add_find(std::vector<ScanDrive>& drives, const ScanFind& find)
+{
+    for (size_t i = 0; i < drives.size(); ++i) {
+        ScanDrive& drive = drives[i];
+        if (drive.slave == find.slave && drive.baud == find.setting.baud) {
+            drive.settings.push_back(find.setting);
+            drive.latest = find;
+            return i;
+        }
+    }
+    drives.push_back(ScanDrive {find.slave, find.setting.baud, {find.setting}, find});
+    return drives.size() - 1;
+}
+
+std::vector<ScanDrive> group_finds(const std::vector<ScanFind>& finds)
+{
+    std::vector<ScanDrive> drives;
+    for (const ScanFind& find : finds)
+        add_find(drives, find);
+    return drives;
+}
+
+namespace {
+
+// The distinct texts of the drive's settings, in order, joined by ", ".
+std::string distinct_joined(const ScanDrive& drive, const std::function<std::string(const ScanSetting&)>& text_of)
+{
+    std::vector<std::string> texts;
+    for (const ScanSetting& setting : drive.settings)
+        add_unique(texts, text_of(setting));
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
+} // namespace
+
+std::string parities_text(const ScanDrive& drive)
+{
+    return distinct_joined(drive, [](const ScanSetting& s) { return std::string(1, s.parity); });
+}
+
+std::string stop_bits_text(const ScanDrive& drive)
+{
+    return distinct_joined(drive, [](const ScanSetting& s) { return std::to_string(s.stop_bits); });
+}
+
+std::string settings_text(const ScanDrive& drive)
+{
+    return distinct_joined(drive, [](const ScanSetting& s) {
+        return std::to_string(s.data_bits) + s.parity + std::to_string(s.stop_bits);
+    });
+}
+
 size_t ScanPlan::probes() const
 {
     return is_tcp_port_name(port) ? slaves.size() : settings().size() * slaves.size();
@@ -210,6 +266,7 @@ bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSettin
         ++result.probes;
         if (auto find = probe(link, setting, slave)) {
             result.finds.push_back(*find);
+            add_find(result.drives, *find);
             if (callbacks.found)
                 callbacks.found(*find);
             if (plan.stop_at_first)
@@ -219,24 +276,58 @@ bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSettin
     return true;
 }
 
-} // namespace
-
-ScanResult run_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
+// Tells of the drives found since the last call: none of them can change any more.
+void report_complete_drives(const ScanResult& result, const ScanCallbacks& callbacks, size_t& reported)
 {
-    ScanResult result;
+    for (; reported < result.drives.size(); ++reported)
+        if (callbacks.drive_complete)
+            callbacks.drive_complete(result.drives[reported]);
+}
+
+// Asks every setting of the plan on `line` (the port itself, or the device of a provided port).
+void probe_settings(const ScanPlan& plan, const std::string& line, const ScanCallbacks& callbacks, ScanResult& result)
+{
     std::vector<ScanSetting> settings = plan.settings();
     // Over Modbus TCP the line settings mean nothing: every unit id is asked once, and finds
     // carry the plan's first setting.
     if (is_tcp_port_name(plan.port))
         settings = {settings.empty() ? ScanSetting {} : settings.front()};
-    for (const ScanSetting& setting : settings) {
-        ModbusConnection link(line_for(plan.port, setting), scan_timeouts(plan));
+    size_t reported = 0;
+    for (size_t i = 0; i < settings.size(); ++i) {
+        // Baud rates are outermost: a new rate cannot add to the drives found so far.
+        if (i > 0 && settings[i].baud != settings[i - 1].baud)
+            report_complete_drives(result, callbacks, reported);
+        ModbusConnection link(line_for(line, settings[i]), scan_timeouts(plan));
         if (auto failed = link.open()) {
             result.error = failed->text;
-            return result;
+            break;
         }
-        if (!probe_slaves(link, plan, setting, callbacks, result))
-            return result;
+        if (!probe_slaves(link, plan, settings[i], callbacks, result))
+            break;
     }
+    report_complete_drives(result, callbacks, reported);
+}
+
+} // namespace
+
+ScanResult run_scan(const ScanPlan& plan, const ScanCallbacks& callbacks)
+{
+    ScanResult result;
+    const std::optional<ProvidedPort> provided = provided_port(plan.port);
+    if (!provided) {
+        probe_settings(plan, plan.port, callbacks, result);
+        return result;
+    }
+    // One line with one drive for the whole scan: each setting's connection opens its device,
+    // and the drive hears only what is sent at its own rate.
+    Modbusinis drive = line_for(plan.port, plan.provided_setting);
+    drive.InverterAddress = uint8_t(plan.provided_slave);
+    auto opened = provided->open(drive);
+    if (auto* failed = std::get_if<std::string>(&opened)) {
+        result.error = *failed;
+        return result;
+    }
+    const std::unique_ptr<ProvidedLine> line = std::move(std::get<std::unique_ptr<ProvidedLine>>(opened));
+    probe_settings(plan, line->device_path(), callbacks, result);
     return result;
 }

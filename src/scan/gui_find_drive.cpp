@@ -1,8 +1,10 @@
 #include "scan/gui_find_drive.h"
 
+#include "app/shared_state.h"
 #include "link/gui_setform.h"
 #include "link/modbus.h"
 #include "ui/gui.h"
+#include "ui/window_placement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,6 +48,28 @@ bool choose(QComboBox* box, const QString& text)
     return false;
 }
 
+// Puts the scanned port into the port dialog's port box: the listed item of that port (by name,
+// or by device, "/dev/ttyUSB0" for "ttyUSB0"), else the port name as if typed there.
+void choose_port(QComboBox* box, const QString& port)
+{
+    if (choose(box, port))
+        return;
+    for (int i = 0; i < box->count(); ++i) {
+        if (same_serial_port(item_value(box->itemText(i)).toStdString(), port.toStdString())) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+    box->setEditText(port);
+    if (QLineEdit* text = box->lineEdit())
+        text->home(false);  // the start of a long path stays in view
+}
+
+QString plural(size_t count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
 } // namespace
 
 FindDriveDialog::FindDriveDialog()
@@ -61,9 +85,10 @@ FindDriveDialog::FindDriveDialog()
     auto* form = new QFormLayout;
     port_ = new QComboBox(this);
     port_->setEditable(true);  // a device path can be typed
+    port_->setInsertPolicy(QComboBox::NoInsert);
+    // The ports as the port dialog lists them, the simulated drive among them.
     for (const SerialPortEntry& entry : comlist2())
-        if (entry.port_name != "SIM")
-            port_->addItem(QString::fromStdString(entry.port_name));
+        port_->addItem(QString::fromStdString(entry.friendly_name + "=" + entry.port_name));
     bauds_ = new QLineEdit(join(default_scan_bauds()), this);
     slaves_ = new QLineEdit(QStringLiteral("1-32"), this);
     parities_ = new QLineEdit(QStringLiteral("N,E,O"), this);
@@ -130,7 +155,7 @@ bool FindDriveDialog::start()
     if (scanning())
         return false;
     ScanPlan plan;
-    plan.port = port_->currentText().trimmed().toStdString();
+    plan.port = scanned_port().toStdString();
     std::string error;
     auto bad = [&](const QString& what) {
         status_->setText(what + QStringLiteral(": ") + QString::fromStdString(error));
@@ -153,6 +178,15 @@ bool FindDriveDialog::start()
     plan.slaves = *slaves;
     plan.parities = *parities;
     plan.timeout = std::chrono::milliseconds(timeout_->value());
+    // The simulated drive keeps the slave address and line settings it was last connected with.
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (Modbusini.Address == plan.port && Modbusini.BaudRate > 0) {
+            plan.provided_slave = Modbusini.InverterAddress;
+            plan.provided_setting = {Modbusini.BaudRate, Modbusini.Parity.empty() ? 'N' : Modbusini.Parity.front(),
+                                     Modbusini.DataBits, Modbusini.StopBits};
+        }
+    }
 
     // A serial scan needs the port to itself: the tool's own connection on it is closed first,
     // if the user agrees.
@@ -170,7 +204,7 @@ bool FindDriveDialog::start()
         link->close();
     }
 
-    finds_.clear();
+    drives_.clear();
     table_->setRowCount(0);
     progress_->setRange(0, int(plan.probes()));
     progress_->setValue(0);
@@ -199,16 +233,24 @@ void FindDriveDialog::cancel() { cancel_ = true; }
 
 void FindDriveDialog::add_find(const ScanFind& find)
 {
-    finds_.push_back(find);
-    const int row = table_->rowCount();
-    table_->insertRow(row);
-    const QStringList cells {QString::number(find.slave), QString::number(find.setting.baud),
-                             QString(QLatin1Char(find.setting.parity)), QString::number(find.setting.stop_bits),
-                             QString::fromStdString(run_status_text(find))};
+    // A drive answering at one more parity of its rate updates its row.
+    const int row = int(::add_find(drives_, find));
+    const ScanDrive& drive = drives_[size_t(row)];
+    const bool added = row == table_->rowCount();
+    if (added)
+        table_->insertRow(row);
+    const QStringList cells {QString::number(drive.slave), QString::number(drive.baud),
+                             QString::fromStdString(parities_text(drive)), QString::fromStdString(stop_bits_text(drive)),
+                             QString::fromStdString(run_status_text(drive.latest))};
     for (int column = 0; column < cells.size(); ++column)
         table_->setItem(row, column, new QTableWidgetItem(cells[column]));
-    if (row == 0)
+    if (added && row == 0)
         table_->selectRow(0);
+}
+
+QString FindDriveDialog::scanned_port() const
+{
+    return item_value(port_->currentText()).trimmed();
 }
 
 void FindDriveDialog::finished(const ScanResult& result, std::chrono::milliseconds timeout)
@@ -220,10 +262,10 @@ void FindDriveDialog::finished(const ScanResult& result, std::chrono::millisecon
     if (result.error)
         status_->setText(QStringLiteral("Scan failed: ") + QString::fromStdString(*result.error));
     else
-        status_->setText(QStringLiteral("%1%2 drive(s) found in %3 requests")
+        status_->setText(QStringLiteral("%1%2 found in %3")
                              .arg(result.cancelled ? QStringLiteral("Cancelled: ") : QString())
-                             .arg(result.finds.size())
-                             .arg(result.probes));
+                             .arg(plural(result.drives.size(), "drive", "drives"))
+                             .arg(plural(result.probes, "request", "requests")));
     const std::string hint = nothing_answered_text(result, timeout, [](int ms) {
         return "for example " + std::to_string(ms) + " ms in \"Time-out per request\"";
     });
@@ -233,15 +275,12 @@ void FindDriveDialog::finished(const ScanResult& result, std::chrono::millisecon
 
 bool FindDriveDialog::use_find(int row)
 {
-    if (row < 0 || size_t(row) >= finds_.size() || !PortSetForm)
+    if (row < 0 || size_t(row) >= drives_.size() || !PortSetForm)
         return false;
-    const ScanFind& find = finds_[size_t(row)];
+    const ScanDrive& drive = drives_[size_t(row)];
+    // Where the drive answered at several parities, the first one tried.
+    const ScanFind find {drive.slave, drive.settings.front(), {}, {}};
     PortSetSelectors& s = setform_selectors;
-    const QString port = port_->currentText().trimmed();
-    if (!choose(s.port, port)) {
-        s.port->addItem(QStringLiteral("Found drive=") + port);
-        s.port->setCurrentIndex(s.port->count() - 1);
-    }
     if (!choose(s.baud, QString::number(find.setting.baud)) || find.slave > s.slave->count()) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("The port dialog cannot choose %1 baud, slave %2.")
@@ -249,14 +288,20 @@ bool FindDriveDialog::use_find(int row)
                                  .arg(find.slave));
         return false;
     }
+    choose_port(s.port, scanned_port());
     choose(s.data_bits, QString::number(find.setting.data_bits));
     s.parity->setCurrentIndex(find.setting.parity == 'O' ? 1 : find.setting.parity == 'E' ? 2 : 0);
     choose(s.stop_bits, QString::number(find.setting.stop_bits));
     s.slave->setCurrentIndex(find.slave - 1);
-    status_->setText(QStringLiteral("The port dialog holds slave %1 at %2 baud, %3: press OK there to connect.")
+    QString status = QStringLiteral("The port dialog holds slave %1 at %2 baud, %3: press OK there to connect.")
                          .arg(find.slave)
                          .arg(find.setting.baud)
-                         .arg(setting_text(find.setting)));
+                         .arg(setting_text(find.setting));
+    if (drive.settings.size() > 1)
+        status += QStringLiteral(" The drive answered at %1 alike (the line keeps no parity, or the drive checks "
+                                 "none).")
+                      .arg(QString::fromStdString(settings_text(drive)));
+    status_->setText(status);
     show_port_settings();
     return true;
 }
@@ -265,9 +310,7 @@ void show_find_drive()
 {
     if (!the_dialog)
         the_dialog = new FindDriveDialog;  // lives until the process ends, like the other dialogs
-    the_dialog->show();
-    the_dialog->raise();
-    the_dialog->activateWindow();
+    bring_to_view(the_dialog);
 }
 
 FindDriveDialog* find_drive_dialog() { return the_dialog; }

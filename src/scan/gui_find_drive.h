@@ -1,5 +1,6 @@
 // The "Find drive…" dialog: scans a port for drives (see scan/bus_scan.h) with progress and
-// Cancel, lists every find, and fills the port dialog with the one the user chooses.
+// Cancel, lists every drive found (one row per slave address and baud rate, with the parities
+// it answered at), and fills the port dialog with the one the user chooses.
 #pragma once
 
 #include "scan/bus_scan.h"
@@ -26,7 +27,7 @@ public:
     bool start();
     void cancel();
     bool scanning() const { return worker_.joinable(); }
-    // Fills the port dialog with the find in row `row` of the list and shows that dialog.
+    // Fills the port dialog with the drive in row `row` of the list and shows that dialog.
     bool use_find(int row);
 
     QComboBox* port_box() const { return port_; }
@@ -36,9 +37,11 @@ public:
     QSpinBox* timeout_box() const { return timeout_; }
     QTableWidget* finds_table() const { return table_; }
     QLabel* status_label() const { return status_; }
-    const std::vector<ScanFind>& finds() const { return finds_; }
+    const std::vector<ScanDrive>& drives() const { return drives_; }
 
 private:
+    // The port name the port box holds: the chosen item's value part, or the typed text.
+    QString scanned_port() const;
     void finished(const ScanResult& result, std::chrono::milliseconds timeout);
     void add_find(const ScanFind& find);
 
@@ -52,7 +55,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
-    std::vector<ScanFind> finds_;
+    std::vector<ScanDrive> drives_;
     std::thread worker_;
     std::atomic<bool> cancel_ {false};
 };

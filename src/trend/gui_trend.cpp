@@ -1,6 +1,7 @@
 #include "trend/gui_trend.h"
 
 #include "catalog/model_registry.h"
+#include "catalog/monitor_names.h"
 
 #include <qcustomplot.h>
 
@@ -37,12 +38,13 @@ std::array<TrendSeriesInfo, kTrendSeries> series_of(const PollSample& sample)
     std::array<TrendSeriesInfo, kTrendSeries> series;
     series[0] = {"Running frequency", "Hz"};
     const auto& list = ZOLT_data_main.ZOLT_display;
+    // Named as the selectors offer them: two items of one name differ by their registers.
+    const std::vector<std::string> names = monitor_choice_names(list);
     for (size_t slot = 0; slot < sample.items.size(); ++slot) {
         const auto item = sample.items[slot];
         if (!item || *item < 0 || size_t(*item) >= list.size())
             continue;
-        const std::string& name = list[size_t(*item)].Name;
-        series[slot + 1] = {name, unit_in_name(name)};
+        series[slot + 1] = {names[size_t(*item)], unit_in_name(list[size_t(*item)].Name)};
     }
     return series;
 }

@@ -11,6 +11,7 @@
 #include "ui/maker_settings.h"
 #include "ui/pictures.h"
 #include "ui/window_display.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -22,7 +23,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -173,18 +173,14 @@ void GUi_mainform()
 
     build_menu();
     mainForm->adjustSize();
-
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = mainForm->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        mainForm->move(frame.topLeft());
-    }
+    // Centred; on a screen lower than the window (1280 x 720) its title bar stays on the screen.
+    place_on_screen(mainForm);
 }
 
 namespace {
 
-// Selectors open as a short scrolling drop-down list below the box (their "client height"),
-// not as a popup the size of the whole list: the monitor lists hold over a hundred items.
+// Selectors open as a scrolling drop-down list below the box, a number of rows high, not as a
+// popup the size of the whole list: the monitor lists hold over a hundred items.
 class DropDownListStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

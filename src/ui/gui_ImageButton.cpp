@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -16,7 +17,7 @@ ImageButton::ImageButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ImageButton::setStrip(const QPixmap& strip, int frames)
@@ -48,6 +49,25 @@ void ImageButton::paintEvent(QPaintEvent*)
     const int w = strip_.width() / frames_;
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), strip_, QRect(currentFrame() * w, 0, w, strip_.height()));
+    if (hasFocus()) {
+        // Dark and light dots, so that the frame shows on light and dark pictures alike.
+        painter.setBrush(Qt::NoBrush);
+        const QRect frame = rect().adjusted(2, 2, -3, -3);
+        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(frame);
+    }
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ImageButton::enterEvent(QEnterEvent* event)
@@ -128,6 +148,8 @@ void make_display_box(QTextEdit* box)
     box->setLineWrapMode(QTextEdit::NoWrap);
     box->setWordWrapMode(QTextOption::NoWrap);
     box->setReadOnly(true);
+    // A click selects in it; Tab passes it by, to the controls.
+    box->setFocusPolicy(Qt::ClickFocus);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Keep the selection drawn as when focused.

@@ -11,7 +11,8 @@ class QTextEdit;
 class QWidget;
 
 // A button drawn from a strip of three equal frames side by side:
-// frame 0 normal, frame 1 mouse over, frame 2 pressed.
+// frame 0 normal, frame 1 mouse over, frame 2 pressed. Tab reaches it; Space, Enter and Return
+// press it, and a dotted frame shows while it has the keyboard.
 class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 
@@ -48,5 +50,5 @@ QTextEdit* NewRichEdit(QWidget* panel);
 void set_styled_text(QTextEdit* box, const QString& text, int point_size);
 
 // Settings shared by the header boxes and the output boxes: no wrap, read-only,
-// selection kept visible without focus.
+// selection kept visible without focus, left out of the Tab order.
 void make_display_box(QTextEdit* box);

@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "catalog/monitor_names.h"
 #include "link/command_sender.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
@@ -11,12 +12,15 @@
 #include "ui/key_codes.h"
 #include "ui/pictures.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -61,6 +65,7 @@ QLineEdit* edit_speed_entry = nullptr;
 bool canvas_QC = false;
 QLabel* lbl_CommandStatus = nullptr;
 QLabel* lbl_FaultCode = nullptr;
+QLabel* lbl_Frequency = nullptr;
 
 namespace {
 
@@ -120,9 +125,39 @@ QLabel* label(QWidget* p, const QString& text, int left, int top, int width, int
 QStringList monitor_names()
 {
     QStringList names;
-    for (const ZOLT_display& entry : ZOLT_data_main.ZOLT_display)
-        names << QString::fromStdString(entry.Name);
+    for (const std::string& name : monitor_choice_names(ZOLT_data_main.ZOLT_display))
+        names << QString::fromStdString(name);
     return names;
+}
+
+// Items a monitor list shows at once when it drops down.
+constexpr int kMonitorListRows = 16;
+
+// The selector and the output box below it say in full what the slot shows, and where from.
+void show_choice_in_tooltips(QComboBox* selector, QTextEdit* box)
+{
+    const QString tip = selector->currentIndex() < 0
+        ? QStringLiteral("Choose the monitor value to show in the box below")
+        : selector->itemData(selector->currentIndex(), Qt::ToolTipRole).toString();
+    selector->setToolTip(tip);
+    if (box)
+        box->setToolTip(tip);
+}
+
+// Each item's tooltip holds its whole name and register, and the list drops down wide enough
+// for the longest name (the box itself keeps its width).
+void describe_items(QComboBox* selector)
+{
+    const auto& list = ZOLT_data_main.ZOLT_display;
+    int widest = 0;
+    for (int i = 0; i < selector->count() && size_t(i) < list.size(); ++i) {
+        const QString address = QString::number(list[size_t(i)].Addr, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        selector->setItemData(i, QString::fromStdString(list[size_t(i)].Name) + QStringLiteral("\nRegister 0x") + address,
+                              Qt::ToolTipRole);
+        widest = std::max(widest, selector->view()->fontMetrics().horizontalAdvance(selector->itemText(i)));
+    }
+    const int room = 2 * selector->view()->frameWidth() + selector->view()->verticalScrollBar()->sizeHint().width() + 24;
+    selector->view()->setMinimumWidth(std::max(selector->width(), widest + room));
 }
 
 QStringList items_of(const QComboBox* selector)
@@ -136,6 +171,7 @@ QStringList items_of(const QComboBox* selector)
 void fill_selector(QComboBox* selector)
 {
     selector->addItems(monitor_names());
+    describe_items(selector);
     // addItem selects the first item of an empty list; with no items nothing is selected.
     selector->setCurrentIndex(selector->count() > 0 ? 0 : -1);
 }
@@ -243,16 +279,30 @@ struct CommandButton {
     int top;
     uint16_t word;
     const char* name;  // the word on the picture
+    const char* tip;
 };
 
 constexpr std::array<CommandButton, 7> kCommandButtons {{
-    {"btn_RUN_FWD", 40, 475, cmd::RunForward, "RUN FWD"},
-    {"btn_RUN_REV", 290, 475, cmd::RunReverse, "RUN REV"},
-    {"btn_JOG_FWD", 540, 475, cmd::JogForward, "JOG FWD"},
-    {"btn_JOG_REV", 790, 475, cmd::JogReverse, "JOG REV"},
-    {"btn_STOP", 40, 540, cmd::Stop, "STOP"},
-    {"btn_COAST_STOP", 290, 540, cmd::CoastStop, "COAST STOP"},
-    {"btn_RESET", 540, 540, cmd::FaultReset, "RESET"},
+    {"btn_RUN_FWD", 40, 475, cmd::RunForward, "RUN FWD", "Run forward"},
+    {"btn_RUN_REV", 290, 475, cmd::RunReverse, "RUN REV", "Run in reverse"},
+    {"btn_JOG_FWD", 540, 475, cmd::JogForward, "JOG FWD", "Jog forward"},
+    {"btn_JOG_REV", 790, 475, cmd::JogReverse, "JOG REV", "Jog in reverse"},
+    {"btn_STOP", 40, 540, cmd::Stop, "STOP",
+     "Stop the drive along its deceleration ramp (Esc, from anywhere on this page)"},
+    {"btn_COAST_STOP", 290, 540, cmd::CoastStop, "COAST STOP", "Coast to stop: the motor runs down freely"},
+    {"btn_RESET", 540, 540, cmd::FaultReset, "RESET", "Reset the drive's fault"},
+}};
+
+struct LampTip {
+    QLabel** lamp;
+    const char* tip;
+};
+const std::array<LampTip, 5> kLampTips {{
+    {&img_RUN, "RUN: the drive is running"},
+    {&img_F_R, "F/R: the drive runs in reverse"},
+    {&img_ERR, "ERR: the drive reports a fault"},
+    {&img_STOP, "STOP: the drive is stopped"},
+    {&img_COM, "COM: the drive answers"},
 }};
 
 std::string command_name(uint16_t word)
@@ -269,6 +319,8 @@ struct SlotPlace {
 };
 // Under the ERR label, above the line between the ERR and STOP rows of the background.
 const QRect kFaultCodeBounds(130, 240, 90, 18);
+// In the FREQUENCY card, above its "0 – 50 Hz" line and left of the knob's scale.
+const QRect kFrequencyBounds(966, 500, 120, 40);
 
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
@@ -304,6 +356,12 @@ void show_fault_code(uint16_t code)
     lbl_FaultCode->setText(code ? QStringLiteral("Fault %1").arg(code) : QString());
 }
 
+void show_running_frequency(std::optional<double> hz)
+{
+    if (lbl_Frequency)
+        lbl_Frequency->setText(hz ? QStringLiteral("%1 Hz").arg(*hz, 0, 'f', 2) : QString());
+}
+
 void Gui_control_show_unknown()
 {
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
@@ -313,6 +371,7 @@ void Gui_control_show_unknown()
         if (QTextEdit* box = *slot.out)
             set_styled_text(box, QString(), 20);
     show_fault_code(0);
+    show_running_frequency(std::nullopt);
     if (paintbox2 && paintbox_zz) {
         canvas_Speed(0);
         canvas_Hz(0);
@@ -334,6 +393,17 @@ void Gui_control(QWidget* p)
 
     paintbox2 = new HzGauge(p);
     paintbox2->move(1120, 498);
+    paintbox2->setToolTip(QStringLiteral("Running frequency, 0 to 50 Hz"));
+    // The running frequency as a number, left of the knob; blank until the drive answers.
+    lbl_Frequency = new QLabel(p);
+    lbl_Frequency->setObjectName(QStringLiteral("runningFrequency"));
+    lbl_Frequency->setGeometry(kFrequencyBounds);
+    lbl_Frequency->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont frequency_font = lbl_Frequency->font();
+    frequency_font.setPixelSize(20);
+    frequency_font.setBold(true);
+    lbl_Frequency->setFont(frequency_font);
+    lbl_Frequency->setToolTip(QStringLiteral("Running frequency the drive reports"));
     paintbox_zz = new SpeedGauge(p);
     paintbox_zz->move(495, 115);
 
@@ -343,6 +413,7 @@ void Gui_control(QWidget* p)
     edit_speed_entry->setPlaceholderText(QStringLiteral("0"));
     edit_speed_entry->setText(QStringLiteral("0"));
     edit_speed_entry->installEventFilter(new SpeedEntryKeys(edit_speed_entry));
+    edit_speed_entry->setToolTip(QStringLiteral("Speed set-point: type a number (200 = 1 Hz) and press Enter to send it"));
     label(p, QStringLiteral("(200=1Hz)"), 275, 261, 100, 30);
 
     editSpeed = new QLineEdit(p);
@@ -350,11 +421,13 @@ void Gui_control(QWidget* p)
     editSpeed->setPlaceholderText(QStringLiteral("0"));
     editSpeed->setText(QStringLiteral("0"));
     editSpeed->setReadOnly(true);  // only the speed gauge writes the readout
+    editSpeed->setToolTip(QStringLiteral("Speed at the running frequency, on the range chosen below"));
 
     RangeSet = new QComboBox(p);
     RangeSet->setGeometry(585, 335, 60, 20);
     RangeSet->addItems({QStringLiteral("750"), QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("3000")});
     RangeSet->setCurrentIndex(3);
+    RangeSet->setToolTip(QStringLiteral("Range of the speed dial: the speed at 50 Hz"));
     QObject::connect(RangeSet, &QComboBox::currentIndexChanged, RangeSet, [] { canvas_QC = true; });
 
     for (size_t i = 0; i < data_display_s.size(); ++i) {
@@ -362,12 +435,16 @@ void Gui_control(QWidget* p)
         auto* selector = new QComboBox(p);
         // 30 high, so that the whole selector stands above its output box 30 below.
         selector->setGeometry(place.x, place.y, 200, 30);
-        selector->setMaxVisibleItems(5);  // a drop-down list about 100 pixels high
+        selector->setMaxVisibleItems(kMonitorListRows);
         fill_selector(selector);
         *data_display_s[i].set = selector;
         auto* holder = new QWidget(p);
         holder->setGeometry(place.x, place.y + 30, 200, 40);
-        *data_display_s[i].out = NewRichEdit(holder);
+        QTextEdit* box = NewRichEdit(holder);
+        *data_display_s[i].out = box;
+        QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
+                         [selector, box] { show_choice_in_tooltips(selector, box); });
+        show_choice_in_tooltips(selector, box);
     }
 
     // Says what the drive did not confirm; red, beside the last command button.
@@ -393,14 +470,23 @@ void Gui_control(QWidget* p)
     lbl_FaultCode->setObjectName(QStringLiteral("faultCode"));
     lbl_FaultCode->setGeometry(kFaultCodeBounds);
     lbl_FaultCode->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+    lbl_FaultCode->setToolTip(QStringLiteral("The fault code the drive reports"));
+    for (const LampTip& lamp : kLampTips)
+        (*lamp.lamp)->setToolTip(QString::fromLatin1(lamp.tip));
 
     for (const CommandButton& b : kCommandButtons) {
         ImageButton* button = NewImageButton(p, QString::fromLatin1(b.picture));
         button->setObjectName(QString::fromLatin1(b.picture));
         button->move(b.left, b.top);
+        button->setToolTip(QStringLiteral("%1: %2").arg(QString::fromLatin1(b.name), QString::fromLatin1(b.tip)));
         const uint16_t word = b.word;
         QObject::connect(button, &ImageButton::clicked, button, [word] { send_command(word); });
     }
+    // Escape stops the drive wherever the keyboard is on the page, as a click on STOP does.
+    auto* stop_key = new QShortcut(QKeySequence(Qt::Key_Escape), p);
+    stop_key->setObjectName(QStringLiteral("stopKey"));
+    stop_key->setAutoRepeat(false);
+    QObject::connect(stop_key, &QShortcut::activated, stop_key, [] { send_command(cmd::Stop); });
 
     // The gauges' first draw, once both surfaces exist.
     QTimer::singleShot(100, p, [] {

@@ -60,6 +60,8 @@ extern bool canvas_QC;
 extern QLabel* lbl_CommandStatus;
 // The fault code while the drive reports one ("Fault 14"); empty otherwise.
 extern QLabel* lbl_FaultCode;
+// The running frequency beside the frequency gauge ("25.00 Hz"); empty while it is not known.
+extern QLabel* lbl_Frequency;
 
 // Builds the page on the page panel p (once, at start-up).
 void Gui_control(QWidget* p);
@@ -71,6 +73,8 @@ void Gui_control_update();
 void Gui_control_show_unknown();
 // Shows the drive's fault code (0: none).
 void show_fault_code(uint16_t code);
+// Shows the running frequency in Hz; none blanks the readout.
+void show_running_frequency(std::optional<double> hz);
 
 // The speed set-point a typed text gives: the value to write and the text the box then shows.
 struct SpeedEntry {

@@ -44,6 +44,9 @@ void install_key_preview(QWidget* dialog, KeyHandler handler)
 {
     auto* preview = new KeyPreview(dialog, std::move(handler));
     dialog->installEventFilter(preview);
+    // Only the dialog's own controls: a drop-down list is a window of its own even where the
+    // selector made it already, and Escape there closes the list, not the dialog.
     for (QWidget* child : dialog->findChildren<QWidget*>())
-        child->installEventFilter(preview);
+        if (child->window() == dialog)
+            child->installEventFilter(preview);
 }

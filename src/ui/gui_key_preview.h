@@ -10,5 +10,6 @@ class QWidget;
 
 using KeyHandler = std::function<bool(int key, int modifiers)>;
 
-// Installs the preview on the dialog and on every control it holds at that moment.
+// Installs the preview on the dialog and on every control it holds at that moment; not on the
+// drop-down lists of its selectors, which are windows of their own.
 void install_key_preview(QWidget* dialog, KeyHandler handler);

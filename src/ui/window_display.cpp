@@ -95,6 +95,11 @@ void WindowDisplay::set_fault_code(uint16_t code)
     QMetaObject::invokeMethod(context_, [code] { show_fault_code(code); }, Qt::QueuedConnection);
 }
 
+void WindowDisplay::set_frequency_readout(std::optional<double> hz)
+{
+    QMetaObject::invokeMethod(context_, [hz] { show_running_frequency(hz); }, Qt::QueuedConnection);
+}
+
 bool WindowDisplay::control_page_visible()
 {
     return control_visible_.load();

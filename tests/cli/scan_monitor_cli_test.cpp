@@ -55,6 +55,22 @@ TEST(CliScan, FindsADriveAt19200BaudSlave7AmongTheDefaultRanges)
         << lines[1].toStdString();
 }
 
+// The simulator's pseudo-terminal keeps no parity: the drive answers at N, E and O alike, and
+// is one drive, on one line.
+TEST(CliScan, ADriveAnsweringAtEveryParityIsOneLineAndOneDrive)
+{
+    SimulateProcess sim({"--slave", "7"});
+    ASSERT_TRUE(sim.ready());
+    const CliRun run = zolt_cli({"scan", "--port", sim.link(), "--bauds", "9600", "--slaves", "6-8", "--parity",
+                                 "N,E,O", "--timeout", "50"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("found slave 7 at 9600 baud, 8N1, 8E1, 8O1: stopped"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 drive found; 9 of 9 requests in [0-9.]+ s$")).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+}
+
 TEST(CliScan, NothingAnsweringEndsWithStatusOneAndASummary)
 {
     SimulateProcess sim({"--baud", "19200", "--slave", "7"});

@@ -195,11 +195,14 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
             && display.texts(0).back() == "311.1";
     }));
 
+    ASSERT_TRUE(eventually([&] { return !display.readouts().empty() && display.readouts().back() == 25.0; }));
     drive.sim->set_silent(true);
     ASSERT_TRUE(eventually([&] {
         return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false
             && display.hz() == 0.0 && display.speed() == 0.0;
     }));
+    // The needle rests at 0, but the readout says nothing rather than 0 Hz.
+    EXPECT_TRUE(eventually([&] { return display.readouts().back() == std::nullopt; }));
     // The time-out is logged with the connection's message; no lamp, needle or box keeps a
     // value the drive no longer confirms.
     EXPECT_GE(capture.count_logs_containing("timed out"), 1u);
@@ -217,7 +220,7 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
     drive.sim->set_silent(false);
     EXPECT_TRUE(eventually([&] {
         return display.lamp(Lamp::COM) == true && display.hz() == 25.0 && display.lamp(Lamp::RUN) == true
-            && display.texts(0).back() == "311.1";
+            && display.texts(0).back() == "311.1" && display.readouts().back() == 25.0;
     }));
 }
 

@@ -24,6 +24,11 @@ public:
         std::lock_guard lock(mutex_);
         hz_ = hz;
     }
+    void set_frequency_readout(std::optional<double> hz) override
+    {
+        std::lock_guard lock(mutex_);
+        readouts_.push_back(hz);
+    }
     void set_speed_raw(double raw) override
     {
         std::lock_guard lock(mutex_);
@@ -98,6 +103,12 @@ public:
         std::lock_guard lock(mutex_);
         return hz_;
     }
+    // Every running frequency the readout was given, none for a blank readout.
+    std::vector<std::optional<double>> readouts() const
+    {
+        std::lock_guard lock(mutex_);
+        return readouts_;
+    }
     std::optional<double> speed() const
     {
         std::lock_guard lock(mutex_);
@@ -136,6 +147,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Lamp, bool> lamps_;
     std::optional<double> hz_;
+    std::vector<std::optional<double>> readouts_;
     std::optional<double> speed_;
     std::array<std::vector<std::string>, 6> texts_;
     std::vector<std::string> events_;

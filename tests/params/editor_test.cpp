@@ -77,16 +77,31 @@ TEST_F(Editor, LiveTestStatusesAndColours)
 {
     set_row_value(0xF0, 0x0A, 5000);
     open(0xF0, 0x0A);
-    const std::tuple<const char*, const char*, QColor> cases[] = {
-        {"320.01", "Big data!", kRed}, {"49.99", "Data small!", kRed}, {"", "Null", kRed},
-        {"1.2.3", "err", kRed},        {"100", "OK", kGreen},          {"320", "OK", kGreen},
-        {"50", "OK", kGreen},          {"abc", "err", kRed},           {"700", "Big data!", kRed},
+    // Out of range, the range it was tested against follows the status word on its line.
+    const std::tuple<const char*, const char*, const char*, QColor> cases[] = {
+        {"320.01", "Big data!", "allowed 50.00 … 320.00", kRed},
+        {"49.99", "Data small!", "allowed 50.00 … 320.00", kRed},
+        {"", "Null", "", kRed},
+        {"1.2.3", "err", "", kRed},
+        {"100", "OK", "", kGreen},
+        {"320", "OK", "", kGreen},
+        {"50", "OK", "", kGreen},
+        {"abc", "err", "", kRed},
+        // 70000 raw: no value of the register, so OK cannot store it; the line says so.
+        {"700", "Big data!", "over 655.35: cannot be stored", kRed},
     };
-    for (const auto& [typed, status, colour] : cases) {
+    for (const auto& [typed, status, range, colour] : cases) {
         edit_text->setText(typed);
         EXPECT_EQ(err_text->text(), status) << typed;
         EXPECT_EQ(err_text->palette().color(QPalette::WindowText), colour) << typed;
         EXPECT_TRUE(err_text->isVisibleTo(ValueSetForm));
+        EXPECT_EQ(err_range->text(), range) << typed;
+        EXPECT_EQ(err_range->isVisibleTo(ValueSetForm), *range != 0) << typed;
+        if (*range) {
+            EXPECT_EQ(err_range->palette().color(QPalette::WindowText), colour) << typed;
+            EXPECT_EQ(err_range->y(), err_text->y());
+            EXPECT_GT(err_range->x(), err_text->x() + err_text->fontMetrics().horizontalAdvance(status)) << typed;
+        }
     }
     EXPECT_EQ(row().CurrentValue, 5000);  // the live test never touches the row
 }
@@ -101,14 +116,17 @@ TEST_F(Editor, ReferenceAndSignedLimitsFallBackToSixteenBits)
     }
     edit_text->setText("655.36");
     EXPECT_EQ(err_text->text(), "Big data!");
+    EXPECT_EQ(err_range->text(), "over 655.35: cannot be stored");
     edit_text->setText("-0.01");
     EXPECT_EQ(err_text->text(), "Data small!");
+    EXPECT_EQ(err_range->text(), "under 0.00: cannot be stored");
 
     open(0xF0, 0x10);  // signed, -100.0 to 100.0
     edit_text->setText("-100.0");
     EXPECT_EQ(err_text->text(), "OK");
     edit_text->setText("-100.1");
     EXPECT_EQ(err_text->text(), "Data small!");
+    EXPECT_EQ(err_range->text(), "allowed -100.0 … 100.0");
 }
 
 TEST_F(Editor, OkStoresTheTypedValueEvenOutsideTheLimits)
@@ -140,6 +158,7 @@ struct SixteenBitCase {
     bool stored;
     uint16_t raw;        // the value stored
     const char* status;  // the status line after OK
+    const char* range;   // and the range beside it
 };
 
 void PrintTo(const SixteenBitCase& c, std::ostream* os) { *os << c.name; }
@@ -154,6 +173,7 @@ TEST_P(EditorSixteenBits, OkRefusesAnEntryBeyondTheRegister)
     edit_text->setText(c.typed);
     btn_OK->click();
     EXPECT_EQ(err_text->text(), c.status);
+    EXPECT_EQ(err_range->text(), c.range);
     EXPECT_EQ(ValueSetForm->isVisible(), !c.stored);
     EXPECT_TRUE(row().CurrentValueValid);
     EXPECT_EQ(row().CurrentValue, c.stored ? c.raw : 1234);
@@ -162,16 +182,29 @@ TEST_P(EditorSixteenBits, OkRefusesAnEntryBeyondTheRegister)
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorSixteenBits, ::testing::Values(
     // P0.15: unsigned 0.1 KHz, limits 5..160
-    SixteenBitCase{"unsigned70000", 0xF0, 0x0F, "7000.0", false, 0, "Big data!"},
-    SixteenBitCase{"unsigned65536", 0xF0, 0x0F, "6553.6", false, 0, "Big data!"},
-    SixteenBitCase{"unsigned65535StoredAboveTheLimit", 0xF0, 0x0F, "6553.5", true, 65535, "Big data!"},
-    SixteenBitCase{"unsignedNegative", 0xF0, 0x0F, "-0.1", false, 0, "Data small!"},
+    SixteenBitCase{"unsigned70000", 0xF0, 0x0F, "7000.0", false, 0, "Big data!", "over 6553.5: cannot be stored"},
+    SixteenBitCase{"unsigned65536", 0xF0, 0x0F, "6553.6", false, 0, "Big data!", "over 6553.5: cannot be stored"},
+    SixteenBitCase{"unsigned65535StoredAboveTheLimit", 0xF0, 0x0F, "6553.5", true, 65535, "Big data!",
+                   "allowed 0.5 … 16.0"},
+    SixteenBitCase{"unsignedNegative", 0xF0, 0x0F, "-0.1", false, 0, "Data small!", "under 0.0: cannot be stored"},
     // P0.16: signed 0.1 %, limits -1000..1000
-    SixteenBitCase{"signedBelow", 0xF0, 0x10, "-3276.9", false, 0, "Data small!"},
-    SixteenBitCase{"signedLowest", 0xF0, 0x10, "-3276.8", true, 0x8000, "Data small!"},
-    SixteenBitCase{"signedAbove", 0xF0, 0x10, "3276.8", false, 0, "Big data!"},
-    SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK"}),
+    SixteenBitCase{"signedBelow", 0xF0, 0x10, "-3276.9", false, 0, "Data small!", "under -3276.8: cannot be stored"},
+    SixteenBitCase{"signedLowest", 0xF0, 0x10, "-3276.8", true, 0x8000, "Data small!", "allowed -100.0 … 100.0"},
+    SixteenBitCase{"signedAbove", 0xF0, 0x10, "3276.8", false, 0, "Big data!", "over 3276.7: cannot be stored"},
+    SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The longest ranges still fit the status line beside their word.
+TEST_F(Editor, StatusesWithTheirRangeFitTheStatusLine)
+{
+    open(0xF0, 0x10);
+    for (const char* typed : {"-3276.9", "3276.8", "-100.1"}) {
+        edit_text->setText(typed);
+        EXPECT_LE(err_range->geometry().left() + err_range->fontMetrics().horizontalAdvance(err_range->text()),
+                  err_text->geometry().right())
+            << err_range->text().toStdString();
+    }
+}
 
 TEST_F(Editor, OkWithNoNumberKeepsTheRowAndWithAnEmptyEntryClearsIt)
 {

@@ -19,9 +19,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -130,12 +133,83 @@ TEST_F(ListPage, ResetCollapsesEmptiesAndForgetsValues)
     ASSERT_TRUE(Gui_list_open_file("/nonexistent/file.txt", edit_FilePath) == false);
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
+    boxes.clear();
+    boxes.answer_with(QMessageBox::Yes);  // the values were never saved: Reset asks first
     Gui_list_reset();
+    ASSERT_EQ(boxes.shown().size(), 1);
     QTRY_COMPARE(lv1->model()->rowCount(), 4);
     for (const TTempItem& item : tempData)
         EXPECT_EQ(item.CurrentString, "");
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         EXPECT_FALSE(row.CurrentValueValid);
+}
+
+// Reset asks while some value has not been saved since it came in, and forgets nothing unless
+// the answer is "Reset"; values a Save wrote (or the same values loaded again) need no question.
+TEST_F(ListPage, ResetAsksFirstWhileValuesAreNotSaved)
+{
+    ZOLT_code& p010 = row_at(0xF0, 0x0A);
+    ZOLT_code& p012 = row_at(0xF0, 0x0C);
+    p010.CurrentValue = 5000;
+    p010.CurrentValueValid = true;
+    p012.CurrentValue = 4000;
+    p012.CurrentValueValid = true;
+    refresh_current_strings(ZOLT_data_main.ZOLT_code, tempData);
+
+    boxes.answer_with(QMessageBox::Cancel);
+    Gui_list_reset();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().front(),
+              "Reset: 2 parameter values have not been saved since they were read, loaded or typed. Reset forgets "
+              "every value of the list. Reset anyway?");
+    EXPECT_TRUE(p010.CurrentValueValid && p012.CurrentValueValid) << "Cancel keeps every value";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.txt");
+    ASSERT_TRUE(Gui_list_save_file(path));
+    p012.CurrentValue = 4100;  // typed after the Save
+    boxes.clear();
+    Gui_list_reset();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().front().startsWith("Reset: 1 parameter value has not been saved since it was read"))
+        << boxes.shown().front().toStdString();
+    EXPECT_TRUE(p012.CurrentValueValid);
+
+    p012.CurrentValue = 4000;  // back to the value the Save wrote
+    boxes.clear();
+    Gui_list_reset();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(p010.CurrentValueValid || p012.CurrentValueValid);
+
+    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));  // the saved values, loaded again
+    ASSERT_TRUE(p010.CurrentValueValid);
+    Gui_list_reset();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(p010.CurrentValueValid);
+
+    Gui_list_reset();  // nothing left to lose
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A Save that succeeded says so in the side panel's status line, with the file's whole path in
+// its tooltip.
+TEST_F(ListPage, SaveSaysWhatItWroteInTheSideStatusLine)
+{
+    row_at(0xF0, 0x0A).CurrentValue = 5000;
+    row_at(0xF0, 0x0A).CurrentValueValid = true;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one.txt");
+    ASSERT_TRUE(Gui_list_save_file(path));
+    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 1 value to one.txt.");
+    EXPECT_EQ(lbl_TransferSummary->toolTip(), QDir::toNativeSeparators(path));
+    row_at(0xF0, 0x0C).CurrentValue = 4000;
+    row_at(0xF0, 0x0C).CurrentValueValid = true;
+    ASSERT_TRUE(Gui_list_save_file(dir.filePath("two.txt")));
+    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
+
+    // A Save that fails says so in its box and leaves the line as it was.
+    EXPECT_FALSE(Gui_list_save_file(dir.filePath("missing/dir/three.txt")));
+    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
 }
 
 TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
@@ -319,7 +393,7 @@ TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString box = boxes.shown()[0];
-    EXPECT_TRUE(box.contains("1 values loaded, 3 entries not loaded")) << box.toStdString();
+    EXPECT_TRUE(box.contains("1 value loaded, 3 entries not loaded")) << box.toStdString();
     EXPECT_TRUE(box.contains("3 of them are on lines ended by LF alone; parameter file lines must end with CR LF"))
         << box.toStdString();
 

@@ -193,6 +193,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     EXPECT_EQ(text(2, CompareDialog::CurrentColumn), "(no value)");
     EXPECT_EQ(text(3, CompareDialog::CodeColumn), "A5.00");
     EXPECT_EQ(text(3, CompareDialog::FileColumn), "7.00");
+    EXPECT_TRUE(dialog.status()->text().startsWith("4 parameters differ. Tick")) << dialog.status()->text().toStdString();
 
     t->item(0, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
     t->item(2, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
@@ -207,6 +208,10 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     EXPECT_EQ(text(0, CompareDialog::CodeColumn), "P0.16");
     EXPECT_EQ(text(1, CompareDialog::CodeColumn), "A5.00");
     EXPECT_TRUE(drive->sim->request_log().empty());
+    t->item(1, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
+    dialog.takeButton()->click();
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_TRUE(dialog.status()->text().startsWith("1 parameter differs. Tick")) << dialog.status()->text().toStdString();
 
     CompareDialog missing(parameter_page_window(), dir.filePath("missing.txt"));
     EXPECT_FALSE(missing.loaded());
@@ -222,6 +227,7 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     const std::vector<QString> normal = all_cells();
     EXPECT_EQ(without_proof_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
 
+    answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
     Gui_list_reset();
     expand_all_groups();
     ASSERT_NE(all_cells(), normal);

@@ -156,6 +156,110 @@ TEST_F(ScanOfASimulatedDrive, EveryProbeReachesTheTrafficView)
         EXPECT_EQ(outcome, ExchangeOutcome::Answer);
 }
 
+// A line that keeps no parity (this pseudo-terminal) lets the drive answer at every parity: three
+// finds, one drive, reported once when its baud rate is done.
+TEST_F(ScanOfASimulatedDrive, AnswersAtEveryParityAreOneDrive)
+{
+    plan.parities = {'N', 'E', 'O'};
+    plan.bauds = {19200, 9600};
+    std::vector<ScanDrive> completed;
+    size_t finds_when_completed = 0;
+    ScanCallbacks callbacks;
+    callbacks.drive_complete = [&](const ScanDrive& d) {
+        completed.push_back(d);
+        finds_when_completed = d.settings.size();
+    };
+    const ScanResult result = run_scan(plan, callbacks);
+    ASSERT_FALSE(result.error.has_value()) << *result.error;
+    EXPECT_EQ(result.finds.size(), 3u);
+    ASSERT_EQ(result.drives.size(), 1u);
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(finds_when_completed, 3u) << "reported before every parity of its rate was tried";
+    const ScanDrive& d = completed.front();
+    EXPECT_EQ(d.slave, 7);
+    EXPECT_EQ(d.baud, 19200);
+    EXPECT_EQ(parities_text(d), "N, E, O");
+    EXPECT_EQ(stop_bits_text(d), "1");
+    EXPECT_EQ(settings_text(d), "8N1, 8E1, 8O1");
+    EXPECT_EQ(run_status_text(d.latest), "stopped");
+}
+
+TEST_F(ScanOfASimulatedDrive, ADriveFoundBeforeACancelIsStillReported)
+{
+    plan.bauds = {19200};
+    plan.parities = {'N', 'E'};
+    plan.slaves = {7, 8};
+    size_t asked = 0;
+    std::vector<ScanDrive> completed;
+    ScanCallbacks callbacks;
+    callbacks.cancelled = [&] { return ++asked > 2; };  // after slave 7 and 8 at 8N1
+    callbacks.drive_complete = [&](const ScanDrive& d) { completed.push_back(d); };
+    const ScanResult result = run_scan(plan, callbacks);
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(parities_text(completed.front()), "N");
+}
+
+struct Answer {
+    int slave;
+    int baud;
+    char parity;
+    int stop_bits;
+};
+
+// Finds group by slave address and baud rate, in the order of their first finds; the latest
+// answer gives the run status.
+TEST(ScanDrives, GroupByAddressAndRate)
+{
+    const Answer answers[] = {{7, 9600, 'N', 1}, {8, 9600, 'N', 1}, {7, 9600, 'E', 1}, {7, 9600, 'E', 2},
+                              {7, 19200, 'O', 1}, {8, 9600, 'O', 2}};
+    std::vector<ScanFind> finds;
+    for (const Answer& a : answers)
+        finds.push_back(ScanFind {a.slave, ScanSetting {a.baud, a.parity, 8, a.stop_bits}, uint16_t(finds.size()), {}});
+    const std::vector<ScanDrive> drives = group_finds(finds);
+    ASSERT_EQ(drives.size(), 3u);
+    struct Expected {
+        int slave;
+        int baud;
+        const char* parities;
+        const char* stops;
+        const char* settings;
+        uint16_t status;  // the latest find's
+    };
+    const Expected expected[] = {{7, 9600, "N, E", "1, 2", "8N1, 8E1, 8E2", 3},
+                                 {8, 9600, "N, O", "1, 2", "8N1, 8O2", 5},
+                                 {7, 19200, "O", "1", "8O1", 4}};
+    for (size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].slave, expected[i].slave) << i;
+        EXPECT_EQ(drives[i].baud, expected[i].baud) << i;
+        EXPECT_EQ(parities_text(drives[i]), expected[i].parities) << i;
+        EXPECT_EQ(stop_bits_text(drives[i]), expected[i].stops) << i;
+        EXPECT_EQ(settings_text(drives[i]), expected[i].settings) << i;
+        EXPECT_EQ(drives[i].latest.run_status, expected[i].status) << i;
+    }
+}
+
+// The simulated drive the tool provides ("SIM") is one drive on one line for the whole scan: it
+// answers only at its own address and rate, not at every setting the scan tries.
+TEST(Scan, TheProvidedSimulatedDriveAnswersAtItsOwnRateOnly)
+{
+    ScanPlan plan;
+    plan.port = "SIM";
+    plan.bauds = {9600, 19200};
+    plan.parities = {'N', 'E'};
+    plan.slaves = {1, 2, 3};
+    plan.timeout = std::chrono::milliseconds(80);
+    plan.provided_slave = 2;
+    plan.provided_setting = ScanSetting {19200, 'N', 8, 1};
+    const ScanResult result = run_scan(plan);
+    ASSERT_FALSE(result.error.has_value()) << *result.error;
+    EXPECT_EQ(result.probes, 12u);
+    ASSERT_EQ(result.drives.size(), 1u);
+    EXPECT_EQ(result.drives.front().slave, 2);
+    EXPECT_EQ(result.drives.front().baud, 19200);
+    EXPECT_EQ(parities_text(result.drives.front()), "N, E");
+}
+
 TEST(Scan, AMissingPortIsAnErrorNotACrash)
 {
     ScanPlan plan;

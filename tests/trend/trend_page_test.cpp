@@ -183,4 +183,34 @@ TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
     EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
 }
 
+// EVRO lists two items named "Output torque" (different registers): chosen in two slots, they
+// are two columns the CSV tells apart by their registers.
+TEST_F(TrendPageTest, TwoItemsOfOneNameAreTwoColumnsWithTheirRegisters)
+{
+    std::vector<size_t> torque;
+    for (size_t i = 0; i < ZOLT_data_main.ZOLT_display.size(); ++i)
+        if (ZOLT_data_main.ZOLT_display[i].Name == "Output torque")
+            torque.push_back(i);
+    ASSERT_EQ(torque.size(), 2u);
+    PollSample s = sample(0);
+    s.items[0] = int(torque[0]);
+    s.items[1] = int(torque[1]);
+    s.monitors[0] = 12.5;
+    s.monitors[1] = 13.5;
+    page->take_sample(s);
+    pump(50);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("torque.csv"));
+    ASSERT_EQ(page->export_csv(csv), QString());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    char heads[80];
+    std::snprintf(heads, sizeof heads, ",Output torque (0x%04X),Output torque (0x%04X)",
+                  unsigned(ZOLT_data_main.ZOLT_display[torque[0]].Addr), unsigned(ZOLT_data_main.ZOLT_display[torque[1]].Addr));
+    EXPECT_TRUE(lines[0].endsWith(heads)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",12.5,13.5")) << lines[1].toStdString();
+}
+
 } // namespace

@@ -94,6 +94,55 @@ bool newest_line_in_view(QPlainTextEdit* view)
     return bottom.blockNumber() >= view->document()->blockCount() - 2;  // an exchange is two lines
 }
 
+// Ctrl+5 and its menu item bring the window back also when it was minimised.
+TEST(CommunicationWindow, ShowingItAgainBringsItBackFromMinimised)
+{
+    ensure_windows();
+    show_communication_window();
+    CommunicationWindow* window = communication_window();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    show_communication_window();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+}
+
+// A Modbus TCP connection is named by its endpoint and unit id: no baud rate or line setting.
+TEST(CommunicationWindow, NamesATcpConnectionWithoutLineSettings)
+{
+    Modbusinis s;
+    s.Address = "tcp://127.0.0.1:1502";
+    s.BaudRate = 19200;
+    s.DataBits = 8;
+    s.Parity = "N";
+    s.StopBits = 1;
+    s.InverterAddress = 3;
+    EXPECT_EQ(connection_line(s, true, true), QStringLiteral("tcp://127.0.0.1:1502  unit 3"));
+    EXPECT_EQ(connection_line(s, true, false), QStringLiteral("tcp://127.0.0.1:1502  unit 3  (closed)"));
+    s.Address = "/dev/ttyUSB0";
+    EXPECT_EQ(connection_line(s, false, true), QStringLiteral("/dev/ttyUSB0  19200 baud 8N1  slave 3"));
+
+    // The window asks the connection itself whether it is TCP.
+    ensure_windows();
+    s.Address = "tcp://127.0.0.1:1502";
+    auto tcp = std::make_shared<ModbusConnection>(s);
+    const std::shared_ptr<ModbusConnection> before = current_client();
+    {
+        std::lock_guard lock(shared_state_lock());
+        client = tcp;
+    }
+    show_communication_window();
+    communication_window()->refresh();
+    EXPECT_EQ(communication_window()->connection_text(), QStringLiteral("tcp://127.0.0.1:1502  unit 3  (closed)"));
+    {
+        std::lock_guard lock(shared_state_lock());
+        client = before;
+    }
+    communication_window()->hide();
+}
+
 TEST(CommunicationWindow, TrafficFollowsTheNewestExchangeUnlessScrolledUp)
 {
     ensure_windows();

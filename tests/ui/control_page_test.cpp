@@ -5,10 +5,13 @@
 #include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/gauges.h"
+#include "ui/window_display.h"
 #include "ui_fixture.h"
 #include "message_box_catcher.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +115,129 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     EXPECT_EQ(lbl_CommandStatus->text(), QString());
     EXPECT_EQ(written_values(link.sim(), reg::Command), std::vector<uint16_t> {cmd::Stop});
     EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+// Shows the main window with the control page and gives it the keyboard.
+void show_control_page()
+{
+    PortSetForm->hide();
+    Gui_page_SetVisitble(1);
+    mainForm->show();
+    mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm));
+}
+
+const char* const kButtonsInOrder[] = {"btn_RUN_FWD", "btn_RUN_REV", "btn_JOG_FWD", "btn_JOG_REV",
+                                       "btn_STOP", "btn_COAST_STOP", "btn_RESET"};
+
+TEST(Keyboard, TabReachesEveryCommandButtonInTheOrderOfThePage)
+{
+    ensure_windows();
+    show_control_page();
+    edit_speed_entry->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), edit_speed_entry);
+    std::vector<QWidget*> chain;
+    for (int i = 0; i < 60 && (chain.empty() || QApplication::focusWidget() != edit_speed_entry); ++i) {
+        chain.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), edit_speed_entry) << "Tab comes round to the speed entry";
+    std::vector<QWidget*> buttons;
+    for (QWidget* w : chain)
+        if (qobject_cast<ImageButton*>(w))
+            buttons.push_back(w);
+    ASSERT_EQ(buttons.size(), std::size(kButtonsInOrder));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->objectName().toStdString(), kButtonsInOrder[i]);
+    for (QWidget* w : {static_cast<QWidget*>(RangeSet), static_cast<QWidget*>(data_display_set1),
+                       static_cast<QWidget*>(data_display_set6)})
+        EXPECT_NE(std::find(chain.begin(), chain.end(), w), chain.end()) << w->metaObject()->className();
+    // Display boxes show values; Tab passes them by.
+    for (QWidget* w : chain)
+        EXPECT_EQ(qobject_cast<QTextEdit*>(w), nullptr) << w->objectName().toStdString();
+}
+
+TEST(Keyboard, SpaceAndEnterOnAFocusedButtonSendItsCommand)
+{
+    ensure_windows();
+    show_control_page();
+    SimulatedLink link;
+    link.sim().clear_request_log();
+    ImageButton* jog = command_button("btn_JOG_REV");
+    jog->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(jog, Qt::Key_Space);
+    ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 1; }));
+    QTest::keyClick(jog, Qt::Key_Return);  // pressed for a moment, then released
+    ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 2; }));
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(written_values(link.sim(), reg::Command), (std::vector<uint16_t> {4, 4}));
+}
+
+// Escape is STOP wherever the keyboard is on the control page; on another page it is not.
+TEST(Keyboard, EscapeStopsTheDriveFromAnywhereOnTheControlPage)
+{
+    ensure_windows();
+    show_control_page();
+    SimulatedLink link;
+    link.sim().clear_request_log();
+    QWidget* places[] = {edit_speed_entry, editSpeed, RangeSet, data_display_set4, command_button("btn_RUN_FWD"),
+                         data_display_out2};
+    std::vector<uint16_t> expected;
+    for (QWidget* place : places) {
+        place->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : mainForm, Qt::Key_Escape);
+        expected.push_back(cmd::Stop);
+        ASSERT_TRUE(page_writes_done());
+        EXPECT_EQ(written_values(link.sim(), reg::Command), expected) << place->metaObject()->className();
+    }
+
+    Gui_page_SetVisitble(2);
+    QTest::keyClick(mainForm, Qt::Key_Escape);
+    ASSERT_TRUE(page_writes_done());
+    EXPECT_EQ(written_values(link.sim(), reg::Command), expected) << "Escape on the parameter page sends nothing";
+    Gui_page_SetVisitble(1);
+}
+
+TEST(Tooltips, EveryControlOfTheControlPageHasOne)
+{
+    ensure_windows();
+    std::vector<QWidget*> controls {edit_speed_entry, editSpeed, RangeSet, img_RUN, img_F_R, img_ERR, img_STOP, img_COM};
+    for (const data_display& slot : data_display_s) {
+        controls.push_back(*slot.set);
+        controls.push_back(*slot.out);
+    }
+    for (const char* name : kButtonsInOrder)
+        controls.push_back(command_button(name));
+    for (QWidget* control : controls) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className() << " "
+                                                   << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(command_button("btn_STOP")->toolTip().contains(QStringLiteral("Esc")));
+}
+
+// The FREQUENCY card shows the running frequency as a number beside the knob while the drive
+// answers, and nothing (no bare unit) while it does not.
+TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
+{
+    ensure_windows();
+    ASSERT_NE(lbl_Frequency, nullptr);
+    EXPECT_TRUE(lbl_Frequency->text().isEmpty()) << "nothing is known before the drive answers";
+    WindowDisplay* display = window_display();
+    ASSERT_NE(display, nullptr);
+    display->set_frequency_readout(25.0);
+    ASSERT_TRUE(wait_until([] { return !lbl_Frequency->text().isEmpty(); }));
+    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("25.00 Hz"));
+    display->set_frequency_readout(std::nullopt);
+    ASSERT_TRUE(wait_until([] { return lbl_Frequency->text().isEmpty(); }));
+    show_running_frequency(49.99);
+    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("49.99 Hz"));
+    // The widest reading ends before the knob's "10", which the background draws at about x 1085.
+    show_running_frequency(655.35);
+    EXPECT_LE(lbl_Frequency->geometry().left() + lbl_Frequency->fontMetrics().horizontalAdvance(lbl_Frequency->text()),
+              1080);
+    Gui_control_show_unknown();
+    EXPECT_TRUE(lbl_Frequency->text().isEmpty());
 }
 
 TEST(SpeedEntry, ParsesAndClamps)
@@ -232,7 +358,9 @@ TEST(MonitorSelectors, RefillFromTheActiveCatalogue)
 
 namespace {
 
-TEST(MonitorSelectors, OpenAsAShortScrollingList)
+// A list of over a hundred monitor items drops down below the box, many rows high but not the
+// whole list, and wide enough for its longest name; the box keeps its width.
+TEST(MonitorSelectors, DropDownManyRowsHighAndWideEnoughForWholeNames)
 {
     ensure_windows();
     {
@@ -242,14 +370,49 @@ TEST(MonitorSelectors, OpenAsAShortScrollingList)
     Gui_control_update();
     QComboBox* selector = data_display_set1;
     ASSERT_GT(selector->count(), 100);
+    int widest = 0;
+    for (int i = 0; i < selector->count(); ++i)
+        widest = std::max(widest, selector->view()->fontMetrics().horizontalAdvance(selector->itemText(i)));
+    ASSERT_GT(widest, 200) << "some names are longer than the box";
     selector->showPopup();
-    QWidget* popup = selector->view()->window();
+    QAbstractItemView* list = selector->view();
+    QWidget* popup = list->window();
     ASSERT_TRUE(popup->isVisible());
-    // A list of over a hundred monitor items drops down a few rows high below the box,
-    // instead of a popup the size of the whole list.
-    EXPECT_LT(popup->height(), 160);
-    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), selector->mapToGlobal(QPoint(0, 0)).y());
+    const int row = list->sizeHintForRow(0);
+    EXPECT_GE(list->viewport()->height(), 15 * row) << "rows shown at once";
+    EXPECT_LT(popup->height(), selector->count() * row / 2);
+    EXPECT_GE(list->viewport()->width(), widest) << "the longest name is shown whole";
+    EXPECT_EQ(selector->width(), 200);
     selector->hidePopup();
+}
+
+// EVRO has two "Output torque" items: they are told apart by their registers, and the selector
+// and its output box name the chosen item in full.
+TEST(MonitorSelectors, RepeatedNamesShowTheirRegistersAndTooltipsNameTheChoice)
+{
+    ensure_windows();
+    {
+        std::lock_guard lock(shared_state_lock());
+        ASSERT_TRUE(activate_model("EVRO"));
+    }
+    Gui_control_update();
+    const auto& list = ZOLT_data_main.ZOLT_display;
+    std::vector<int> torque;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].Name == "Output torque")
+            torque.push_back(int(i));
+    ASSERT_EQ(torque.size(), 2u);
+    QComboBox* selector = data_display_set5;
+    for (int i : torque) {
+        const QString address = QStringLiteral("0x%1").arg(QString::number(list[size_t(i)].Addr, 16).toUpper());
+        EXPECT_EQ(selector->itemText(i), QStringLiteral("Output torque (%1)").arg(address));
+        selector->setCurrentIndex(i);
+        EXPECT_TRUE(selector->toolTip().contains(QStringLiteral("Register ") + address)) << selector->toolTip().toStdString();
+        EXPECT_EQ(data_display_out5->toolTip(), selector->toolTip());
+    }
+    // A name no other item has stays as the catalogue gives it.
+    EXPECT_EQ(selector->itemText(0).toStdString(), list[0].Name);
+    selector->setCurrentIndex(0);
 }
 
 TEST(MonitorSlots, EachSelectorStandsWholeAboveItsOutputBox)

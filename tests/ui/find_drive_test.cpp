@@ -74,17 +74,79 @@ TEST_F(FindDriveTest, ListsTheDriveAndFillsThePortDialogWithIt)
     const QStringList expected {"7", "19200", "N", "1", "stopped"};
     for (int column = 0; column < expected.size(); ++column)
         EXPECT_EQ(table->item(0, column)->text(), expected[column]) << column;
-    EXPECT_TRUE(dialog->status_label()->text().contains(QStringLiteral("1 drive(s) found in 6 requests")))
+    EXPECT_TRUE(dialog->status_label()->text().contains(QStringLiteral("1 drive found in 6 requests")))
         << dialog->status_label()->text().toStdString();
 
     ASSERT_TRUE(dialog->use_find(0));
     const PortSetSelectors& s = setform_selectors;
-    EXPECT_EQ(item_value(s.port->currentText()), QString::fromStdString(sim->device_path()));
+    // A path no port item names is put in the port box as if typed: the path itself, no new item.
+    EXPECT_EQ(s.port->currentText(), QString::fromStdString(sim->device_path()));
+    EXPECT_EQ(s.port->count(), saved_ports);
     EXPECT_EQ(s.baud->currentText(), QStringLiteral("19200"));
     EXPECT_EQ(s.parity->currentText(), QStringLiteral("None"));
     EXPECT_EQ(s.stop_bits->currentText(), QStringLiteral("1"));
     EXPECT_EQ(s.slave->currentText(), QStringLiteral("07#Inverter"));
     EXPECT_FALSE(PortSetForm->isHidden()) << "the port dialog shows, to be confirmed with OK";
+}
+
+// The pseudo-terminal keeps no parity: the drive answers at N, E and O and is listed once, with
+// the parities it answered at; the port dialog gets the first of them.
+TEST_F(FindDriveTest, ADriveAnsweringAtSeveralParitiesIsOneRow)
+{
+    dialog->bauds_box()->setText(QStringLiteral("19200"));
+    dialog->parities_box()->setText(QStringLiteral("N,E,O"));
+    ASSERT_TRUE(dialog->start());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    QTableWidget* table = dialog->finds_table();
+    ASSERT_EQ(table->rowCount(), 1) << dialog->status_label()->text().toStdString();
+    const QStringList expected {"7", "19200", "N, E, O", "1", "stopped"};
+    for (int column = 0; column < expected.size(); ++column)
+        EXPECT_EQ(table->item(0, column)->text(), expected[column]) << column;
+    EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("1 drive found in 9 requests")))
+        << dialog->status_label()->text().toStdString();
+
+    ASSERT_TRUE(dialog->use_find(0));
+    EXPECT_EQ(setform_selectors.parity->currentText(), QStringLiteral("None"));
+    EXPECT_TRUE(dialog->status_label()->text().contains(QStringLiteral("answered at 8N1, 8E1, 8O1 alike")))
+        << dialog->status_label()->text().toStdString();
+}
+
+// "Simulated drive" is offered like any port; its drive keeps the slave address and rate the tool
+// was last connected to it with, and the port dialog then names the same port item.
+TEST_F(FindDriveTest, FindsTheSimulatedDriveTheToolProvides)
+{
+    Modbusinis last_connected;
+    last_connected.Address = "SIM";
+    last_connected.BaudRate = 19200;
+    last_connected.DataBits = 8;
+    last_connected.Parity = "N";
+    last_connected.StopBits = 1;
+    last_connected.InverterAddress = 2;
+    const Modbusinis before = [&] {
+        std::lock_guard lock(shared_state_lock());
+        return std::exchange(Modbusini, last_connected);
+    }();
+    QComboBox* ports = dialog->port_box();
+    const int simulated = ports->findText(QStringLiteral("Simulated drive=SIM"));
+    ASSERT_GE(simulated, 0) << "the port list offers the simulated drive as the port dialog does";
+    ports->setCurrentIndex(simulated);
+    dialog->bauds_box()->setText(QStringLiteral("9600,19200"));
+    dialog->slaves_box()->setText(QStringLiteral("1-2"));
+    ASSERT_TRUE(dialog->start());
+    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    QTableWidget* table = dialog->finds_table();
+    {
+        std::lock_guard lock(shared_state_lock());
+        Modbusini = before;
+    }
+    ASSERT_EQ(table->rowCount(), 1) << dialog->status_label()->text().toStdString();
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("19200"));
+
+    ASSERT_TRUE(dialog->use_find(0));
+    const PortSetSelectors& s = setform_selectors;
+    EXPECT_EQ(s.port->currentText(), QStringLiteral("Simulated drive=SIM"));
+    EXPECT_EQ(s.port->count(), saved_ports);
 }
 
 TEST_F(FindDriveTest, AScanThatFindsNothingSaysSoAndSuggestsALongerTimeOut)
@@ -94,7 +156,7 @@ TEST_F(FindDriveTest, AScanThatFindsNothingSaysSoAndSuggestsALongerTimeOut)
     ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
     EXPECT_EQ(dialog->finds_table()->rowCount(), 0);
     const QString status = dialog->status_label()->text();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("0 drive(s) found in 4 requests.\nNo drive answered within 60 ms. "
+    EXPECT_TRUE(status.startsWith(QStringLiteral("0 drives found in 4 requests.\nNo drive answered within 60 ms. "
                                                  "A drive that answers later (its \"Response delay\" parameter "
                                                  "holds its answers back) is missed: try a longer time-out, for "
                                                  "example 180 ms in \"Time-out per request\".")))

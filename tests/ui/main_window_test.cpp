@@ -5,6 +5,7 @@
 #include "trend/gui_trend.h"
 #include "ui/maker_settings.h"
 #include "ui/window_display.h"
+#include "ui/window_placement.h"
 #include "ui_fixture.h"
 
 #include <QAction>
@@ -53,6 +54,27 @@ TEST(MainWindow, CaptionSizeAndHeader)
     EXPECT_FALSE(pnlControl->isHidden());
     EXPECT_TRUE(pnlList->isHidden());
     EXPECT_EQ(pnlControl->geometry(), QRect(0, 60, 1280, 700));
+}
+
+struct Placement {
+    QRect frame;
+    QRect available;
+    QPoint expected;
+};
+
+// Centred where the window fits; where it is taller or wider than the screen, its top-left corner
+// (and with it the title bar) stays on the screen.
+TEST(WindowPlacement, CentredButTheTitleBarStaysOnTheScreen)
+{
+    const Placement cases[] = {
+        {QRect(0, 0, 1282, 755), QRect(0, 0, 1400, 900), QPoint(59, 72)},
+        {QRect(0, 0, 1282, 755), QRect(0, 0, 1280, 720), QPoint(0, 0)},
+        {QRect(0, 0, 1282, 755), QRect(0, 28, 1280, 692), QPoint(0, 28)},      // a panel along the top
+        {QRect(500, 500, 400, 300), QRect(1920, 0, 1280, 720), QPoint(2360, 210)},  // a second screen
+        {QRect(0, 0, 400, 1100), QRect(0, 0, 1400, 900), QPoint(500, 0)},
+    };
+    for (const Placement& c : cases)
+        EXPECT_EQ(placed_on_screen(c.frame, c.available), c.expected) << c.available.height();
 }
 
 TEST(MainWindow, MenuCaptionsAndShortcuts)

@@ -237,6 +237,36 @@ TEST(PortDialog, KeysInAnOpenListWriteTheTraceLineAndEnterPicksTheItem)
     PortSetForm->hide();
 }
 
+// Escape in an open drop-down list closes only that list, on every selector alike (the port
+// selector takes typed text, and its list once passed Escape on to the dialog, which then hid).
+TEST(PortDialog, EscapeInAnOpenListClosesOnlyTheList)
+{
+    ensure_windows();
+    restore_defaults();
+    const PortSetSelectors& s = setform_selectors;
+    for (QComboBox* selector : {s.port, s.baud, s.data_bits, s.parity, s.stop_bits, s.flow_control, s.slave, s.model}) {
+        if (selector->count() == 0)
+            continue;  // no port listed on this machine: no list to open
+        show_port_settings();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(PortSetForm));
+        const int chosen = selector->currentIndex();
+        selector->setFocus();
+        selector->showPopup();
+        QAbstractItemView* list = selector->view();
+        ASSERT_TRUE(list->isVisible()) << selector->objectName().toStdString();
+        diag::Capture capture;
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible()) << selector->objectName().toStdString();
+        EXPECT_FALSE(PortSetForm->isHidden()) << "Escape in the list of " << selector->objectName().toStdString()
+                                              << " hid the dialog";
+        EXPECT_EQ(selector->currentIndex(), chosen) << selector->objectName().toStdString();
+        EXPECT_EQ(capture.traces(), std::vector<std::string> {"27 0 PortSetForm快捷键触发"})
+            << selector->objectName().toStdString();
+    }
+    restore_defaults();
+    PortSetForm->hide();
+}
+
 TEST(PortDialog, ClosingTheWindowHidesIt)
 {
     ensure_windows();

@@ -102,9 +102,7 @@ void paintFrequencyCard(QPainter& p)
     const QRectF card(950, 434, 307, 168);
     drawCard(p, card);
     drawCaption(p, 966, 448, QStringLiteral("FREQUENCY"));
-    p.setPen(pal::ink);
-    p.setFont(uiFont(30, QFont::Bold));
-    p.drawText(QRectF(968, 500, 80, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Hz"));
+    // The running frequency itself is a label of the page above the range line.
     p.setPen(pal::inkSoft);
     p.setFont(uiFont(12));
     p.drawText(QRectF(968, 540, 90, 20), Qt::AlignLeft | Qt::AlignVCenter,

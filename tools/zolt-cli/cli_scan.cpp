@@ -1,5 +1,5 @@
 // zolt-cli scan: finds the drives on a line by asking every slave address for its run status
-// at every line setting given; one line per find, then a summary.
+// at every line setting given; one line per drive found, then a summary.
 #include "cli_arguments.h"
 #include "cli_line.h"
 #include "cli_verbs.h"
@@ -78,20 +78,21 @@ int run_scan_verb(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     ScanCallbacks callbacks;
     const bool tcp = is_tcp_port_name(plan.port);
-    callbacks.found = [tcp](const ScanFind& f) {
+    // One line per drive, with every setting of its baud rate that it answered at.
+    callbacks.drive_complete = [tcp](const ScanDrive& d) {
         if (tcp)
-            std::printf("found unit %d over Modbus TCP: %s\n", f.slave, run_status_text(f).c_str());
+            std::printf("found unit %d over Modbus TCP: %s\n", d.slave, run_status_text(d.latest).c_str());
         else
-            std::printf("found slave %d at %d baud, %d%c%d: %s\n", f.slave, f.setting.baud, f.setting.data_bits,
-                        f.setting.parity, f.setting.stop_bits, run_status_text(f).c_str());
+            std::printf("found slave %d at %d baud, %s: %s\n", d.slave, d.baud, settings_text(d).c_str(),
+                        run_status_text(d.latest).c_str());
         std::fflush(stdout);
     };
     const ScanResult result = run_scan(plan, callbacks);
     if (result.error)
         return verb_failure("scan", *result.error, 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%zu drive%s found; %zu of %zu requests in %.1f s\n", result.finds.size(),
-                result.finds.size() == 1 ? "" : "s", result.probes, plan.probes(), seconds);
+    std::printf("%zu drive%s found; %zu of %zu requests in %.1f s\n", result.drives.size(),
+                result.drives.size() == 1 ? "" : "s", result.probes, plan.probes(), seconds);
     const std::string hint = nothing_answered_text(
         result, plan.timeout, [](int ms) { return "for example --timeout " + std::to_string(ms); });
     if (!hint.empty())
