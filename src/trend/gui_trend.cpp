@@ -41,8 +41,7 @@ std::array<TrendSeriesInfo, kTrendSeries> series_of(const PollSample& sample)
         const auto item = sample.items[slot];
         if (!item || *item < 0 || size_t(*item) >= list.size())
             continue;
-        const std::string& name = list[size_t(*item)].Name;
-        series[slot + 1] = {name, unit_in_name(name)};
+        series[slot + 1] = {list[size_t(*item)].Name, list[size_t(*item)].unit};
     }
     return series;
 }

@@ -1,8 +1,8 @@
 #include "trend/trend_recorder.h"
 
+#include "catalog/monitor_unit.h"
 #include "trend/sample_csv.h"
 
-#include <cctype>
 #include <vector>
 
 unsigned TrendRecorder::add(const TrendRow& row, const std::array<TrendSeriesInfo, kTrendSeries>& series)
@@ -24,27 +24,9 @@ unsigned TrendRecorder::add(const TrendRow& row, const std::array<TrendSeriesInf
 
 void TrendRecorder::clear() { rows_.clear(); }
 
-std::string unit_in_name(std::string_view name)
-{
-    const size_t close = name.rfind(')');
-    const size_t open = name.rfind('(', close);
-    if (close == std::string_view::npos || open == std::string_view::npos)
-        return {};
-    std::string_view inside = name.substr(open + 1, close - open - 1);
-    if (inside.starts_with("unit:"))
-        inside.remove_prefix(5);
-    // A leading step ("0.01Hz") is the register's resolution, not part of the unit.
-    while (!inside.empty() && (inside.front() == ' ' || inside.front() == '.'
-                               || std::isdigit(static_cast<unsigned char>(inside.front()))))
-        inside.remove_prefix(1);
-    while (!inside.empty() && inside.back() == ' ')
-        inside.remove_suffix(1);
-    return std::string(inside);
-}
-
 std::string series_label(const TrendSeriesInfo& series)
 {
-    if (series.unit.empty() || series.name.ends_with(")"))
+    if (series.unit.empty() || !monitor_unit(series.name).empty())
         return series.name;
     return series.name + " [" + series.unit + "]";
 }

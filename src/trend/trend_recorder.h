@@ -51,9 +51,6 @@ private:
     std::array<TrendSeriesInfo, kTrendSeries> series_;
 };
 
-// The unit in a monitor item's name: "Bus voltage (V)" -> "V", "Running frequency (unit: 0.01Hz)"
-// -> "Hz", "Output current" -> "".
-std::string unit_in_name(std::string_view name);
-
-// A column head: the name, followed by " [unit]" where the name does not already end in it.
+// A column head: the name, followed by " [unit]" where the name does not already state a unit
+// ("Bus voltage [V]", but "U0-02 Bus voltage (V)" as it is).
 std::string series_label(const TrendSeriesInfo& series);

@@ -109,7 +109,7 @@ TEST(CliMonitor, CsvRowsHoldTheNamedItemsScaledPerCycle)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage,0x3000"));
+    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage [V],0x3000"));
     const QRegularExpression row(QStringLiteral(
         "^\\d+\\.\\d{3},\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,0,540,3$"));
     for (int i = 1; i < 4; ++i)
@@ -136,7 +136,7 @@ TEST(CliMonitor, TakesTheLineOptionsOfTheOtherVerbsDataBitsIncluded)
                                  "--baud", "19200", "--data-bits", "8", "--parity", "e", "--stop-bits", "1",
                                  "--count", "1"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = 540")))
+    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = 540 V")))
         << run.out.toStdString();
 }
 

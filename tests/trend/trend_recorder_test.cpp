@@ -85,21 +85,13 @@ TEST(TrendRecorder, CsvOfNoRowsIsTheHeaderOnly)
     EXPECT_EQ(out.str(), "time_s,iso_time\n");
 }
 
-struct UnitCase {
-    const char* name;
-    const char* unit;
-};
-class UnitInName : public ::testing::TestWithParam<UnitCase> {};
-TEST_P(UnitInName, Found)
+TEST(TrendRecorder, ColumnHeadAddsTheUnitOnlyWhereTheNameDoesNotStateOne)
 {
-    EXPECT_EQ(unit_in_name(GetParam().name), GetParam().unit);
+    EXPECT_EQ(series_label({"Bus voltage", "V"}), "Bus voltage [V]");
+    EXPECT_EQ(series_label({"U0-02 Bus voltage (V)", "V"}), "U0-02 Bus voltage (V)");
+    EXPECT_EQ(series_label({"Output torque (unit: 0.1%", "%"}), "Output torque (unit: 0.1%");
+    EXPECT_EQ(series_label({"PID setting (unit: 1)", ""}), "PID setting (unit: 1)");
+    EXPECT_EQ(series_label({"Speed", "rpm"}), "Speed [rpm]");
 }
-INSTANTIATE_TEST_SUITE_P(Names, UnitInName, ::testing::Values(
-    UnitCase {"U0-02 Bus voltage (V)", "V"},
-    UnitCase {"Running frequency (unit: 0.01Hz)", "Hz"},
-    UnitCase {"U0-60 Running frequency (%)", "%"},
-    UnitCase {"Output current", ""},
-    UnitCase {"Broken (name", ""},
-    UnitCase {"", ""}));
 
 } // namespace
