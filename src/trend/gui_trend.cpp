@@ -127,6 +127,8 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     window_box_->addItem(QStringLiteral("Last 1 min"), 60);
     window_box_->addItem(QStringLiteral("Last 5 min"), 300);
     window_box_->addItem(QStringLiteral("Last 30 min"), 1800);
+    window_box_->addItem(QStringLiteral("Last 1 h"), 3600);
+    window_box_->addItem(QStringLiteral("Last 8 h"), 8 * 3600);
     connect(window_box_, &QComboBox::currentIndexChanged, this,
             [this](int index) { set_window(std::chrono::seconds(window_box_->itemData(index).toInt())); });
 
@@ -196,6 +198,12 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     connect(plot_, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { place_cursor(plot_->xAxis->pixelToCoord(event->position().x())); });
     connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
+    // A view the user drags or zooms is drawn afresh from the store; the live view is refilled
+    // by its redraw.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (paused_)
+            refill_lines();
+    });
     arrange_axes();
 
     redraw_timer_ = new QTimer(this);
@@ -211,17 +219,9 @@ void TrendPage::take_sample(const PollSample& sample)
     row.values[0] = sample.frequency_hz;
     for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
         row.values[slot + 1] = sample.monitors[slot];
-    const unsigned changed = recorder_.add(row, series_of(sample));
-    if (changed) {
-        flush_pending();  // rows before the change belong to the old items
+    if (const unsigned changed = recorder_.add(row, series_of(sample)))
         apply_series_info(changed);
-    }
-    pending_.push_back(row);
     dirty_ = true;
-    // While the page is hidden or paused nothing redraws: move rows into the graphs in batches
-    // so that the graphs, not a growing queue, hold them (and are trimmed to the kept hour).
-    if (pending_.size() >= kPendingBatch)
-        flush_pending();
 }
 
 void TrendPage::apply_series_info(unsigned changed)
@@ -239,40 +239,21 @@ void TrendPage::apply_series_info(unsigned changed)
     arrange_axes();
 }
 
-void TrendPage::flush_pending()
+// The graphs hold only what the view shows, drawn from the store: at most two points per pixel
+// column, whatever the time the store holds.
+void TrendPage::refill_lines()
 {
-    if (pending_.empty())
-        return;
+    const QCPRange x = plot_->xAxis->range();
+    const int columns = std::max(1, plot_->axisRect()->width());
     for (int i = 0; i < kTrendSeries; ++i) {
-        QVector<double> keys, values;
-        keys.reserve(qsizetype(pending_.size()));
-        values.reserve(qsizetype(pending_.size()));
-        double previous = last_key_;
-        for (const TrendRow& row : pending_) {
-            const double key = seconds_since_epoch(row.time);
-            // Where no sample came for a while (link lost, page hidden) the line breaks
-            // instead of bridging the time nobody looked.
-            if (previous > 0 && key - previous > kGapSeconds) {
-                keys.push_back(previous + kGapSeconds / 2);
-                values.push_back(std::nan(""));
-            }
-            previous = key;
-            keys.push_back(key);
-            // A gap where the slot read nothing: the line breaks there instead of bridging it.
-            values.push_back(row.values[size_t(i)] ? *row.values[size_t(i)] : std::nan(""));
+        QCPGraph* g = graphs_[size_t(i)];
+        if (!g->visible()) {
+            g->data()->clear();
+            continue;
         }
-        graphs_[size_t(i)]->addData(keys, values, true);
-    }
-    last_key_ = seconds_since_epoch(pending_.back().time);
-    pending_.clear();
-    // Keep the graphs to the recorder's hour; trimming once a minute keeps its cost small.
-    if (!recorder_.rows().empty()) {
-        const double oldest = seconds_since_epoch(recorder_.rows().front().time);
-        if (oldest - trimmed_before_ > 60) {
-            for (QCPGraph* g : graphs_)
-                g->data()->removeBefore(oldest);
-            trimmed_before_ = oldest;
-        }
+        const TrendLine line = recorder_.line(i, x.lower, x.upper, columns);
+        g->setData(QVector<double>(line.keys.begin(), line.keys.end()),
+                   QVector<double>(line.values.begin(), line.values.end()), true);
     }
 }
 
@@ -281,10 +262,10 @@ void TrendPage::redraw()
     if (paused_ || !dirty_ || !isVisible())
         return;
     dirty_ = false;
-    flush_pending();
-    const double newest = recorder_.rows().empty() ? seconds_since_epoch(std::chrono::system_clock::now())
-                                                   : seconds_since_epoch(recorder_.rows().back().time);
+    const double newest = recorder_.empty() ? seconds_since_epoch(std::chrono::system_clock::now())
+                                            : seconds_since_epoch(recorder_.newest());
     plot_->xAxis->setRange(newest - double(window_.count()), newest);
+    refill_lines();
     fit_value_axes();
     plot_->replot();
 }
@@ -341,6 +322,7 @@ void TrendPage::arrange_axes()
     plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
     dirty_ = true;
     if (paused_) {
+        refill_lines();
         fit_value_axes();
         plot_->replot();
     }
@@ -358,10 +340,8 @@ void TrendPage::set_paused(bool paused)
 
 void TrendPage::user_moved_view()
 {
-    if (!paused_) {
-        flush_pending();  // the view the user moves shows everything recorded so far
+    if (!paused_)
         set_paused(true);
-    }
 }
 
 void TrendPage::set_window(std::chrono::seconds window)

@@ -32,7 +32,7 @@ public:
 
     void set_paused(bool paused);
     bool paused() const { return paused_; }
-    void set_window(std::chrono::seconds window);  // 60, 300 or 1800 s of the live view
+    void set_window(std::chrono::seconds window);  // 1, 5 or 30 minutes, 1 or 8 hours of the live view
     void set_own_axes(bool own);
     void set_series_shown(int series, bool shown);
     // Places the cursor at a time (seconds since the epoch) and returns its readout.
@@ -48,19 +48,16 @@ public:
     int replots() const { return replots_; }
 
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
-    static constexpr size_t kPendingBatch = 1000;
-    static constexpr double kGapSeconds = 3.0;  // no sample for this long breaks the lines
 
 private:
     void redraw();
-    void flush_pending();
+    void refill_lines();
     void apply_series_info(unsigned changed);
     void arrange_axes();
     void fit_value_axes();
     void user_moved_view();
 
     TrendRecorder recorder_;
-    std::vector<TrendRow> pending_;  // rows not yet in the graphs
     QCustomPlot* plot_ = nullptr;
     std::array<QCPGraph*, kTrendSeries> graphs_ {};
     std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
@@ -76,8 +73,6 @@ private:
     bool dirty_ = false;
     std::chrono::seconds window_ {60};
     int replots_ = 0;
-    double trimmed_before_ = 0;
-    double last_key_ = 0;  // time of the newest row in the graphs
 };
 
 // Builds the page on its panel (once, at start-up).

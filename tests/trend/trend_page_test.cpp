@@ -72,13 +72,18 @@ TEST_F(TrendPageTest, ABurstOfSamplesIsDrawnOnTheTimerNotOncePerSample)
     const int redraws = page->replots() - before;
     EXPECT_GE(redraws, 1);
     EXPECT_LE(redraws, 300 / TrendPage::kRedrawIntervalMs + 2);
-    EXPECT_EQ(page->graph(0)->data()->size(), 600);
-    EXPECT_EQ(page->graph(1)->data()->size(), 600);
-    EXPECT_EQ(page->recorder().rows().size(), 600u);
-    // The live view ends at the newest sample and spans the chosen window.
+    EXPECT_EQ(page->recorder().samples().size(), 600u);
+    // The live view ends at the newest sample and spans the chosen window; the graphs hold the
+    // samples of the window (five a second) and the one before it, no more.
     const QCPRange x = page->plot()->xAxis->range();
     EXPECT_NEAR(x.upper, std::chrono::duration<double>((start + 599 * 200ms).time_since_epoch()).count(), 1e-3);
     EXPECT_NEAR(x.size(), 60.0, 1e-6);
+    for (int series : {0, 1}) {
+        const auto data = page->graph(series)->data();
+        EXPECT_NEAR(data->size(), 302, 1);
+        EXPECT_LE(data->constBegin()->key, x.lower);
+        EXPECT_NEAR((data->constEnd() - 1)->key, x.upper, 1e-3);
+    }
 }
 
 TEST_F(TrendPageTest, PauseFreezesTheViewWhileRecordingGoesOnAndResumeCatchesUp)
@@ -91,7 +96,7 @@ TEST_F(TrendPageTest, PauseFreezesTheViewWhileRecordingGoesOnAndResumeCatchesUp)
         page->take_sample(sample(i));
     pump(200);
     EXPECT_EQ(page->replots(), before);
-    EXPECT_EQ(page->recorder().rows().size(), 50u);
+    EXPECT_EQ(page->recorder().samples().size(), 50u);
     EXPECT_EQ(page->graph(0)->data()->size(), 1);
 
     page->set_paused(false);
