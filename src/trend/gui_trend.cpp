@@ -158,9 +158,30 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
             QMessageBox::warning(this, QStringLiteral("Export PNG"), error);
     });
 
+    record_button_ = new QPushButton(QStringLiteral("Record…"), this);
+    record_button_->setObjectName(QStringLiteral("trendRecord"));
+    record_button_->setGeometry(10, 392, 220, 30);
+    connect(record_button_, &QPushButton::clicked, this, [this] {
+        if (recording()) {
+            stop_recording();
+            return;
+        }
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Record samples"), QStringLiteral("recording.csv"),
+                                                          QStringLiteral("CSV files (*.csv)"));
+        if (path.isEmpty())
+            return;
+        if (const QString error = start_recording(path); !error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Record"), error);
+    });
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("trendStatus"));
+    status_->setGeometry(10, 424, 230, 40);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status_->setWordWrap(true);
+
     readout_ = new QLabel(QStringLiteral("Move the mouse over the plot to read values."), this);
     readout_->setObjectName(QStringLiteral("trendReadout"));
-    readout_->setGeometry(10, 396, 230, 210);
+    readout_->setGeometry(10, 468, 230, 140);
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     readout_->setWordWrap(true);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -221,7 +242,66 @@ void TrendPage::take_sample(const PollSample& sample)
         row.values[slot + 1] = sample.monitors[slot];
     if (const unsigned changed = recorder_.add(row, series_of(sample)))
         apply_series_info(changed);
+    if (recording())
+        record(row);
     dirty_ = true;
+}
+
+QString TrendPage::start_recording(const QString& path)
+{
+    record_columns_.clear();
+    record_series_ = recorder_.series();
+    record_series_[0] = {"Running frequency", "Hz"};
+    const std::string error = record_file_.open(path.toStdString(), series_labels(record_series_, &record_columns_));
+    if (!error.empty())
+        return QString::fromStdString(error);
+    record_button_->setText(QStringLiteral("Stop"));
+    show_status(status_text());
+    return {};
+}
+
+void TrendPage::stop_recording()
+{
+    if (!recording())
+        return;
+    record_file_.close();
+    record_button_->setText(QStringLiteral("Record…"));
+    show_status(QStringLiteral("Recorded %1 (%2)")
+                    .arg(QString::fromStdString(record_file_.path()), QString::fromStdString(file_size_text(record_file_.size()))));
+}
+
+QString TrendPage::status_text() const
+{
+    if (!recording())
+        return status_->text();
+    return QStringLiteral("Recording to %1 (%2)")
+        .arg(QString::fromStdString(record_file_.path()), QString::fromStdString(file_size_text(record_file_.size())));
+}
+
+// A column keeps the item it was recorded for: where a slot now shows another item, its field
+// stays empty.
+void TrendPage::record(const TrendRow& row)
+{
+    std::vector<std::optional<double>> values;
+    values.reserve(record_columns_.size());
+    for (int i : record_columns_)
+        values.push_back(recorder_.series()[size_t(i)] == record_series_[size_t(i)] ? row.values[size_t(i)] : std::nullopt);
+    if (const std::string error = record_file_.append(row.time, values); !error.empty()) {
+        record_button_->setText(QStringLiteral("Record…"));
+        show_status(QString::fromStdString(error));
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - status_shown_ >= std::chrono::seconds(1)) {
+        status_shown_ = now;
+        show_status(status_text());
+    }
+}
+
+void TrendPage::show_status(const QString& text)
+{
+    status_->setText(text);
+    status_->setToolTip(text);
 }
 
 void TrendPage::apply_series_info(unsigned changed)

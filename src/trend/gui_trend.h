@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/poller_display.h"
+#include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
 
 #include <QWidget>
@@ -42,6 +43,13 @@ public:
     QString export_csv(const QString& path) const;
     QString export_png(const QString& path) const;
 
+    // Record…: every sample from now on goes to a CSV file (the columns of the export) until
+    // Stop. Returns an error text, or an empty string on success.
+    QString start_recording(const QString& path);
+    void stop_recording();
+    bool recording() const { return record_file_.is_open(); }
+    QString status_text() const;
+
     const TrendRecorder& recorder() const { return recorder_; }
     QCustomPlot* plot() const { return plot_; }
     QCPGraph* graph(int series) const { return graphs_[size_t(series)]; }
@@ -56,6 +64,8 @@ private:
     void arrange_axes();
     void fit_value_axes();
     void user_moved_view();
+    void record(const TrendRow& row);
+    void show_status(const QString& text);
 
     TrendRecorder recorder_;
     QCustomPlot* plot_ = nullptr;
@@ -66,6 +76,12 @@ private:
     QComboBox* window_box_ = nullptr;
     QPushButton* pause_button_ = nullptr;
     QLabel* readout_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* record_button_ = nullptr;
+    SampleFile record_file_;
+    std::array<TrendSeriesInfo, kTrendSeries> record_series_;  // what the file's columns hold
+    std::vector<int> record_columns_;                            // the series of the columns
+    std::chrono::steady_clock::time_point status_shown_ {};
     QCPItemStraightLine* cursor_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     bool paused_ = false;

@@ -188,4 +188,34 @@ TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
     EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
 }
 
+TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.csv"));
+    page->take_sample(sample(0));
+    ASSERT_EQ(page->start_recording(path), QString());
+    EXPECT_TRUE(page->status_text().contains(path));
+    for (int i = 1; i <= 3; ++i)
+        page->take_sample(sample(i));
+    PollSample other = sample(4);
+    other.items[0] = bus_voltage_item + 1;  // slot 1 now shows another item: its column stays empty
+    page->take_sample(other);
+    page->stop_recording();
+    EXPECT_FALSE(page->recording());
+    page->take_sample(sample(5));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6);  // header, samples 1..4, empty after the last line break
+    const std::string slot_name = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].Name;
+    EXPECT_EQ(lines[0].toStdString(), "time_s,iso_time,Running frequency [Hz]," + slot_name);
+    EXPECT_TRUE(lines[1].startsWith("0.000,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",0.1,1001")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(",0.4,")) << lines[4].toStdString();
+
+    EXPECT_FALSE(page->start_recording(dir.filePath(QStringLiteral("missing/dir/rec.csv"))).isEmpty());
+    EXPECT_FALSE(page->recording());
+}
+
 } // namespace
