@@ -267,6 +267,7 @@ void cycle()
     if (!fault)
         return;
     const uint16_t code = *fault;
+    sample.fault_code = code;
     if (code != 0) {
         lamp(Lamp::ERR, true);
         Log("0x8000错误代码为：", code);

@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -20,6 +23,7 @@ QWidget* pnlTrend = nullptr;
 namespace {
 
 TrendPage* the_page = nullptr;
+std::atomic<bool> capture_armed_anywhere {false};
 
 const std::array<QColor, kTrendSeries> kColors {
     QColor(200, 30, 30), QColor(30, 90, 200), QColor(20, 150, 60), QColor(220, 130, 0),
@@ -106,7 +110,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     shown_caption->setGeometry(10, 35, 220, 20);
     for (int i = 0; i < kTrendSeries; ++i) {
         auto* box = new QCheckBox(series_caption(i, {}), this);
-        box->setGeometry(10, 58 + i * 26, 230, 24);
+        box->setGeometry(10, 56 + i * 24, 230, 22);
         box->setChecked(true);
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, kColors[size_t(i)]);
@@ -117,13 +121,13 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     shows_[0]->setText(series_caption(0, {"Running frequency", "Hz"}));
 
     own_axes_box_ = new QCheckBox(QStringLiteral("Own scale per series"), this);
-    own_axes_box_->setGeometry(10, 250, 230, 24);
+    own_axes_box_->setGeometry(10, 226, 230, 24);
     connect(own_axes_box_, &QCheckBox::toggled, this, [this](bool on) { set_own_axes(on); });
 
     auto* window_caption = new QLabel(QStringLiteral("Time window"), this);
-    window_caption->setGeometry(10, 282, 100, 24);
+    window_caption->setGeometry(10, 256, 100, 24);
     window_box_ = new QComboBox(this);
-    window_box_->setGeometry(110, 280, 120, 28);
+    window_box_->setGeometry(110, 254, 120, 28);
     window_box_->addItem(QStringLiteral("Last 1 min"), 60);
     window_box_->addItem(QStringLiteral("Last 5 min"), 300);
     window_box_->addItem(QStringLiteral("Last 30 min"), 1800);
@@ -134,11 +138,11 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
 
     pause_button_ = new QPushButton(QStringLiteral("Pause"), this);
     pause_button_->setObjectName(QStringLiteral("trendPause"));
-    pause_button_->setGeometry(10, 318, 220, 30);
+    pause_button_->setGeometry(10, 288, 220, 30);
     connect(pause_button_, &QPushButton::clicked, this, [this] { set_paused(!paused_); });
 
     auto* csv_button = new QPushButton(QStringLiteral("Export CSV…"), this);
-    csv_button->setGeometry(10, 356, 107, 30);
+    csv_button->setGeometry(10, 322, 107, 30);
     connect(csv_button, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export samples"), QStringLiteral("trend.csv"),
                                                           QStringLiteral("CSV files (*.csv)"));
@@ -148,7 +152,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
             QMessageBox::warning(this, QStringLiteral("Export CSV"), error);
     });
     auto* png_button = new QPushButton(QStringLiteral("Export PNG…"), this);
-    png_button->setGeometry(123, 356, 107, 30);
+    png_button->setGeometry(123, 322, 107, 30);
     connect(png_button, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export plot"), QStringLiteral("trend.png"),
                                                           QStringLiteral("PNG pictures (*.png)"));
@@ -160,7 +164,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
 
     record_button_ = new QPushButton(QStringLiteral("Record…"), this);
     record_button_->setObjectName(QStringLiteral("trendRecord"));
-    record_button_->setGeometry(10, 392, 220, 30);
+    record_button_->setGeometry(10, 356, 220, 30);
     connect(record_button_, &QPushButton::clicked, this, [this] {
         if (recording()) {
             stop_recording();
@@ -175,13 +179,49 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     });
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("trendStatus"));
-    status_->setGeometry(10, 424, 230, 40);
+    status_->setGeometry(10, 388, 230, 36);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     status_->setWordWrap(true);
 
+    capture_box_ = new QCheckBox(QStringLiteral("Capture on fault"), this);
+    capture_box_->setObjectName(QStringLiteral("trendCapture"));
+    capture_box_->setGeometry(10, 428, 140, 24);
+    connect(capture_box_, &QCheckBox::toggled, this, [this](bool on) {
+        QString folder = capture_folder_;
+        if (on && folder.isEmpty())
+            folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for fault captures"));
+        set_capture(on && !folder.isEmpty(), folder);
+    });
+    folder_button_ = new QPushButton(QStringLiteral("Folder…"), this);
+    folder_button_->setGeometry(150, 426, 80, 28);
+    connect(folder_button_, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for fault captures"), capture_folder_);
+        if (!folder.isEmpty())
+            set_capture(capture_armed_, folder);
+    });
+    auto* before_caption = new QLabel(QStringLiteral("Before"), this);
+    before_caption->setGeometry(10, 458, 45, 24);
+    before_box_ = new QSpinBox(this);
+    before_box_->setGeometry(55, 456, 70, 28);
+    before_box_->setRange(1, 3600);
+    before_box_->setValue(60);
+    before_box_->setSuffix(QStringLiteral(" s"));
+    auto* after_caption = new QLabel(QStringLiteral("After"), this);
+    after_caption->setGeometry(132, 458, 35, 24);
+    after_box_ = new QSpinBox(this);
+    after_box_->setGeometry(167, 456, 63, 28);
+    after_box_->setRange(1, 3600);
+    after_box_->setValue(10);
+    after_box_->setSuffix(QStringLiteral(" s"));
+    auto span_changed = [this] {
+        set_capture_span(std::chrono::seconds(before_box_->value()), std::chrono::seconds(after_box_->value()));
+    };
+    connect(before_box_, &QSpinBox::valueChanged, this, span_changed);
+    connect(after_box_, &QSpinBox::valueChanged, this, span_changed);
+
     readout_ = new QLabel(QStringLiteral("Move the mouse over the plot to read values."), this);
     readout_->setObjectName(QStringLiteral("trendReadout"));
-    readout_->setGeometry(10, 468, 230, 140);
+    readout_->setGeometry(10, 490, 230, 120);
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     readout_->setWordWrap(true);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -233,6 +273,12 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     redraw_timer_->start();
 }
 
+TrendPage::~TrendPage()
+{
+    if (capture_armed_)
+        capture_armed_anywhere = false;
+}
+
 void TrendPage::take_sample(const PollSample& sample)
 {
     TrendRow row;
@@ -244,7 +290,64 @@ void TrendPage::take_sample(const PollSample& sample)
         apply_series_info(changed);
     if (recording())
         record(row);
+    if (capture_armed_)
+        if (const auto span = fault_watch_.take(row.time, sample.fault_code))
+            save_capture(*span);
     dirty_ = true;
+}
+
+void TrendPage::set_capture(bool armed, const QString& folder)
+{
+    capture_folder_ = folder;
+    folder_button_->setToolTip(folder);
+    if (armed != capture_armed_)
+        fault_watch_.reset();
+    capture_armed_ = armed;
+    capture_armed_anywhere = armed;
+    if (capture_box_->isChecked() != armed)
+        capture_box_->setChecked(armed);
+    if (armed)
+        show_status(QStringLiteral("Capture on fault into %1").arg(folder));
+}
+
+void TrendPage::set_capture_span(std::chrono::seconds before, std::chrono::seconds after)
+{
+    fault_watch_.set_span(before, after);
+    if (before_box_->value() != int(before.count()))
+        before_box_->setValue(int(before.count()));
+    if (after_box_->value() != int(after.count()))
+        after_box_->setValue(int(after.count()));
+}
+
+void TrendPage::save_capture(const FaultCaptureSpan& span)
+{
+    const QString base = QDir(capture_folder_).filePath(QString::fromStdString(fault_capture_name(span.code, span.fault)));
+    const double from = seconds_since_epoch(span.from);
+    const double to = seconds_since_epoch(span.to);
+    std::ofstream out((base + QStringLiteral(".csv")).toStdString(), std::ios::binary);
+    recorder_.write_csv(out, from, to);
+    out.flush();
+    if (!out) {
+        show_status(QStringLiteral("Fault %1: cannot write %2.csv").arg(span.code).arg(base));
+        return;
+    }
+    // The picture shows the same span; the view the user had comes back afterwards.
+    const QCPRange view = plot_->xAxis->range();
+    const bool was_paused = paused_;
+    paused_ = true;
+    plot_->xAxis->setRange(from, to);
+    refill_lines();
+    fit_value_axes();
+    const bool picture = plot_->savePng(base + QStringLiteral(".png"), plot_->width(), plot_->height());
+    plot_->xAxis->setRange(view);
+    paused_ = was_paused;
+    refill_lines();
+    fit_value_axes();
+    dirty_ = true;
+    last_capture_ = base;
+    show_status(QStringLiteral("Fault %1 captured: %2.csv%3")
+                    .arg(span.code)
+                    .arg(base, picture ? QStringLiteral(" and .png") : QStringLiteral(" (the picture failed)")));
 }
 
 QString TrendPage::start_recording(const QString& path)
@@ -502,3 +605,5 @@ void Gui_trend(QWidget* page)
 }
 
 TrendPage* trend_page() { return the_page; }
+
+bool trend_capture_armed() { return capture_armed_anywhere.load(); }

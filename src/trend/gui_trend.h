@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/poller_display.h"
+#include "trend/fault_capture.h"
 #include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
 
@@ -20,6 +21,7 @@ class QCPItemStraightLine;
 class QCustomPlot;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 
 extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
@@ -27,6 +29,7 @@ extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
 class TrendPage : public QWidget {
 public:
     explicit TrendPage(QWidget* parent);
+    ~TrendPage() override;
 
     // Window thread: takes one sample (the series' names come from the active catalogue).
     void take_sample(const PollSample& sample);
@@ -50,6 +53,15 @@ public:
     bool recording() const { return record_file_.is_open(); }
     QString status_text() const;
 
+    // Capture on fault: while armed, a fault (the code turning from 0 to another) saves the
+    // samples from `before` it to `after` it as <folder>/fault-<code>-<local time>.csv and a
+    // picture of that span (.png). The poller keeps sampling while capture is armed, whatever
+    // page is shown.
+    void set_capture(bool armed, const QString& folder);
+    void set_capture_span(std::chrono::seconds before, std::chrono::seconds after);
+    bool capture_armed() const { return capture_armed_; }
+    QString last_capture() const { return last_capture_; }  // the files' path without extension
+
     const TrendRecorder& recorder() const { return recorder_; }
     QCustomPlot* plot() const { return plot_; }
     QCPGraph* graph(int series) const { return graphs_[size_t(series)]; }
@@ -66,6 +78,7 @@ private:
     void user_moved_view();
     void record(const TrendRow& row);
     void show_status(const QString& text);
+    void save_capture(const FaultCaptureSpan& span);
 
     TrendRecorder recorder_;
     QCustomPlot* plot_ = nullptr;
@@ -82,6 +95,14 @@ private:
     std::array<TrendSeriesInfo, kTrendSeries> record_series_;  // what the file's columns hold
     std::vector<int> record_columns_;                            // the series of the columns
     std::chrono::steady_clock::time_point status_shown_ {};
+    QCheckBox* capture_box_ = nullptr;
+    QPushButton* folder_button_ = nullptr;
+    QSpinBox* before_box_ = nullptr;
+    QSpinBox* after_box_ = nullptr;
+    bool capture_armed_ = false;
+    QString capture_folder_;
+    QString last_capture_;
+    FaultWatch fault_watch_;
     QCPItemStraightLine* cursor_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     bool paused_ = false;
@@ -95,3 +116,5 @@ private:
 void Gui_trend(QWidget* page);
 // The page (nullptr before Gui_trend).
 TrendPage* trend_page();
+// Whether the trend page wants samples while hidden (capture on fault is armed); any thread.
+bool trend_capture_armed();

@@ -228,27 +228,45 @@ std::vector<std::string> series_labels(const std::array<TrendSeriesInfo, kTrendS
 
 void TrendRecorder::write_csv(std::ostream& out) const
 {
+    write_csv(out, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+}
+
+void TrendRecorder::write_csv(std::ostream& out, double from, double to) const
+{
     std::vector<int> columns;
     out << csv_header(series_labels(series_, &columns)) << '\n';
-    if (buckets_.empty())
-        return;
-    const auto start = buckets_.front().first;
+    // The lines in time order: two per second older than the samples, then one per sample.
     const auto samples_from = samples_.empty() ? std::chrono::system_clock::time_point::max() : samples_.front().time;
+    auto each_line = [&](auto&& visit) {
+        for (const TrendBucket& bucket : buckets_) {
+            if (bucket.first >= samples_from)
+                break;
+            visit(bucket.first, bucket.low);
+            if (bucket.last > bucket.first)
+                visit(bucket.last, bucket.high);
+        }
+        for (const TrendPoint& point : samples_)
+            visit(point.time, point.values);
+    };
+    auto within = [&](std::chrono::system_clock::time_point t) {
+        const double s = epoch_seconds(t);
+        return s >= from && s <= to;
+    };
+    std::optional<std::chrono::system_clock::time_point> start;
+    each_line([&](std::chrono::system_clock::time_point time, const std::array<double, kTrendSeries>&) {
+        if (!start && within(time))
+            start = time;
+    });
+    if (!start)
+        return;
     std::vector<std::optional<double>> values(columns.size());
-    auto line = [&](std::chrono::system_clock::time_point time, const std::array<double, kTrendSeries>& from) {
+    each_line([&](std::chrono::system_clock::time_point time, const std::array<double, kTrendSeries>& source) {
+        if (!within(time))
+            return;
         for (size_t c = 0; c < columns.size(); ++c) {
-            const double v = from[size_t(columns[c])];
+            const double v = source[size_t(columns[c])];
             values[c] = std::isnan(v) ? std::nullopt : std::optional<double>(v);
         }
-        out << csv_row(start, time, values) << '\n';
-    };
-    for (const TrendBucket& bucket : buckets_) {
-        if (bucket.first >= samples_from)
-            break;
-        line(bucket.first, bucket.low);
-        if (bucket.last > bucket.first)
-            line(bucket.last, bucket.high);
-    }
-    for (const TrendPoint& point : samples_)
-        line(point.time, point.values);
+        out << csv_row(*start, time, values) << '\n';
+    });
 }

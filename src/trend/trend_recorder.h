@@ -90,6 +90,8 @@ public:
     // per sample; time_s counts from the first line. Seconds older than the kept samples give two
     // lines each: the lowest values at the second's first sample, the highest at its last.
     void write_csv(std::ostream& out) const;
+    // The same for the samples from `from` to `to` only (seconds since the epoch).
+    void write_csv(std::ostream& out, double from, double to) const;
 
 private:
     std::chrono::seconds keep_;

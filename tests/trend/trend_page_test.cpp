@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,6 +218,54 @@ TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
 
     EXPECT_FALSE(page->start_recording(dir.filePath(QStringLiteral("missing/dir/rec.csv"))).isEmpty());
     EXPECT_FALSE(page->recording());
+}
+
+// Five samples a second for two minutes; the drive trips (code 14) after 80 s. With 5 s before
+// and 2 s after, the capture holds 7 s of samples around the trip, written once the 2 s passed.
+TEST_F(TrendPageTest, AFaultSavesTheSpanAroundItAndRecordingGoesOn)
+{
+    QTemporaryDir dir;
+    page->set_capture_span(5s, 2s);
+    page->set_capture(true, dir.path());
+    EXPECT_TRUE(trend_capture_armed()) << "the poller keeps sampling for the page";
+    page->hide();  // another page is shown
+    for (int i = 0; i < 600; ++i) {
+        PollSample s = sample(i);
+        s.fault_code = i >= 400 ? 14 : 0;
+        page->take_sample(s);
+        if (i == 409) {
+            EXPECT_TRUE(page->last_capture().isEmpty()) << "not before the after-time passed";
+        }
+    }
+    const QString base = page->last_capture();
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_TRUE(QFileInfo(base).fileName().startsWith(QStringLiteral("fault-14-"))) << base.toStdString();
+    QFile csv(base + QStringLiteral(".csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    // Samples 375..410: 5 s before sample 400 to 2 s after it, both ends included.
+    ASSERT_EQ(lines.size(), 1 + 36 + 1);
+    EXPECT_TRUE(lines[1].startsWith("0.000,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",37.5,1375")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[36].startsWith("7.000,")) << lines[36].toStdString();
+    EXPECT_TRUE(lines[36].endsWith(",41,1410")) << lines[36].toStdString();
+    EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull());
+    EXPECT_EQ(page->recorder().samples().size(), 600u) << "recording goes on";
+
+    // The code staying at 14 is no new fault; after a reset the next one is captured again.
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    PollSample reset = sample(600);
+    page->take_sample(reset);
+    for (int i = 601; i < 640; ++i) {
+        PollSample s = sample(i);
+        s.fault_code = 2;
+        page->take_sample(s);
+    }
+    EXPECT_NE(page->last_capture(), base);
+    EXPECT_TRUE(QFileInfo(page->last_capture()).fileName().startsWith(QStringLiteral("fault-2-")));
+    page->set_capture(false, dir.path());
+    EXPECT_FALSE(trend_capture_armed());
 }
 
 } // namespace
