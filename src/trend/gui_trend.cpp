@@ -78,7 +78,10 @@ std::optional<double> value_at(const QCPGraph* graph, double time_s)
 // Switches the page to "paused" when the user drags or zooms the plot.
 class ViewWatch : public QObject {
 public:
-    ViewWatch(QObject* parent, std::function<void()> moved) : QObject(parent), moved_(std::move(moved)) {}
+    ViewWatch(QObject* parent, std::function<void()> moved, std::function<void()> left)
+        : QObject(parent), moved_(std::move(moved)), left_(std::move(left))
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -87,11 +90,14 @@ protected:
             || (event->type() == QEvent::MouseButtonPress
                 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton))
             moved_();
+        if (event->type() == QEvent::Leave)
+            left_();
         return false;
     }
 
 private:
     std::function<void()> moved_;
+    std::function<void()> left_;
 };
 
 } // namespace
@@ -120,9 +126,15 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     }
     shows_[0]->setText(series_caption(0, {"Running frequency", "Hz"}));
 
-    own_axes_box_ = new QCheckBox(QStringLiteral("Own scale per series"), this);
-    own_axes_box_->setGeometry(10, 226, 230, 24);
-    connect(own_axes_box_, &QCheckBox::toggled, this, [this](bool on) { set_own_axes(on); });
+    auto* scales_caption = new QLabel(QStringLiteral("Scales"), this);
+    scales_caption->setGeometry(10, 226, 100, 24);
+    scales_box_ = new QComboBox(this);
+    scales_box_->setGeometry(110, 224, 120, 28);
+    scales_box_->addItem(QStringLiteral("One per unit"), int(Scales::PerUnit));
+    scales_box_->addItem(QStringLiteral("One per series"), int(Scales::PerSeries));
+    scales_box_->addItem(QStringLiteral("One for all"), int(Scales::Shared));
+    connect(scales_box_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { set_scales(Scales(scales_box_->itemData(index).toInt())); });
 
     auto* window_caption = new QLabel(QStringLiteral("Time window"), this);
     window_caption->setGeometry(10, 256, 100, 24);
@@ -234,10 +246,17 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
     plot_->xAxis->setTicker(ticker);
     plot_->xAxis->setLabel(QStringLiteral("Time"));
+    // The legend sits in a row of its own under the plot, clear of the data.
     plot_->legend->setVisible(true);
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->addElement(1, 0, plot_->legend);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setWrap(4);
+    plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+    plot_->legend->setBorderPen(Qt::NoPen);
     for (int i = 0; i < kTrendSeries; ++i) {
-        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(QCPAxis::atLeft);
+        // Scales alternate between the left and the right side.
+        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(i % 2 ? QCPAxis::atRight : QCPAxis::atLeft);
         own->setBasePen(QPen(kColors[size_t(i)]));
         own->setTickPen(QPen(kColors[size_t(i)]));
         own->setSubTickPen(QPen(kColors[size_t(i)]));
@@ -254,7 +273,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     cursor_->setPen(QPen(Qt::black, 1, Qt::DashLine));
     cursor_->setVisible(false);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    plot_->installEventFilter(new ViewWatch(plot_, [this] { user_moved_view(); }));
+    plot_->installEventFilter(new ViewWatch(plot_, [this] { user_moved_view(); }, [this] { clear_cursor(); }));
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { place_cursor(plot_->xAxis->pixelToCoord(event->position().x())); });
@@ -480,27 +499,49 @@ void TrendPage::fit_value_axes()
 
 void TrendPage::arrange_axes()
 {
+    // The axis each series uses: its own, the first shown series' with the same unit, or the
+    // shared one (series 0's).
+    std::array<bool, kTrendSeries> shown {};
+    for (int i = 0; i < kTrendSeries; ++i)
+        shown[size_t(i)] = shows_[size_t(i)]->isChecked() && (i == 0 || !recorder_.series()[size_t(i)].name.empty());
+    std::array<int, kTrendSeries> axis_of {};
+    for (int i = 0; i < kTrendSeries; ++i) {
+        axis_of[size_t(i)] = scales_ == Scales::PerSeries ? i : 0;
+        if (scales_ != Scales::PerUnit)
+            continue;
+        axis_of[size_t(i)] = i;
+        const std::string& unit = i == 0 ? std::string("Hz") : recorder_.series()[size_t(i)].unit;
+        for (int j = 0; j < i && !unit.empty(); ++j) {
+            const std::string& other = j == 0 ? std::string("Hz") : recorder_.series()[size_t(j)].unit;
+            if (other == unit && shown[size_t(j)]) {
+                axis_of[size_t(i)] = j;
+                break;
+            }
+        }
+    }
+    std::array<bool, kTrendSeries> used {};
     for (int i = 0; i < kTrendSeries; ++i) {
         QCPGraph* g = graphs_[size_t(i)];
-        const bool named = i == 0 || !recorder_.series()[size_t(i)].name.empty();
-        const bool shown = shows_[size_t(i)]->isChecked() && named;
-        shows_[size_t(i)]->setEnabled(named);
-        g->setVisible(shown);
-        if (shown)
+        shows_[size_t(i)]->setEnabled(i == 0 || !recorder_.series()[size_t(i)].name.empty());
+        g->setVisible(shown[size_t(i)]);
+        if (shown[size_t(i)])
             g->addToLegend();
         else
             g->removeFromLegend();
-        QCPAxis* axis = own_axes_ ? axes_[size_t(i)] : plot_->yAxis;
-        g->setValueAxis(axis);
-        if (i > 0)
-            axes_[size_t(i)]->setVisible(own_axes_ && shown);
+        g->setValueAxis(axes_[size_t(axis_of[size_t(i)])]);
+        if (shown[size_t(i)])
+            used[size_t(axis_of[size_t(i)])] = true;
     }
-    plot_->yAxis->setLabel(own_axes_ ? QStringLiteral("Hz") : QString());
-    const QColor shared_color = own_axes_ ? kColors[0] : QColor(Qt::black);
+    for (int a = 1; a < kTrendSeries; ++a)
+        axes_[size_t(a)]->setVisible(used[size_t(a)]);
+    const bool one_scale = scales_ == Scales::Shared;
+    plot_->yAxis->setLabel(one_scale ? QString() : QStringLiteral("Hz"));
+    const QColor shared_color = one_scale ? QColor(Qt::black) : kColors[0];
     plot_->yAxis->setBasePen(QPen(shared_color));
     plot_->yAxis->setTickPen(QPen(shared_color));
     plot_->yAxis->setSubTickPen(QPen(shared_color));
     plot_->yAxis->setTickLabelColor(shared_color);
+    plot_->yAxis->setLabelColor(shared_color);
     plot_->axisRect()->setRangeDragAxes({plot_->xAxis}, {});
     plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
     dirty_ = true;
@@ -541,13 +582,23 @@ void TrendPage::set_window(std::chrono::seconds window)
     }
 }
 
-void TrendPage::set_own_axes(bool own)
+void TrendPage::set_scales(Scales scales)
 {
-    own_axes_ = own;
-    if (own_axes_box_->isChecked() != own)
-        own_axes_box_->setChecked(own);
+    scales_ = scales;
+    const int index = scales_box_->findData(int(scales));
+    if (scales_box_->currentIndex() != index)
+        scales_box_->setCurrentIndex(index);
     arrange_axes();
 }
+
+void TrendPage::clear_cursor()
+{
+    cursor_->setVisible(false);
+    readout_->setText(QStringLiteral("Move the mouse over the plot to read values."));
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString TrendPage::readout_text() const { return readout_->text(); }
 
 void TrendPage::set_series_shown(int series, bool shown)
 {
@@ -591,7 +642,22 @@ QString TrendPage::export_csv(const QString& path) const
 
 QString TrendPage::export_png(const QString& path) const
 {
-    if (!plot_->savePng(path, plot_->width(), plot_->height()))
+    // A title line over the plot: the model and the time range shown (the units are on the
+    // scales and in the legend).
+    const QCPRange x = plot_->xAxis->range();
+    auto time_text = [](double s) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    auto* title = new QCPTextElement(plot_, QStringLiteral("%1   %2 – %3")
+                                                 .arg(QString::fromStdString(ZOLT_data_main.ZOLT_model_name),
+                                                      time_text(x.lower), time_text(x.upper)));
+    plot_->plotLayout()->insertRow(0);
+    plot_->plotLayout()->addElement(0, 0, title);
+    const bool saved = plot_->savePng(path, plot_->width(), plot_->height());
+    plot_->plotLayout()->remove(title);
+    plot_->plotLayout()->simplify();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    if (!saved)
         return QStringLiteral("Cannot write the picture %1").arg(path);
     return {};
 }

@@ -37,7 +37,15 @@ public:
     void set_paused(bool paused);
     bool paused() const { return paused_; }
     void set_window(std::chrono::seconds window);  // 1, 5 or 30 minutes, 1 or 8 hours of the live view
-    void set_own_axes(bool own);
+    // Value scales: one per unit (series with the same unit share it; the default), one per
+    // series, or one for all.
+    enum class Scales { PerUnit, PerSeries, Shared };
+    void set_scales(Scales scales);
+    Scales scales() const { return scales_; }
+    void set_own_axes(bool own) { set_scales(own ? Scales::PerSeries : Scales::Shared); }
+    // The mouse left the plot: the cursor and its readout go.
+    void clear_cursor();
+    QString readout_text() const;
     void set_series_shown(int series, bool shown);
     // Places the cursor at a time (seconds since the epoch) and returns its readout.
     QString place_cursor(double time_s);
@@ -85,7 +93,7 @@ private:
     std::array<QCPGraph*, kTrendSeries> graphs_ {};
     std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
     std::array<QCheckBox*, kTrendSeries> shows_ {};
-    QCheckBox* own_axes_box_ = nullptr;
+    QComboBox* scales_box_ = nullptr;
     QComboBox* window_box_ = nullptr;
     QPushButton* pause_button_ = nullptr;
     QLabel* readout_ = nullptr;
@@ -106,7 +114,7 @@ private:
     QCPItemStraightLine* cursor_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     bool paused_ = false;
-    bool own_axes_ = false;
+    Scales scales_ = Scales::PerUnit;
     bool dirty_ = false;
     std::chrono::seconds window_ {60};
     int replots_ = 0;

@@ -114,6 +114,9 @@ TEST_F(TrendPageTest, SeriesShowHideAndOwnAxes)
     pump(100);
     EXPECT_TRUE(page->graph(1)->visible());
     EXPECT_FALSE(page->graph(2)->visible()) << "a slot with nothing chosen has nothing to show";
+    EXPECT_EQ(page->scales(), TrendPage::Scales::PerUnit);
+    EXPECT_NE(page->graph(1)->valueAxis(), page->graph(0)->valueAxis()) << "Hz and a value without unit";
+    page->set_own_axes(false);
     EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
 
     page->set_own_axes(true);
@@ -185,6 +188,7 @@ TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
     const QImage picture(png);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), page->plot()->size());
+    EXPECT_EQ(page->plot()->plotLayout()->rowCount(), 2) << "the title line is there for the picture only";
 
     EXPECT_FALSE(page->export_csv(dir.filePath(QStringLiteral("missing/dir/trend.csv"))).isEmpty());
     EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
@@ -266,6 +270,42 @@ TEST_F(TrendPageTest, AFaultSavesTheSpanAroundItAndRecordingGoesOn)
     EXPECT_TRUE(QFileInfo(page->last_capture()).fileName().startsWith(QStringLiteral("fault-2-")));
     page->set_capture(false, dir.path());
     EXPECT_FALSE(trend_capture_armed());
+}
+
+// Frequency and the running frequency in a slot (Hz) share one scale; bus voltage (V) has its
+// own.
+TEST_F(TrendPageTest, SeriesOfOneUnitShareAScaleAndOtherUnitsGetTheirOwn)
+{
+    auto item_named = [](const char* name) {
+        for (size_t i = 0; i < ZOLT_data_main.ZOLT_display.size(); ++i)
+            if (ZOLT_data_main.ZOLT_display[i].Name == name)
+                return int(i);
+        return -1;
+    };
+    PollSample s = sample(0);
+    s.items[0] = item_named("Runing frequency");
+    s.items[1] = item_named("Bus voltage");
+    s.monitors[1] = 540;
+    ASSERT_GE(*s.items[0], 0);
+    ASSERT_GE(*s.items[1], 0);
+    page->take_sample(s);
+    pump(100);
+    EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
+    EXPECT_NE(page->graph(2)->valueAxis(), page->graph(0)->valueAxis());
+    EXPECT_EQ(page->graph(2)->valueAxis()->label(), QStringLiteral("V"));
+    EXPECT_TRUE(page->graph(2)->valueAxis()->visible());
+}
+
+TEST_F(TrendPageTest, TheReadoutClearsWhenTheMouseLeavesThePlot)
+{
+    for (int i = 0; i < 5; ++i)
+        page->take_sample(sample(i));
+    pump(100);
+    const double at = std::chrono::duration<double>((start + 400ms).time_since_epoch()).count();
+    EXPECT_TRUE(page->place_cursor(at).contains(QStringLiteral("= 0.2")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(page->plot(), &leave);
+    EXPECT_FALSE(page->readout_text().contains(QStringLiteral("= 0.2"))) << page->readout_text().toStdString();
 }
 
 } // namespace
