@@ -70,13 +70,14 @@ double fill(TrendPage& page, int rate, int64_t seconds)
 // afresh from the store, then the plot.
 double redraw_ms(TrendPage& page, std::chrono::seconds window)
 {
+    page.set_window(window);
     page.set_paused(false);
     QCoreApplication::processEvents();
     page.set_paused(true);
     const int rounds = 20;
     const auto r0 = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i)
-        page.set_window(window);  // refills the lines of the paused view and replots
+        page.set_window(window);  // refills the lines of the paused view, fits the scales, replots
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count() / rounds;
 }
 

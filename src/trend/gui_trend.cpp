@@ -578,6 +578,7 @@ void TrendPage::set_window(std::chrono::seconds window)
     if (paused_) {
         const double upper = plot_->xAxis->range().upper;
         plot_->xAxis->setRange(upper - double(window.count()), upper);
+        fit_value_axes();
         plot_->replot();
     }
 }
