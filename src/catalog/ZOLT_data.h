@@ -67,6 +67,7 @@ struct ZOLT_display {
     std::string style;  // "", "0.1", "0.01", "0.001", "0.0001"
     int16_t data = 0;
     bool Signed = false;  // the register holds a two's-complement value (a torque, a bipolar input)
+    std::string unit;     // "Hz", "V", "%", ...; empty where the value has no plain unit
 };
 
 // Name table entry: {Chinese name, English name, "", ""}.

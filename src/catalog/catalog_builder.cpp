@@ -110,15 +110,15 @@ std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communic
                                          const std::vector<MonitorDef>& u_items)
 {
     std::vector<ZOLT_display> list;
-    list.push_back({"Null", 0, "", 0});
+    list.push_back({"Null", 0, "", 0, false, ""});
     uint16_t addr = 0x1000;
     for (const MonitorDef& m : communication_block) {
         while (std::find(skipped_registers.begin(), skipped_registers.end(), addr) != skipped_registers.end())
             ++addr;
-        list.push_back({m.name, addr, m.style, 0, m.sign});
+        list.push_back({m.name, addr, m.style, 0, m.sign, m.unit});
         ++addr;
     }
     for (const MonitorDef& m : u_items)
-        list.push_back({m.name, u_item_register(m.name), m.style, 0, m.sign});
+        list.push_back({m.name, u_item_register(m.name), m.style, 0, m.sign, m.unit});
     return list;
 }

@@ -67,12 +67,15 @@ std::vector<ZOLT_name_entry> build_names(const std::vector<GroupDef>& groups);
 
 // Monitor list: item 0 "Null", then the communication block from 0x1000 (one register per
 // item, skipping the listed registers), then "U0-nn"/"U1-nn" items at 0x7000+nn / 0x7100+nn.
+// `unit` is what the value counts in ("Hz", "V", "%"): the one the name states, or the one its
+// meaning plainly has; empty for a flag, a count, a code or a value whose unit is unclear.
 struct MonitorDef {
     const char* name;
     const char* style = "";
+    const char* unit = "";
     bool sign = false;  // the value can be negative: read as two's complement
 };
-// Marks a monitor item whose value can be negative: {"Output torque", "0.1", kNegativeValues}.
+// Marks a monitor item whose value can be negative: {"Output torque", "0.1", "%", kNegativeValues}.
 inline constexpr bool kNegativeValues = true;
 std::vector<ZOLT_display> build_monitors(const std::vector<MonitorDef>& communication_block,
                                          std::initializer_list<uint16_t> skipped_registers,

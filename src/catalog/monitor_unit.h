@@ -1,5 +1,7 @@
-// The unit of a monitor value, as its name states it ("Bus voltage (unit: 0.1V)", "U0-02 Bus
-// voltage (V)"). The catalogues carry no unit of their own for monitor items.
+// The unit a monitor item's name states ("Bus voltage (unit: 0.1V)", "U0-02 Bus voltage (V)").
+// The catalogue's records carry the unit itself (ZOLT_display::unit); this reads the name, so that
+// a column head does not repeat a unit the name already gives, and so that the records can be
+// checked against their names.
 #pragma once
 
 #include <string>

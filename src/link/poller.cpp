@@ -6,7 +6,6 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
-#include "catalog/monitor_unit.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
 
@@ -220,8 +219,7 @@ void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
     // The sample holds the value as the box shows it, scaled by the entry's style.
     sample.items[static_cast<size_t>(slot)] = *choice.position;
     sample.monitors[static_cast<size_t>(slot)] = monitor_value(value, entry.style, entry.Signed);
-    const std::string unit = monitor_unit(entry.Name);
-    const std::string text = unit.empty() ? number : number + " " + unit;
+    const std::string text = entry.unit.empty() ? number : number + " " + entry.unit;
     std::optional<std::string>& box = shown.texts[static_cast<size_t>(slot)];
     if (box == text)
         return;
@@ -270,6 +268,7 @@ void cycle()
     if (!fault)
         return;
     const uint16_t code = *fault;
+    sample.fault_code = code;
     if (code != 0) {
         lamp(Lamp::ERR, true);
         Log("0x8000错误代码为：", code);

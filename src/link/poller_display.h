@@ -23,6 +23,7 @@ struct PollSample {
     double frequency_hz = 0;
     std::array<std::optional<int>, 6> items;        // chosen item index per slot
     std::array<std::optional<double>, 6> monitors;  // value per slot
+    uint16_t fault_code = 0;                        // the drive's fault code this cycle (0: none)
 };
 
 class PollerDisplay {

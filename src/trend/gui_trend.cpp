@@ -7,12 +7,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -21,6 +24,7 @@ QWidget* pnlTrend = nullptr;
 namespace {
 
 TrendPage* the_page = nullptr;
+std::atomic<bool> capture_armed_anywhere {false};
 
 const std::array<QColor, kTrendSeries> kColors {
     QColor(200, 30, 30), QColor(30, 90, 200), QColor(20, 150, 60), QColor(220, 130, 0),
@@ -44,7 +48,7 @@ std::array<TrendSeriesInfo, kTrendSeries> series_of(const PollSample& sample)
         const auto item = sample.items[slot];
         if (!item || *item < 0 || size_t(*item) >= list.size())
             continue;
-        series[slot + 1] = {names[size_t(*item)], unit_in_name(list[size_t(*item)].Name)};
+        series[slot + 1] = {names[size_t(*item)], list[size_t(*item)].unit};
     }
     return series;
 }
@@ -77,7 +81,10 @@ std::optional<double> value_at(const QCPGraph* graph, double time_s)
 // Switches the page to "paused" when the user drags or zooms the plot.
 class ViewWatch : public QObject {
 public:
-    ViewWatch(QObject* parent, std::function<void()> moved) : QObject(parent), moved_(std::move(moved)) {}
+    ViewWatch(QObject* parent, std::function<void()> moved, std::function<void()> left)
+        : QObject(parent), moved_(std::move(moved)), left_(std::move(left))
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -86,11 +93,14 @@ protected:
             || (event->type() == QEvent::MouseButtonPress
                 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton))
             moved_();
+        if (event->type() == QEvent::Leave)
+            left_();
         return false;
     }
 
 private:
     std::function<void()> moved_;
+    std::function<void()> left_;
 };
 
 } // namespace
@@ -109,7 +119,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     shown_caption->setGeometry(10, 35, 220, 20);
     for (int i = 0; i < kTrendSeries; ++i) {
         auto* box = new QCheckBox(series_caption(i, {}), this);
-        box->setGeometry(10, 58 + i * 26, 230, 24);
+        box->setGeometry(10, 56 + i * 24, 230, 22);
         box->setChecked(true);
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, kColors[size_t(i)]);
@@ -119,27 +129,35 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     }
     shows_[0]->setText(series_caption(0, {"Running frequency", "Hz"}));
 
-    own_axes_box_ = new QCheckBox(QStringLiteral("Own scale per series"), this);
-    own_axes_box_->setGeometry(10, 250, 230, 24);
-    connect(own_axes_box_, &QCheckBox::toggled, this, [this](bool on) { set_own_axes(on); });
+    auto* scales_caption = new QLabel(QStringLiteral("Scales"), this);
+    scales_caption->setGeometry(10, 226, 100, 24);
+    scales_box_ = new QComboBox(this);
+    scales_box_->setGeometry(110, 224, 120, 28);
+    scales_box_->addItem(QStringLiteral("One per unit"), int(Scales::PerUnit));
+    scales_box_->addItem(QStringLiteral("One per series"), int(Scales::PerSeries));
+    scales_box_->addItem(QStringLiteral("One for all"), int(Scales::Shared));
+    connect(scales_box_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { set_scales(Scales(scales_box_->itemData(index).toInt())); });
 
     auto* window_caption = new QLabel(QStringLiteral("Time window"), this);
-    window_caption->setGeometry(10, 282, 100, 24);
+    window_caption->setGeometry(10, 256, 100, 24);
     window_box_ = new QComboBox(this);
-    window_box_->setGeometry(110, 280, 120, 28);
+    window_box_->setGeometry(110, 254, 120, 28);
     window_box_->addItem(QStringLiteral("Last 1 min"), 60);
     window_box_->addItem(QStringLiteral("Last 5 min"), 300);
     window_box_->addItem(QStringLiteral("Last 30 min"), 1800);
+    window_box_->addItem(QStringLiteral("Last 1 h"), 3600);
+    window_box_->addItem(QStringLiteral("Last 8 h"), 8 * 3600);
     connect(window_box_, &QComboBox::currentIndexChanged, this,
             [this](int index) { set_window(std::chrono::seconds(window_box_->itemData(index).toInt())); });
 
     pause_button_ = new QPushButton(QStringLiteral("Pause"), this);
     pause_button_->setObjectName(QStringLiteral("trendPause"));
-    pause_button_->setGeometry(10, 318, 220, 30);
+    pause_button_->setGeometry(10, 288, 220, 30);
     connect(pause_button_, &QPushButton::clicked, this, [this] { set_paused(!paused_); });
 
     auto* csv_button = new QPushButton(QStringLiteral("Export CSV…"), this);
-    csv_button->setGeometry(10, 356, 107, 30);
+    csv_button->setGeometry(10, 322, 107, 30);
     connect(csv_button, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export samples"), QStringLiteral("trend.csv"),
                                                           QStringLiteral("CSV files (*.csv)"));
@@ -149,7 +167,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
             QMessageBox::warning(this, QStringLiteral("Export CSV"), error);
     });
     auto* png_button = new QPushButton(QStringLiteral("Export PNG…"), this);
-    png_button->setGeometry(123, 356, 107, 30);
+    png_button->setGeometry(123, 322, 107, 30);
     connect(png_button, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export plot"), QStringLiteral("trend.png"),
                                                           QStringLiteral("PNG pictures (*.png)"));
@@ -159,9 +177,66 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
             QMessageBox::warning(this, QStringLiteral("Export PNG"), error);
     });
 
+    record_button_ = new QPushButton(QStringLiteral("Record…"), this);
+    record_button_->setObjectName(QStringLiteral("trendRecord"));
+    record_button_->setGeometry(10, 356, 220, 30);
+    connect(record_button_, &QPushButton::clicked, this, [this] {
+        if (recording()) {
+            stop_recording();
+            return;
+        }
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Record samples"), QStringLiteral("recording.csv"),
+                                                          QStringLiteral("CSV files (*.csv)"));
+        if (path.isEmpty())
+            return;
+        if (const QString error = start_recording(path); !error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Record"), error);
+    });
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("trendStatus"));
+    status_->setGeometry(10, 388, 230, 36);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status_->setWordWrap(true);
+
+    capture_box_ = new QCheckBox(QStringLiteral("Capture on fault"), this);
+    capture_box_->setObjectName(QStringLiteral("trendCapture"));
+    capture_box_->setGeometry(10, 428, 140, 24);
+    connect(capture_box_, &QCheckBox::toggled, this, [this](bool on) {
+        QString folder = capture_folder_;
+        if (on && folder.isEmpty())
+            folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for fault captures"));
+        set_capture(on && !folder.isEmpty(), folder);
+    });
+    folder_button_ = new QPushButton(QStringLiteral("Folder…"), this);
+    folder_button_->setGeometry(150, 426, 80, 28);
+    connect(folder_button_, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for fault captures"), capture_folder_);
+        if (!folder.isEmpty())
+            set_capture(capture_armed_, folder);
+    });
+    auto* before_caption = new QLabel(QStringLiteral("Before"), this);
+    before_caption->setGeometry(10, 458, 45, 24);
+    before_box_ = new QSpinBox(this);
+    before_box_->setGeometry(55, 456, 70, 28);
+    before_box_->setRange(1, 3600);
+    before_box_->setValue(60);
+    before_box_->setSuffix(QStringLiteral(" s"));
+    auto* after_caption = new QLabel(QStringLiteral("After"), this);
+    after_caption->setGeometry(132, 458, 35, 24);
+    after_box_ = new QSpinBox(this);
+    after_box_->setGeometry(167, 456, 63, 28);
+    after_box_->setRange(1, 3600);
+    after_box_->setValue(10);
+    after_box_->setSuffix(QStringLiteral(" s"));
+    auto span_changed = [this] {
+        set_capture_span(std::chrono::seconds(before_box_->value()), std::chrono::seconds(after_box_->value()));
+    };
+    connect(before_box_, &QSpinBox::valueChanged, this, span_changed);
+    connect(after_box_, &QSpinBox::valueChanged, this, span_changed);
+
     readout_ = new QLabel(QStringLiteral("Move the mouse over the plot to read values."), this);
     readout_->setObjectName(QStringLiteral("trendReadout"));
-    readout_->setGeometry(10, 396, 230, 210);
+    readout_->setGeometry(10, 490, 230, 120);
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     readout_->setWordWrap(true);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -174,10 +249,17 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
     plot_->xAxis->setTicker(ticker);
     plot_->xAxis->setLabel(QStringLiteral("Time"));
+    // The legend sits in a row of its own under the plot, clear of the data.
     plot_->legend->setVisible(true);
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->addElement(1, 0, plot_->legend);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setWrap(4);
+    plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+    plot_->legend->setBorderPen(Qt::NoPen);
     for (int i = 0; i < kTrendSeries; ++i) {
-        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(QCPAxis::atLeft);
+        // Scales alternate between the left and the right side.
+        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(i % 2 ? QCPAxis::atRight : QCPAxis::atLeft);
         own->setBasePen(QPen(kColors[size_t(i)]));
         own->setTickPen(QPen(kColors[size_t(i)]));
         own->setSubTickPen(QPen(kColors[size_t(i)]));
@@ -194,17 +276,29 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     cursor_->setPen(QPen(Qt::black, 1, Qt::DashLine));
     cursor_->setVisible(false);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    plot_->installEventFilter(new ViewWatch(plot_, [this] { user_moved_view(); }));
+    plot_->installEventFilter(new ViewWatch(plot_, [this] { user_moved_view(); }, [this] { clear_cursor(); }));
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { place_cursor(plot_->xAxis->pixelToCoord(event->position().x())); });
     connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
+    // A view the user drags or zooms is drawn afresh from the store; the live view is refilled
+    // by its redraw.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (paused_)
+            refill_lines();
+    });
     arrange_axes();
 
     redraw_timer_ = new QTimer(this);
     redraw_timer_->setInterval(kRedrawIntervalMs);
     connect(redraw_timer_, &QTimer::timeout, this, [this] { redraw(); });
     redraw_timer_->start();
+}
+
+TrendPage::~TrendPage()
+{
+    if (capture_armed_)
+        capture_armed_anywhere = false;
 }
 
 void TrendPage::take_sample(const PollSample& sample)
@@ -214,17 +308,125 @@ void TrendPage::take_sample(const PollSample& sample)
     row.values[0] = sample.frequency_hz;
     for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
         row.values[slot + 1] = sample.monitors[slot];
-    const unsigned changed = recorder_.add(row, series_of(sample));
-    if (changed) {
-        flush_pending();  // rows before the change belong to the old items
+    if (const unsigned changed = recorder_.add(row, series_of(sample)))
         apply_series_info(changed);
-    }
-    pending_.push_back(row);
+    if (recording())
+        record(row);
+    if (capture_armed_)
+        if (const auto span = fault_watch_.take(row.time, sample.fault_code))
+            save_capture(*span);
     dirty_ = true;
-    // While the page is hidden or paused nothing redraws: move rows into the graphs in batches
-    // so that the graphs, not a growing queue, hold them (and are trimmed to the kept hour).
-    if (pending_.size() >= kPendingBatch)
-        flush_pending();
+}
+
+void TrendPage::set_capture(bool armed, const QString& folder)
+{
+    capture_folder_ = folder;
+    folder_button_->setToolTip(folder);
+    if (armed != capture_armed_)
+        fault_watch_.reset();
+    capture_armed_ = armed;
+    capture_armed_anywhere = armed;
+    if (capture_box_->isChecked() != armed)
+        capture_box_->setChecked(armed);
+    if (armed)
+        show_status(QStringLiteral("Capture on fault into %1").arg(folder));
+}
+
+void TrendPage::set_capture_span(std::chrono::seconds before, std::chrono::seconds after)
+{
+    fault_watch_.set_span(before, after);
+    if (before_box_->value() != int(before.count()))
+        before_box_->setValue(int(before.count()));
+    if (after_box_->value() != int(after.count()))
+        after_box_->setValue(int(after.count()));
+}
+
+void TrendPage::save_capture(const FaultCaptureSpan& span)
+{
+    const QString base = QDir(capture_folder_).filePath(QString::fromStdString(fault_capture_name(span.code, span.fault)));
+    const double from = seconds_since_epoch(span.from);
+    const double to = seconds_since_epoch(span.to);
+    std::ofstream out((base + QStringLiteral(".csv")).toStdString(), std::ios::binary);
+    recorder_.write_csv(out, from, to);
+    out.flush();
+    if (!out) {
+        show_status(QStringLiteral("Fault %1: cannot write %2.csv").arg(span.code).arg(base));
+        return;
+    }
+    // The picture shows the same span; the view the user had comes back afterwards.
+    const QCPRange view = plot_->xAxis->range();
+    const bool was_paused = paused_;
+    paused_ = true;
+    plot_->xAxis->setRange(from, to);
+    refill_lines();
+    fit_value_axes();
+    const bool picture = plot_->savePng(base + QStringLiteral(".png"), plot_->width(), plot_->height());
+    plot_->xAxis->setRange(view);
+    paused_ = was_paused;
+    refill_lines();
+    fit_value_axes();
+    dirty_ = true;
+    last_capture_ = base;
+    show_status(QStringLiteral("Fault %1 captured: %2.csv%3")
+                    .arg(span.code)
+                    .arg(base, picture ? QStringLiteral(" and .png") : QStringLiteral(" (the picture failed)")));
+}
+
+QString TrendPage::start_recording(const QString& path)
+{
+    record_columns_.clear();
+    record_series_ = recorder_.series();
+    record_series_[0] = {"Running frequency", "Hz"};
+    const std::string error = record_file_.open(path.toStdString(), series_labels(record_series_, &record_columns_));
+    if (!error.empty())
+        return QString::fromStdString(error);
+    record_button_->setText(QStringLiteral("Stop"));
+    show_status(status_text());
+    return {};
+}
+
+void TrendPage::stop_recording()
+{
+    if (!recording())
+        return;
+    record_file_.close();
+    record_button_->setText(QStringLiteral("Record…"));
+    show_status(QStringLiteral("Recorded %1 (%2)")
+                    .arg(QString::fromStdString(record_file_.path()), QString::fromStdString(file_size_text(record_file_.size()))));
+}
+
+QString TrendPage::status_text() const
+{
+    if (!recording())
+        return status_->text();
+    return QStringLiteral("Recording to %1 (%2)")
+        .arg(QString::fromStdString(record_file_.path()), QString::fromStdString(file_size_text(record_file_.size())));
+}
+
+// A column keeps the item it was recorded for: where a slot now shows another item, its field
+// stays empty.
+void TrendPage::record(const TrendRow& row)
+{
+    std::vector<std::optional<double>> values;
+    values.reserve(record_columns_.size());
+    for (int i : record_columns_)
+        values.push_back(recorder_.series()[size_t(i)] == record_series_[size_t(i)] ? row.values[size_t(i)] : std::nullopt);
+    if (const std::string error = record_file_.append(row.time, values); !error.empty()) {
+        record_button_->setText(QStringLiteral("Record…"));
+        show_status(QString::fromStdString(error));
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - status_shown_ >= std::chrono::seconds(1)) {
+        status_shown_ = now;
+        show_status(status_text());
+    }
+}
+
+void TrendPage::show_status(const QString& text)
+{
+    status_->setText(text);
+    status_->setToolTip(text);
 }
 
 void TrendPage::apply_series_info(unsigned changed)
@@ -242,40 +444,21 @@ void TrendPage::apply_series_info(unsigned changed)
     arrange_axes();
 }
 
-void TrendPage::flush_pending()
+// The graphs hold only what the view shows, drawn from the store: at most two points per pixel
+// column, whatever the time the store holds.
+void TrendPage::refill_lines()
 {
-    if (pending_.empty())
-        return;
+    const QCPRange x = plot_->xAxis->range();
+    const int columns = std::max(1, plot_->axisRect()->width());
     for (int i = 0; i < kTrendSeries; ++i) {
-        QVector<double> keys, values;
-        keys.reserve(qsizetype(pending_.size()));
-        values.reserve(qsizetype(pending_.size()));
-        double previous = last_key_;
-        for (const TrendRow& row : pending_) {
-            const double key = seconds_since_epoch(row.time);
-            // Where no sample came for a while (link lost, page hidden) the line breaks
-            // instead of bridging the time nobody looked.
-            if (previous > 0 && key - previous > kGapSeconds) {
-                keys.push_back(previous + kGapSeconds / 2);
-                values.push_back(std::nan(""));
-            }
-            previous = key;
-            keys.push_back(key);
-            // A gap where the slot read nothing: the line breaks there instead of bridging it.
-            values.push_back(row.values[size_t(i)] ? *row.values[size_t(i)] : std::nan(""));
+        QCPGraph* g = graphs_[size_t(i)];
+        if (!g->visible()) {
+            g->data()->clear();
+            continue;
         }
-        graphs_[size_t(i)]->addData(keys, values, true);
-    }
-    last_key_ = seconds_since_epoch(pending_.back().time);
-    pending_.clear();
-    // Keep the graphs to the recorder's hour; trimming once a minute keeps its cost small.
-    if (!recorder_.rows().empty()) {
-        const double oldest = seconds_since_epoch(recorder_.rows().front().time);
-        if (oldest - trimmed_before_ > 60) {
-            for (QCPGraph* g : graphs_)
-                g->data()->removeBefore(oldest);
-            trimmed_before_ = oldest;
-        }
+        const TrendLine line = recorder_.line(i, x.lower, x.upper, columns);
+        g->setData(QVector<double>(line.keys.begin(), line.keys.end()),
+                   QVector<double>(line.values.begin(), line.values.end()), true);
     }
 }
 
@@ -284,10 +467,10 @@ void TrendPage::redraw()
     if (paused_ || !dirty_ || !isVisible())
         return;
     dirty_ = false;
-    flush_pending();
-    const double newest = recorder_.rows().empty() ? seconds_since_epoch(std::chrono::system_clock::now())
-                                                   : seconds_since_epoch(recorder_.rows().back().time);
+    const double newest = recorder_.empty() ? seconds_since_epoch(std::chrono::system_clock::now())
+                                            : seconds_since_epoch(recorder_.newest());
     plot_->xAxis->setRange(newest - double(window_.count()), newest);
+    refill_lines();
     fit_value_axes();
     plot_->replot();
 }
@@ -319,31 +502,54 @@ void TrendPage::fit_value_axes()
 
 void TrendPage::arrange_axes()
 {
+    // The axis each series uses: its own, the first shown series' with the same unit, or the
+    // shared one (series 0's).
+    std::array<bool, kTrendSeries> shown {};
+    for (int i = 0; i < kTrendSeries; ++i)
+        shown[size_t(i)] = shows_[size_t(i)]->isChecked() && (i == 0 || !recorder_.series()[size_t(i)].name.empty());
+    std::array<int, kTrendSeries> axis_of {};
+    for (int i = 0; i < kTrendSeries; ++i) {
+        axis_of[size_t(i)] = scales_ == Scales::PerSeries ? i : 0;
+        if (scales_ != Scales::PerUnit)
+            continue;
+        axis_of[size_t(i)] = i;
+        const std::string& unit = i == 0 ? std::string("Hz") : recorder_.series()[size_t(i)].unit;
+        for (int j = 0; j < i && !unit.empty(); ++j) {
+            const std::string& other = j == 0 ? std::string("Hz") : recorder_.series()[size_t(j)].unit;
+            if (other == unit && shown[size_t(j)]) {
+                axis_of[size_t(i)] = j;
+                break;
+            }
+        }
+    }
+    std::array<bool, kTrendSeries> used {};
     for (int i = 0; i < kTrendSeries; ++i) {
         QCPGraph* g = graphs_[size_t(i)];
-        const bool named = i == 0 || !recorder_.series()[size_t(i)].name.empty();
-        const bool shown = shows_[size_t(i)]->isChecked() && named;
-        shows_[size_t(i)]->setEnabled(named);
-        g->setVisible(shown);
-        if (shown)
+        shows_[size_t(i)]->setEnabled(i == 0 || !recorder_.series()[size_t(i)].name.empty());
+        g->setVisible(shown[size_t(i)]);
+        if (shown[size_t(i)])
             g->addToLegend();
         else
             g->removeFromLegend();
-        QCPAxis* axis = own_axes_ ? axes_[size_t(i)] : plot_->yAxis;
-        g->setValueAxis(axis);
-        if (i > 0)
-            axes_[size_t(i)]->setVisible(own_axes_ && shown);
+        g->setValueAxis(axes_[size_t(axis_of[size_t(i)])]);
+        if (shown[size_t(i)])
+            used[size_t(axis_of[size_t(i)])] = true;
     }
-    plot_->yAxis->setLabel(own_axes_ ? QStringLiteral("Hz") : QString());
-    const QColor shared_color = own_axes_ ? kColors[0] : QColor(Qt::black);
+    for (int a = 1; a < kTrendSeries; ++a)
+        axes_[size_t(a)]->setVisible(used[size_t(a)]);
+    const bool one_scale = scales_ == Scales::Shared;
+    plot_->yAxis->setLabel(one_scale ? QString() : QStringLiteral("Hz"));
+    const QColor shared_color = one_scale ? QColor(Qt::black) : kColors[0];
     plot_->yAxis->setBasePen(QPen(shared_color));
     plot_->yAxis->setTickPen(QPen(shared_color));
     plot_->yAxis->setSubTickPen(QPen(shared_color));
     plot_->yAxis->setTickLabelColor(shared_color);
+    plot_->yAxis->setLabelColor(shared_color);
     plot_->axisRect()->setRangeDragAxes({plot_->xAxis}, {});
     plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
     dirty_ = true;
     if (paused_) {
+        refill_lines();
         fit_value_axes();
         plot_->replot();
     }
@@ -361,10 +567,8 @@ void TrendPage::set_paused(bool paused)
 
 void TrendPage::user_moved_view()
 {
-    if (!paused_) {
-        flush_pending();  // the view the user moves shows everything recorded so far
+    if (!paused_)
         set_paused(true);
-    }
 }
 
 void TrendPage::set_window(std::chrono::seconds window)
@@ -377,17 +581,28 @@ void TrendPage::set_window(std::chrono::seconds window)
     if (paused_) {
         const double upper = plot_->xAxis->range().upper;
         plot_->xAxis->setRange(upper - double(window.count()), upper);
+        fit_value_axes();
         plot_->replot();
     }
 }
 
-void TrendPage::set_own_axes(bool own)
+void TrendPage::set_scales(Scales scales)
 {
-    own_axes_ = own;
-    if (own_axes_box_->isChecked() != own)
-        own_axes_box_->setChecked(own);
+    scales_ = scales;
+    const int index = scales_box_->findData(int(scales));
+    if (scales_box_->currentIndex() != index)
+        scales_box_->setCurrentIndex(index);
     arrange_axes();
 }
+
+void TrendPage::clear_cursor()
+{
+    cursor_->setVisible(false);
+    readout_->setText(QStringLiteral("Move the mouse over the plot to read values."));
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString TrendPage::readout_text() const { return readout_->text(); }
 
 void TrendPage::set_series_shown(int series, bool shown)
 {
@@ -431,7 +646,22 @@ QString TrendPage::export_csv(const QString& path) const
 
 QString TrendPage::export_png(const QString& path) const
 {
-    if (!plot_->savePng(path, plot_->width(), plot_->height()))
+    // A title line over the plot: the model and the time range shown (the units are on the
+    // scales and in the legend).
+    const QCPRange x = plot_->xAxis->range();
+    auto time_text = [](double s) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    auto* title = new QCPTextElement(plot_, QStringLiteral("%1   %2 – %3")
+                                                 .arg(QString::fromStdString(ZOLT_data_main.ZOLT_model_name),
+                                                      time_text(x.lower), time_text(x.upper)));
+    plot_->plotLayout()->insertRow(0);
+    plot_->plotLayout()->addElement(0, 0, title);
+    const bool saved = plot_->savePng(path, plot_->width(), plot_->height());
+    plot_->plotLayout()->remove(title);
+    plot_->plotLayout()->simplify();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    if (!saved)
         return QStringLiteral("Cannot write the picture %1").arg(path);
     return {};
 }
@@ -445,3 +675,5 @@ void Gui_trend(QWidget* page)
 }
 
 TrendPage* trend_page() { return the_page; }
+
+bool trend_capture_armed() { return capture_armed_anywhere.load(); }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "link/poller_display.h"
+#include "trend/fault_capture.h"
+#include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
 
 #include <QWidget>
@@ -19,6 +21,7 @@ class QCPItemStraightLine;
 class QCustomPlot;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 
 extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
@@ -26,14 +29,23 @@ extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
 class TrendPage : public QWidget {
 public:
     explicit TrendPage(QWidget* parent);
+    ~TrendPage() override;
 
     // Window thread: takes one sample (the series' names come from the active catalogue).
     void take_sample(const PollSample& sample);
 
     void set_paused(bool paused);
     bool paused() const { return paused_; }
-    void set_window(std::chrono::seconds window);  // 60, 300 or 1800 s of the live view
-    void set_own_axes(bool own);
+    void set_window(std::chrono::seconds window);  // 1, 5 or 30 minutes, 1 or 8 hours of the live view
+    // Value scales: one per unit (series with the same unit share it; the default), one per
+    // series, or one for all.
+    enum class Scales { PerUnit, PerSeries, Shared };
+    void set_scales(Scales scales);
+    Scales scales() const { return scales_; }
+    void set_own_axes(bool own) { set_scales(own ? Scales::PerSeries : Scales::Shared); }
+    // The mouse left the plot: the cursor and its readout go.
+    void clear_cursor();
+    QString readout_text() const;
     void set_series_shown(int series, bool shown);
     // Places the cursor at a time (seconds since the epoch) and returns its readout.
     QString place_cursor(double time_s);
@@ -42,45 +54,75 @@ public:
     QString export_csv(const QString& path) const;
     QString export_png(const QString& path) const;
 
+    // Record…: every sample from now on goes to a CSV file (the columns of the export) until
+    // Stop. Returns an error text, or an empty string on success.
+    QString start_recording(const QString& path);
+    void stop_recording();
+    bool recording() const { return record_file_.is_open(); }
+    QString status_text() const;
+
+    // Capture on fault: while armed, a fault (the code turning from 0 to another) saves the
+    // samples from `before` it to `after` it as <folder>/fault-<code>-<local time>.csv and a
+    // picture of that span (.png). The poller keeps sampling while capture is armed, whatever
+    // page is shown.
+    void set_capture(bool armed, const QString& folder);
+    void set_capture_span(std::chrono::seconds before, std::chrono::seconds after);
+    bool capture_armed() const { return capture_armed_; }
+    QString last_capture() const { return last_capture_; }  // the files' path without extension
+
     const TrendRecorder& recorder() const { return recorder_; }
     QCustomPlot* plot() const { return plot_; }
     QCPGraph* graph(int series) const { return graphs_[size_t(series)]; }
     int replots() const { return replots_; }
 
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
-    static constexpr size_t kPendingBatch = 1000;
-    static constexpr double kGapSeconds = 3.0;  // no sample for this long breaks the lines
 
 private:
     void redraw();
-    void flush_pending();
+    void refill_lines();
     void apply_series_info(unsigned changed);
     void arrange_axes();
     void fit_value_axes();
     void user_moved_view();
+    void record(const TrendRow& row);
+    void show_status(const QString& text);
+    void save_capture(const FaultCaptureSpan& span);
 
     TrendRecorder recorder_;
-    std::vector<TrendRow> pending_;  // rows not yet in the graphs
     QCustomPlot* plot_ = nullptr;
     std::array<QCPGraph*, kTrendSeries> graphs_ {};
     std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
     std::array<QCheckBox*, kTrendSeries> shows_ {};
-    QCheckBox* own_axes_box_ = nullptr;
+    QComboBox* scales_box_ = nullptr;
     QComboBox* window_box_ = nullptr;
     QPushButton* pause_button_ = nullptr;
     QLabel* readout_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* record_button_ = nullptr;
+    SampleFile record_file_;
+    std::array<TrendSeriesInfo, kTrendSeries> record_series_;  // what the file's columns hold
+    std::vector<int> record_columns_;                            // the series of the columns
+    std::chrono::steady_clock::time_point status_shown_ {};
+    QCheckBox* capture_box_ = nullptr;
+    QPushButton* folder_button_ = nullptr;
+    QSpinBox* before_box_ = nullptr;
+    QSpinBox* after_box_ = nullptr;
+    bool capture_armed_ = false;
+    QString capture_folder_;
+    QString last_capture_;
+    FaultWatch fault_watch_;
     QCPItemStraightLine* cursor_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     bool paused_ = false;
-    bool own_axes_ = false;
+    Scales scales_ = Scales::PerUnit;
     bool dirty_ = false;
     std::chrono::seconds window_ {60};
     int replots_ = 0;
-    double trimmed_before_ = 0;
-    double last_key_ = 0;  // time of the newest row in the graphs
 };
 
 // Builds the page on its panel (once, at start-up).
 void Gui_trend(QWidget* page);
 // The page (nullptr before Gui_trend).
 TrendPage* trend_page();
+// Whether the trend page wants samples while hidden (capture on fault is armed); any thread.
+bool trend_capture_armed();

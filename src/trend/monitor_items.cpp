@@ -2,7 +2,6 @@
 
 #include "catalog/ZOLT_data.h"
 #include "link/poller.h"
-#include "trend/trend_recorder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +33,7 @@ std::optional<uint16_t> register_number(std::string_view text)
 
 MonitorItem item_of(const ZOLT_display& entry)
 {
-    return {entry.Name, unit_in_name(entry.Name), entry.Addr, entry.style, entry.Signed};
+    return {entry.Name, entry.unit, entry.Addr, entry.style, entry.Signed};
 }
 
 } // namespace

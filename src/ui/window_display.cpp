@@ -130,7 +130,7 @@ void WindowDisplay::add_sample(const PollSample& sample)
 // The trend page records while it is shown; the control page's own cycle feeds it too.
 bool WindowDisplay::samples_wanted()
 {
-    return trend_visible_.load();
+    return trend_visible_.load() || trend_capture_armed();
 }
 
 void WindowDisplay::refresh_snapshot()

@@ -1,12 +1,15 @@
 // Invariants every compiled catalogue keeps, and the size and kind figures of each model.
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
+#include "catalog/monitor_unit.h"
 #include "catalog/value_encoding.h"
 #include "catalog/register_map.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 
 namespace {
@@ -200,6 +203,42 @@ TEST_P(Catalogue, MonitorListFollowsTheRegisterRules)
     }
     EXPECT_TRUE(run_hz_listed);
     EXPECT_TRUE(setpoint_listed);
+}
+
+// Every monitor unit is a plain one; a name that states a unit agrees with the record; and the
+// items whose meaning fixes their unit carry it in every model, whether the name says so or not.
+TEST_P(Catalogue, MonitorUnitsAgreeWithTheirNamesAndMeanings)
+{
+    const ZOLT_data& d = data();
+    const std::set<std::string> plain = {"", "V", "A", "Hz", "kHz", "%", "kW", "rpm", "m/min", "min", "s", "h", "℃"};
+    const std::map<std::string, std::string> spelled = {{"Min", "min"}, {"m/Min", "m/min"}};
+    struct Meaning {
+        const char* words;
+        const char* unit;
+    };
+    const Meaning meanings[] = {
+        {"bus voltage", "V"},          {"output current", "A"},    {"runing frequency", "Hz"},
+        {"running frequency", "Hz"},   {"operating frequency", "Hz"}, {"output torque", "%"},
+        {"motor temperature", "℃"},  {"target torque", "%"},
+    };
+    for (const ZOLT_display& m : d.ZOLT_display) {
+        EXPECT_TRUE(plain.count(m.unit)) << m.Name << ": " << m.unit;
+        std::string stated = monitor_unit(m.Name);
+        if (spelled.count(stated))
+            stated = spelled.at(stated);
+        if (!stated.empty()) {
+            EXPECT_EQ(m.unit, stated) << m.Name;
+        }
+        std::string lower = m.Name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        for (const Meaning& meaning : meanings)
+            if (lower.find(meaning.words) != std::string::npos && stated.empty() && lower.find("(%)") == std::string::npos) {
+                EXPECT_EQ(m.unit, meaning.unit) << m.Name;
+            }
+        if (m.Addr == d.ZOLT_RUN_HZ) {
+            EXPECT_EQ(m.unit, "Hz") << m.Name;
+        }
+    }
 }
 
 TEST_P(Catalogue, SourceRegistersAreRamAddressesOfTheirParameters)

@@ -107,4 +107,21 @@ TEST(CatalogExport, MonitorsSayWhetherTheirValueIsSigned)
     EXPECT_FALSE(flags.at("Null"));
 }
 
+TEST(CatalogExport, MonitorsCarryTheirUnit)
+{
+    CliRun r = zolt_cli({"catalog", "EVRO", "--json"}, 30000);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    std::map<QString, QString> units;
+    for (const auto& m : QJsonDocument::fromJson(r.out).object()["monitors"].toArray()) {
+        ASSERT_TRUE(m.toObject()["unit"].isString()) << m.toObject()["name"].toString().toStdString();
+        units[m.toObject()["name"].toString()] = m.toObject()["unit"].toString();
+    }
+    EXPECT_EQ(units.at("Bus voltage"), "V");
+    EXPECT_EQ(units.at("Runing frequency"), "Hz");
+    EXPECT_EQ(units.at("U1-05 Output power (Kw)"), "kW");
+    EXPECT_EQ(units.at("U1-50 Motor temperature"), "\u2103");
+    EXPECT_EQ(units.at("DI input flag"), "");
+    EXPECT_EQ(units.at("Null"), "");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // `zolt-cli scan` and `zolt-cli monitor` as processes, against `zolt-cli simulate`.
 #include "zolt_cli.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -125,7 +126,7 @@ TEST(CliMonitor, CsvRowsHoldTheNamedItemsScaledPerCycle)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage,0x3000"));
+    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage [V],0x3000"));
     const QRegularExpression row(QStringLiteral(
         "^\\d+\\.\\d{3},\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z,0,540,3$"));
     for (int i = 1; i < 4; ++i)
@@ -152,7 +153,7 @@ TEST(CliMonitor, TakesTheLineOptionsOfTheOtherVerbsDataBitsIncluded)
                                  "--baud", "19200", "--data-bits", "8", "--parity", "e", "--stop-bits", "1",
                                  "--count", "1"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = 540")))
+    EXPECT_TRUE(QString::fromUtf8(run.out).trimmed().endsWith(QStringLiteral("  Bus voltage = 540 V")))
         << run.out.toStdString();
 }
 
@@ -163,6 +164,55 @@ TEST(CliMonitor, UnknownOrAmbiguousItemsAreRefused)
         EXPECT_EQ(run.status, 2) << items;
         EXPECT_TRUE(run.err.startsWith("zolt-cli monitor: ")) << run.err.toStdString();
     }
+}
+
+// The rows go to the file as they come: a monitor killed mid-run leaves a file with the header
+// and the rows of all but at most its last second.
+TEST(CliMonitor, CsvToAFileGrowsWhileRunningAndSurvivesAKill)
+{
+    SimulateProcess sim({});
+    ASSERT_TRUE(sim.ready());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.csv"));
+    QProcess monitor;
+    monitor.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"),
+                  {"monitor", "--port", sim.link(), "--model", "EVRO", "--items", "Running frequency,bus voltage",
+                   "--interval", "100", "--csv", "-o", path});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    auto lines_in_file = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : qsizetype(0);
+    };
+    monitor.waitForFinished(1500);
+    const qsizetype early = lines_in_file();
+    monitor.waitForFinished(1500);
+    const qsizetype later = lines_in_file();
+    monitor.kill();
+    monitor.waitForFinished(5000);
+    EXPECT_GE(early, 2) << "the header and the rows of the first second";
+    EXPECT_GT(later, early);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage [V]"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3},[0-9T:.Z-]+,0,540$")).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    EXPECT_TRUE(monitor.readAllStandardOutput().isEmpty()) << "the rows go to the file only";
+}
+
+TEST(CliMonitor, OutputFileWithoutCsvOrInAMissingFolderIsRefused)
+{
+    const CliRun plain = zolt_cli({"monitor", "--port", "/dev/null", "--model", "EVRO", "--items", "Bus voltage", "-o", "x.csv"});
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_TRUE(plain.err.contains("-o needs --csv")) << plain.err.toStdString();
+
+    SimulateProcess sim({});
+    ASSERT_TRUE(sim.ready());
+    const CliRun missing = zolt_cli({"monitor", "--port", sim.link(), "--model", "EVRO", "--items", "Bus voltage",
+                                     "--count", "1", "--csv", "-o", "/nonexistent/dir/rec.csv"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("Cannot write /nonexistent/dir/rec.csv")) << missing.err.toStdString();
 }
 
 } // namespace

@@ -15,10 +15,10 @@ const ZOLT_data& link_catalogue()
     static std::vector<ZOLT_code> rows = build_rows(groups);
     static const std::vector<ZOLT_name_entry> names = build_names(groups);
     static std::vector<ZOLT_display> monitors = build_monitors(
-        {{"Communication set value", "0.01"}, {"Set frequency", "0.01"}, {"Runing frequency", "0.01"},
-         {"Bus voltage", "0.1"}, {"output voltage", "0.1"}},
-        {}, {{"U1-00 Operating frequency (Hz)", "0.01"}, {"U1-40 Inverter current fault"},
-             {"U1-30 Output torque, take the motor rated torque as 100%", "0.1", kNegativeValues}});
+        {{"Communication set value", "0.01"}, {"Set frequency", "0.01", "Hz"}, {"Runing frequency", "0.01", "Hz"},
+         {"Bus voltage", "0.1", "V"}, {"output voltage", "0.1", "V"}},
+        {}, {{"U1-00 Operating frequency (Hz)", "0.01", "Hz"}, {"U1-40 Inverter current fault"},
+             {"U1-30 Output torque, take the motor rated torque as 100%", "0.1", "%", kNegativeValues}});
     static const ZOLT_data data {"LINKTEST", 0x1002, 4, 6, 7, rows, monitors, names};
     return data;
 }

@@ -150,7 +150,7 @@ TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
     display.choose(0, monitor::BusVoltage);
     ASSERT_TRUE(eventually([&] {
         const auto texts = display.texts(0);
-        return !texts.empty() && texts.back() == "234.5";
+        return !texts.empty() && texts.back() == "234.5 V";
     }));
     const size_t shown = display.texts(0).size();
     ASSERT_TRUE(wait_cycles(3));
@@ -166,7 +166,7 @@ TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
     EXPECT_EQ(display.texts(0).size(), shown);
 
     drive.sim->set_reg(0x1004, 2346);
-    ASSERT_TRUE(eventually([&] { return display.texts(0).back() == "234.6"; }));
+    ASSERT_TRUE(eventually([&] { return display.texts(0).back() == "234.6 V"; }));
     EXPECT_EQ(display.texts(0).size(), shown + 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
     drive.sim->set_reg(0x1003, 3111);
     ASSERT_TRUE(eventually([&] {
         return display.lamp(Lamp::RUN) == true && display.hz() == 25.0 && !display.texts(0).empty()
-            && display.texts(0).back() == "311.1";
+            && display.texts(0).back() == "311.1 V";
     }));
 
     ASSERT_TRUE(eventually([&] { return !display.readouts().empty() && display.readouts().back() == 25.0; }));
@@ -220,7 +220,7 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
     drive.sim->set_silent(false);
     EXPECT_TRUE(eventually([&] {
         return display.lamp(Lamp::COM) == true && display.hz() == 25.0 && display.lamp(Lamp::RUN) == true
-            && display.texts(0).back() == "311.1" && display.readouts().back() == 25.0;
+            && display.texts(0).back() == "311.1 V" && display.readouts().back() == 25.0;
     }));
 }
 

@@ -34,9 +34,9 @@ const ZOLT_data& test_catalogue()
     static std::vector<ZOLT_code> rows = build_rows(groups());
     static const std::vector<ZOLT_name_entry> names = build_names(groups());
     static std::vector<ZOLT_display> monitors = build_monitors(
-        {{"Communication set value", "0.01"}, {"Set frequency", "0.01"}, {"Runing frequency", "0.01"},
-         {"Bus voltage", "0.1"}, {"output voltage", "0.1"}, {"Output current", "0.1"}},
-        {}, {{"U1-00 Operating frequency (Hz)", "0.01"}, {"U1-40 Inverter current fault"}});
+        {{"Communication set value", "0.01"}, {"Set frequency", "0.01", "Hz"}, {"Runing frequency", "0.01", "Hz"},
+         {"Bus voltage", "0.1", "V"}, {"output voltage", "0.1", "V"}, {"Output current", "0.1", "A"}},
+        {}, {{"U1-00 Operating frequency (Hz)", "0.01", "Hz"}, {"U1-40 Inverter current fault"}});
     static const ZOLT_data data {"TEST", 0x1002, 2, 3, 9, rows, monitors, names};
     return data;
 }

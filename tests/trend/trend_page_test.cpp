@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,13 +74,18 @@ TEST_F(TrendPageTest, ABurstOfSamplesIsDrawnOnTheTimerNotOncePerSample)
     const int redraws = page->replots() - before;
     EXPECT_GE(redraws, 1);
     EXPECT_LE(redraws, 300 / TrendPage::kRedrawIntervalMs + 2);
-    EXPECT_EQ(page->graph(0)->data()->size(), 600);
-    EXPECT_EQ(page->graph(1)->data()->size(), 600);
-    EXPECT_EQ(page->recorder().rows().size(), 600u);
-    // The live view ends at the newest sample and spans the chosen window.
+    EXPECT_EQ(page->recorder().samples().size(), 600u);
+    // The live view ends at the newest sample and spans the chosen window; the graphs hold the
+    // samples of the window (five a second) and the one before it, no more.
     const QCPRange x = page->plot()->xAxis->range();
     EXPECT_NEAR(x.upper, std::chrono::duration<double>((start + 599 * 200ms).time_since_epoch()).count(), 1e-3);
     EXPECT_NEAR(x.size(), 60.0, 1e-6);
+    for (int series : {0, 1}) {
+        const auto data = page->graph(series)->data();
+        EXPECT_NEAR(data->size(), 302, 1);
+        EXPECT_LE(data->constBegin()->key, x.lower);
+        EXPECT_NEAR((data->constEnd() - 1)->key, x.upper, 1e-3);
+    }
 }
 
 TEST_F(TrendPageTest, PauseFreezesTheViewWhileRecordingGoesOnAndResumeCatchesUp)
@@ -91,7 +98,7 @@ TEST_F(TrendPageTest, PauseFreezesTheViewWhileRecordingGoesOnAndResumeCatchesUp)
         page->take_sample(sample(i));
     pump(200);
     EXPECT_EQ(page->replots(), before);
-    EXPECT_EQ(page->recorder().rows().size(), 50u);
+    EXPECT_EQ(page->recorder().samples().size(), 50u);
     EXPECT_EQ(page->graph(0)->data()->size(), 1);
 
     page->set_paused(false);
@@ -107,6 +114,9 @@ TEST_F(TrendPageTest, SeriesShowHideAndOwnAxes)
     pump(100);
     EXPECT_TRUE(page->graph(1)->visible());
     EXPECT_FALSE(page->graph(2)->visible()) << "a slot with nothing chosen has nothing to show";
+    EXPECT_EQ(page->scales(), TrendPage::Scales::PerUnit);
+    EXPECT_NE(page->graph(1)->valueAxis(), page->graph(0)->valueAxis()) << "Hz and a value without unit";
+    page->set_own_axes(false);
     EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
 
     page->set_own_axes(true);
@@ -178,6 +188,7 @@ TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
     const QImage picture(png);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), page->plot()->size());
+    EXPECT_EQ(page->plot()->plotLayout()->rowCount(), 2) << "the title line is there for the picture only";
 
     EXPECT_FALSE(page->export_csv(dir.filePath(QStringLiteral("missing/dir/trend.csv"))).isEmpty());
     EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
@@ -211,6 +222,119 @@ TEST_F(TrendPageTest, TwoItemsOfOneNameAreTwoColumnsWithTheirRegisters)
                   unsigned(ZOLT_data_main.ZOLT_display[torque[0]].Addr), unsigned(ZOLT_data_main.ZOLT_display[torque[1]].Addr));
     EXPECT_TRUE(lines[0].endsWith(heads)) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",12.5,13.5")) << lines[1].toStdString();
+
+TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.csv"));
+    page->take_sample(sample(0));
+    ASSERT_EQ(page->start_recording(path), QString());
+    EXPECT_TRUE(page->status_text().contains(path));
+    for (int i = 1; i <= 3; ++i)
+        page->take_sample(sample(i));
+    PollSample other = sample(4);
+    other.items[0] = bus_voltage_item + 1;  // slot 1 now shows another item: its column stays empty
+    page->take_sample(other);
+    page->stop_recording();
+    EXPECT_FALSE(page->recording());
+    page->take_sample(sample(5));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6);  // header, samples 1..4, empty after the last line break
+    const std::string slot_name = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].Name;
+    EXPECT_EQ(lines[0].toStdString(), "time_s,iso_time,Running frequency [Hz]," + slot_name);
+    EXPECT_TRUE(lines[1].startsWith("0.000,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",0.1,1001")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(",0.4,")) << lines[4].toStdString();
+
+    EXPECT_FALSE(page->start_recording(dir.filePath(QStringLiteral("missing/dir/rec.csv"))).isEmpty());
+    EXPECT_FALSE(page->recording());
+}
+
+// Five samples a second for two minutes; the drive trips (code 14) after 80 s. With 5 s before
+// and 2 s after, the capture holds 7 s of samples around the trip, written once the 2 s passed.
+TEST_F(TrendPageTest, AFaultSavesTheSpanAroundItAndRecordingGoesOn)
+{
+    QTemporaryDir dir;
+    page->set_capture_span(5s, 2s);
+    page->set_capture(true, dir.path());
+    EXPECT_TRUE(trend_capture_armed()) << "the poller keeps sampling for the page";
+    page->hide();  // another page is shown
+    for (int i = 0; i < 600; ++i) {
+        PollSample s = sample(i);
+        s.fault_code = i >= 400 ? 14 : 0;
+        page->take_sample(s);
+        if (i == 409) {
+            EXPECT_TRUE(page->last_capture().isEmpty()) << "not before the after-time passed";
+        }
+    }
+    const QString base = page->last_capture();
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_TRUE(QFileInfo(base).fileName().startsWith(QStringLiteral("fault-14-"))) << base.toStdString();
+    QFile csv(base + QStringLiteral(".csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    // Samples 375..410: 5 s before sample 400 to 2 s after it, both ends included.
+    ASSERT_EQ(lines.size(), 1 + 36 + 1);
+    EXPECT_TRUE(lines[1].startsWith("0.000,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",37.5,1375")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[36].startsWith("7.000,")) << lines[36].toStdString();
+    EXPECT_TRUE(lines[36].endsWith(",41,1410")) << lines[36].toStdString();
+    EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull());
+    EXPECT_EQ(page->recorder().samples().size(), 600u) << "recording goes on";
+
+    // The code staying at 14 is no new fault; after a reset the next one is captured again.
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    PollSample reset = sample(600);
+    page->take_sample(reset);
+    for (int i = 601; i < 640; ++i) {
+        PollSample s = sample(i);
+        s.fault_code = 2;
+        page->take_sample(s);
+    }
+    EXPECT_NE(page->last_capture(), base);
+    EXPECT_TRUE(QFileInfo(page->last_capture()).fileName().startsWith(QStringLiteral("fault-2-")));
+    page->set_capture(false, dir.path());
+    EXPECT_FALSE(trend_capture_armed());
+}
+
+// Frequency and the running frequency in a slot (Hz) share one scale; bus voltage (V) has its
+// own.
+TEST_F(TrendPageTest, SeriesOfOneUnitShareAScaleAndOtherUnitsGetTheirOwn)
+{
+    auto item_named = [](const char* name) {
+        for (size_t i = 0; i < ZOLT_data_main.ZOLT_display.size(); ++i)
+            if (ZOLT_data_main.ZOLT_display[i].Name == name)
+                return int(i);
+        return -1;
+    };
+    PollSample s = sample(0);
+    s.items[0] = item_named("Runing frequency");
+    s.items[1] = item_named("Bus voltage");
+    s.monitors[1] = 540;
+    ASSERT_GE(*s.items[0], 0);
+    ASSERT_GE(*s.items[1], 0);
+    page->take_sample(s);
+    pump(100);
+    EXPECT_EQ(page->graph(1)->valueAxis(), page->graph(0)->valueAxis());
+    EXPECT_NE(page->graph(2)->valueAxis(), page->graph(0)->valueAxis());
+    EXPECT_EQ(page->graph(2)->valueAxis()->label(), QStringLiteral("V"));
+    EXPECT_TRUE(page->graph(2)->valueAxis()->visible());
+}
+
+TEST_F(TrendPageTest, TheReadoutClearsWhenTheMouseLeavesThePlot)
+{
+    for (int i = 0; i < 5; ++i)
+        page->take_sample(sample(i));
+    pump(100);
+    const double at = std::chrono::duration<double>((start + 400ms).time_since_epoch()).count();
+    EXPECT_TRUE(page->place_cursor(at).contains(QStringLiteral("= 0.2")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(page->plot(), &leave);
+    EXPECT_FALSE(page->readout_text().contains(QStringLiteral("= 0.2"))) << page->readout_text().toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -30,15 +32,61 @@ TrendRow row_at(std::chrono::system_clock::time_point t, double hz, std::optiona
 
 const auto t0 = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797316201250));  // 2026-12-15T06:30:01.250Z
 
-TEST(TrendRecorder, KeepsOnlyTheKeepTimeBeforeTheNewestRow)
+TEST(TrendRecorder, KeepsSamplesForTheFullResolutionStretchAndSecondsForTheKeepTime)
 {
-    TrendRecorder recorder(10s);
-    for (int i = 0; i <= 20; ++i)
-        recorder.add(row_at(t0 + std::chrono::seconds(i), i, std::nullopt), two_series());
-    ASSERT_EQ(recorder.rows().size(), 11u);
-    EXPECT_EQ(recorder.rows().front().time, t0 + 10s);
-    EXPECT_EQ(*recorder.rows().front().values[0], 10.0);
-    EXPECT_EQ(recorder.rows().back().time, t0 + 20s);
+    TrendRecorder recorder(10s, 5s);
+    for (int i = 0; i <= 80; ++i)  // four samples a second for twenty seconds
+        recorder.add(row_at(t0 + i * 250ms, i, std::nullopt), two_series());
+    // Samples leave in whole seconds: from the second that holds newest - 5 s.
+    const auto newest = t0 + 20s;
+    ASSERT_FALSE(recorder.samples().empty());
+    EXPECT_EQ(recorder.samples().back().time, newest);
+    EXPECT_EQ(recorder.samples().front().time, std::chrono::floor<std::chrono::seconds>(newest - 5s));
+    // Seconds reach back the keep time, each with its lowest and highest value.
+    ASSERT_FALSE(recorder.seconds().empty());
+    EXPECT_LE(recorder.seconds().front().last, newest);
+    EXPECT_GE(recorder.seconds().front().last, newest - 10s);
+    EXPECT_LT(recorder.seconds().front().first, newest - 9s);
+    for (const TrendBucket& b : recorder.seconds()) {
+        EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(b.first), std::chrono::floor<std::chrono::seconds>(b.last));
+        EXPECT_LE(b.low[0], b.high[0]);
+        EXPECT_TRUE(std::isnan(b.low[1]));
+    }
+    EXPECT_EQ(recorder.oldest(), recorder.seconds().front().first);
+}
+
+TEST(TrendRecorder, ASpikeOlderThanTheSamplesStillShowsInTheLineAndTheCsv)
+{
+    TrendRecorder recorder(1h, 60s);
+    for (int i = 0; i < 10 * 600; ++i) {  // ten minutes at ten samples a second
+        const double hz = i == 1234 ? 99.5 : 20.0;
+        recorder.add(row_at(t0 + i * 100ms, hz, 1.0), two_series());
+    }
+    const double from = std::chrono::duration<double>(t0.time_since_epoch()).count();
+    const TrendLine line = recorder.line(0, from, from + 600, 300);  // two seconds a column
+    EXPECT_LE(line.keys.size(), 2u * 300 + 4);
+    EXPECT_EQ(*std::max_element(line.values.begin(), line.values.end()), 99.5);
+    EXPECT_TRUE(std::is_sorted(line.keys.begin(), line.keys.end()));
+
+    std::ostringstream out;
+    recorder.write_csv(out);
+    EXPECT_NE(out.str().find(",99.5,1\n"), std::string::npos);
+}
+
+TEST(TrendRecorder, LineOfAShortRangeHasEverySampleAndBreaksAtAGap)
+{
+    TrendRecorder recorder;
+    for (int i = 0; i < 5; ++i)
+        recorder.add(row_at(t0 + i * 200ms, i, std::nullopt), two_series());
+    for (int i = 5; i < 10; ++i)
+        recorder.add(row_at(t0 + 10s + i * 200ms, i, std::nullopt), two_series());
+    const double from = std::chrono::duration<double>(t0.time_since_epoch()).count();
+    const TrendLine line = recorder.line(0, from - 1, from + 20, 1000);
+    ASSERT_EQ(line.values.size(), 11u);
+    EXPECT_TRUE(std::isnan(line.values[5]));
+    EXPECT_EQ(line.values[4], 4.0);
+    EXPECT_EQ(line.values[6], 5.0);
+    EXPECT_TRUE(recorder.line(1, from - 1, from + 20, 1000).values.size() <= 1) << "a slot that read nothing draws nothing";
 }
 
 TEST(TrendRecorder, AnotherItemInASlotDropsOnlyThatSlotsEarlierValues)
@@ -50,12 +98,13 @@ TEST(TrendRecorder, AnotherItemInASlotDropsOnlyThatSlotsEarlierValues)
     changed[1] = {"Output current", "A"};
     EXPECT_EQ(recorder.add(row_at(t0 + 2s, 3, 4.25), changed), 0b10u);
 
-    const auto& rows = recorder.rows();
+    const auto& rows = recorder.samples();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_FALSE(rows[0].values[1].has_value());
-    EXPECT_FALSE(rows[1].values[1].has_value());
-    EXPECT_EQ(*rows[2].values[1], 4.25);
-    EXPECT_EQ(*rows[0].values[0], 1.0) << "the frequency keeps its history";
+    EXPECT_TRUE(std::isnan(rows[0].values[1]));
+    EXPECT_TRUE(std::isnan(rows[1].values[1]));
+    EXPECT_EQ(rows[2].values[1], 4.25);
+    EXPECT_EQ(rows[0].values[0], 1.0) << "the frequency keeps its history";
+    EXPECT_TRUE(std::isnan(recorder.seconds().front().low[1]) || recorder.seconds().front().low[1] == 4.25);
     EXPECT_EQ(recorder.series()[1].name, "Output current");
 }
 
@@ -85,21 +134,13 @@ TEST(TrendRecorder, CsvOfNoRowsIsTheHeaderOnly)
     EXPECT_EQ(out.str(), "time_s,iso_time\n");
 }
 
-struct UnitCase {
-    const char* name;
-    const char* unit;
-};
-class UnitInName : public ::testing::TestWithParam<UnitCase> {};
-TEST_P(UnitInName, Found)
+TEST(TrendRecorder, ColumnHeadAddsTheUnitOnlyWhereTheNameDoesNotStateOne)
 {
-    EXPECT_EQ(unit_in_name(GetParam().name), GetParam().unit);
+    EXPECT_EQ(series_label({"Bus voltage", "V"}), "Bus voltage [V]");
+    EXPECT_EQ(series_label({"U0-02 Bus voltage (V)", "V"}), "U0-02 Bus voltage (V)");
+    EXPECT_EQ(series_label({"Output torque (unit: 0.1%", "%"}), "Output torque (unit: 0.1%");
+    EXPECT_EQ(series_label({"PID setting (unit: 1)", ""}), "PID setting (unit: 1)");
+    EXPECT_EQ(series_label({"Speed", "rpm"}), "Speed [rpm]");
 }
-INSTANTIATE_TEST_SUITE_P(Names, UnitInName, ::testing::Values(
-    UnitCase {"U0-02 Bus voltage (V)", "V"},
-    UnitCase {"Running frequency (unit: 0.01Hz)", "Hz"},
-    UnitCase {"U0-60 Running frequency (%)", "%"},
-    UnitCase {"Output current", ""},
-    UnitCase {"Broken (name", ""},
-    UnitCase {"", ""}));
 
 } // namespace

@@ -84,7 +84,7 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     EXPECT_TRUE(ramping) << seen.size() << " values";
     EXPECT_TRUE(shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP));
     for (const QString& text : seen)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d Hz$")).match(text).hasMatch())
             << text.toStdString();
     // The gauges follow the frequency.
     EXPECT_TRUE(wait_until([] { return paintbox2->last_angle() > 132 && paintbox_zz->last_angle() > 111; }));

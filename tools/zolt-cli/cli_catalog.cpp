@@ -56,7 +56,8 @@ QJsonObject catalogue_json(const ZOLT_data& d)
     QJsonArray monitors;
     for (const ZOLT_display& m : d.ZOLT_display)
         monitors.append(QJsonObject {
-            {"name", text(m.Name)}, {"addr", int(m.Addr)}, {"style", text(m.style)}, {"signed", m.Signed}});
+            {"name", text(m.Name)}, {"addr", int(m.Addr)}, {"style", text(m.style)}, {"signed", m.Signed},
+            {"unit", text(m.unit)}});
     return QJsonObject {
         {"model", text(d.ZOLT_model_name)},
         {"run_hz", int(d.ZOLT_RUN_HZ)},

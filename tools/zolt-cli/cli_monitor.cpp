@@ -7,6 +7,7 @@
 #include "link/modbus.h"
 #include "trend/monitor_items.h"
 #include "trend/sample_csv.h"
+#include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
 
 #include <QCommandLineParser>
@@ -31,6 +32,7 @@ struct MonitorPlan {
     std::chrono::milliseconds interval {};
     int count = 0;  // 0: until interrupted
     bool csv = false;
+    std::string output;  // with --csv: the file the rows go to instead of standard output
 };
 
 // The plan the arguments give, or the status to exit with (help, or what was wrong: said).
@@ -48,7 +50,11 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     const QCommandLineOption interval_opt("interval", "Time from one cycle to the next in ms (default 1000).", "MS", "1000");
     const QCommandLineOption count_opt("count", "Number of cycles; 0 runs until interrupted (default 0).", "N", "0");
     const QCommandLineOption csv_opt("csv", "Print CSV rows with a header line.");
-    parser.addOptions({items_opt, interval_opt, count_opt, csv_opt});
+    const QCommandLineOption output_opt(QStringList {"o", "output"},
+                                        "With --csv: append the rows to FILE as they come (written through at least "
+                                        "once a second) instead of printing them.",
+                                        "FILE");
+    parser.addOptions({items_opt, interval_opt, count_opt, csv_opt, output_opt});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (const auto missing = missing_options(parser, {&line.port, &line.model, &items_opt}))
@@ -68,6 +74,9 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
         return verb_failure("monitor", "--count must be 0 or more", 2);
     plan.count = *count;
     plan.csv = parser.isSet(csv_opt);
+    if (parser.isSet(output_opt) && !plan.csv)
+        return verb_failure("monitor", "-o needs --csv", 2);
+    plan.output = parser.value(output_opt).toStdString();
 
     const ZOLT_data& model = *find_model(parser.value(line.model).toStdString());
     for (const QString& text : parser.value(items_opt).split(QLatin1Char(','))) {
@@ -114,12 +123,12 @@ std::string text_line(std::chrono::system_clock::time_point now, const MonitorPl
     return line;
 }
 
-std::string csv_head(const MonitorPlan& plan)
+std::vector<std::string> csv_labels(const MonitorPlan& plan)
 {
     std::vector<std::string> labels;
     for (const MonitorItem& item : plan.items)
         labels.push_back(series_label({item.name, item.unit}));
-    return csv_header(labels);
+    return labels;
 }
 
 // Sleeps until `due`, waking early when interrupted.
@@ -134,14 +143,30 @@ void wait_until(std::chrono::steady_clock::time_point due)
 // Polls every item once a cycle and prints the cycle's line. Returns the number of failed reads.
 int poll_items(ModbusConnection& link, const MonitorPlan& plan)
 {
-    if (plan.csv)
-        std::printf("%s\n", csv_head(plan).c_str());
+    SampleFile file;
+    if (!plan.output.empty()) {
+        if (const std::string error = file.open(plan.output, csv_labels(plan)); !error.empty()) {
+            std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (plan.csv) {
+        std::printf("%s\n", csv_header(csv_labels(plan)).c_str());
+    }
     const auto start = std::chrono::system_clock::now();
     int failures = 0;
     for (int cycle = 0; (plan.count == 0 || cycle < plan.count) && !interrupted; ++cycle) {
         const auto due = std::chrono::steady_clock::now() + plan.interval;
         const auto now = std::chrono::system_clock::now();
         const auto values = read_items(link, plan, failures);
+        if (file.is_open()) {
+            if (const std::string error = file.append(now, values); !error.empty()) {
+                std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
+                return failures + 1;
+            }
+            if (plan.count == 0 || cycle + 1 < plan.count)
+                wait_until(due);
+            continue;
+        }
         const std::string line = plan.csv ? csv_row(start, now, values) : text_line(now, plan, values);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
