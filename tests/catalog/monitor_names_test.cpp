@@ -11,9 +11,9 @@ namespace {
 TEST(MonitorChoiceNames, ARepeatedNameCarriesItsRegisterAndOthersStayAsTheyAre)
 {
     std::vector<ZOLT_display> list {
-        {"Output torque", 0x101D, "0.1", 0, true}, {"Bus voltage", 0x1002, "0.1", 0, false},
-        {"Output torque", 0x101E, "0.1", 0, true}, {"Reserved", 0x1020, "", 0, false},
-        {"Reserved", 0x1021, "", 0, false},        {"Reserved", 0x1022, "", 0, false},
+        {"Output torque", 0x101D, "0.1", 0, true, ""}, {"Bus voltage", 0x1002, "0.1", 0, false, ""},
+        {"Output torque", 0x101E, "0.1", 0, true, ""}, {"Reserved", 0x1020, "", 0, false, ""},
+        {"Reserved", 0x1021, "", 0, false, ""},        {"Reserved", 0x1022, "", 0, false, ""},
     };
     EXPECT_EQ(monitor_choice_names(list),
               (std::vector<std::string> {"Output torque (0x101D)", "Bus voltage", "Output torque (0x101E)",

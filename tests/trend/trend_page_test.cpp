@@ -217,11 +217,15 @@ TEST_F(TrendPageTest, TwoItemsOfOneNameAreTwoColumnsWithTheirRegisters)
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    char heads[80];
-    std::snprintf(heads, sizeof heads, ",Output torque (0x%04X),Output torque (0x%04X)",
-                  unsigned(ZOLT_data_main.ZOLT_display[torque[0]].Addr), unsigned(ZOLT_data_main.ZOLT_display[torque[1]].Addr));
-    EXPECT_TRUE(lines[0].endsWith(heads)) << lines[0].toStdString();
+    auto head = [](const ZOLT_display& item) {
+        char text[40];
+        std::snprintf(text, sizeof text, "Output torque (0x%04X)", unsigned(item.Addr));
+        return item.unit.empty() ? std::string(text) : std::string(text) + " [" + item.unit + "]";
+    };
+    const std::string heads = "," + head(ZOLT_data_main.ZOLT_display[torque[0]]) + "," + head(ZOLT_data_main.ZOLT_display[torque[1]]);
+    EXPECT_TRUE(lines[0].endsWith(heads.c_str())) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",12.5,13.5")) << lines[1].toStdString();
+}
 
 TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
 {
