@@ -10,7 +10,9 @@
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -114,4 +116,22 @@ inline void forget_recent_entries()
 {
     QSettings(QStringLiteral("ZOLT"), QStringLiteral("zolt")).remove(QStringLiteral("link/recent_tcp_ports"));
     list_recent_tcp_ports();
+}
+
+// Connects the tool, through the port dialog as a user does, to the simulated drive as EVRO,
+// slave 1 at the second rate of the list, and waits for the switch to finish.
+inline bool connect_to_simulated_evro()
+{
+    QComboBox* port = setform_selectors.port;
+    const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
+    if (simulated < 0)
+        return false;
+    port->setCurrentIndex(simulated);
+    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
+    setform_selectors.slave->setCurrentIndex(0);
+    setform_selectors.baud->setCurrentIndex(1);
+    show_port_settings();
+    const std::shared_ptr<ModbusConnection> before = current_client();
+    btn_setform_OK->click();
+    return wait_for_switch(before);
 }

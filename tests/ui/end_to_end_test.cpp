@@ -37,18 +37,7 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     mainForm->show();
     Gui_page_SetVisitble(1);
 
-    QComboBox* port = setform_selectors.port;
-    const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
-    ASSERT_GE(simulated, 0);
-    port->setCurrentIndex(simulated);
-    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
-    setform_selectors.slave->setCurrentIndex(0);
-    setform_selectors.baud->setCurrentIndex(1);
-
-    show_port_settings();
-    const std::shared_ptr<ModbusConnection> before = current_client();
-    btn_setform_OK->click();
-    ASSERT_TRUE(wait_for_switch(before));
+    ASSERT_TRUE(connect_to_simulated_evro());
     const std::shared_ptr<ModbusConnection> link = current_client();
     ASSERT_TRUE(link->is_open());
     ASSERT_NE(simulated_port.sim(), nullptr);
@@ -116,7 +105,7 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     }));
     EXPECT_EQ(editSpeed->text(), QStringLiteral("0"));
 
-    port->setCurrentIndex(0);
+    setform_selectors.port->setCurrentIndex(0);
 }
 
 } // namespace

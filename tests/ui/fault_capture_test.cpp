@@ -24,17 +24,7 @@ TEST(FaultCapture, ATripOfTheSimulatedDriveIsSavedWithTheSamplesBeforeAndAfterIt
     ensure_windows();
     mainForm->show();
     Gui_page_SetVisitble(1);
-    QComboBox* port = setform_selectors.port;
-    const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
-    ASSERT_GE(simulated, 0);
-    port->setCurrentIndex(simulated);
-    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
-    setform_selectors.slave->setCurrentIndex(0);
-    setform_selectors.baud->setCurrentIndex(1);
-    show_port_settings();
-    const std::shared_ptr<ModbusConnection> before = current_client();
-    btn_setform_OK->click();
-    ASSERT_TRUE(wait_for_switch(before));
+    ASSERT_TRUE(connect_to_simulated_evro());
     ASSERT_NE(simulated_port.sim(), nullptr);
     DriveSimulator& sim = *simulated_port.sim();
 
@@ -77,7 +67,7 @@ TEST(FaultCapture, ATripOfTheSimulatedDriveIsSavedWithTheSamplesBeforeAndAfterIt
     page->set_capture(false, dir.path());
     sim.raise_fault(0);
     Gui_page_SetVisitble(1);
-    port->setCurrentIndex(0);
+    setform_selectors.port->setCurrentIndex(0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "scan/gui_find_drive.h"
 #include "sim/drive_simulator.h"
 #include "message_box_catcher.h"
+#include "pty_pair.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -115,13 +116,7 @@ TEST_F(FindDriveTest, ADriveAnsweringAtSeveralParitiesIsOneRow)
 // was last connected to it with, and the port dialog then names the same port item.
 TEST_F(FindDriveTest, FindsTheSimulatedDriveTheToolProvides)
 {
-    Modbusinis last_connected;
-    last_connected.Address = "SIM";
-    last_connected.BaudRate = 19200;
-    last_connected.DataBits = 8;
-    last_connected.Parity = "N";
-    last_connected.StopBits = 1;
-    last_connected.InverterAddress = 2;
+    const Modbusinis last_connected = line_settings_for("SIM", 19200, 8, "N", 1, 2);
     const Modbusinis before = [&] {
         std::lock_guard lock(shared_state_lock());
         return std::exchange(Modbusini, last_connected);
@@ -184,14 +179,7 @@ class ToolConnection {
 public:
     explicit ToolConnection(const std::string& path)
     {
-        Modbusinis settings;
-        settings.Address = path;
-        settings.BaudRate = 19200;
-        settings.DataBits = 8;
-        settings.Parity = "N";
-        settings.StopBits = 1;
-        settings.InverterAddress = 7;
-        link = std::make_shared<ModbusConnection>(settings);
+        link = std::make_shared<ModbusConnection>(line_settings_for(path, 19200, 8, "N", 1, 7));
         if (auto error = link->open())
             ADD_FAILURE() << error->message();
         std::lock_guard lock(shared_state_lock());
