@@ -253,7 +253,7 @@ std::optional<ScanFind> probe(ModbusConnection& link, const ScanSetting& setting
 
 // Asks every slave of the plan at one setting. False when the scan ends here: cancelled, or
 // stopped at its first find.
-bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSetting& setting,
+bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSetting& setting, size_t total,
                   const ScanCallbacks& callbacks, ScanResult& result)
 {
     for (int slave : plan.slaves) {
@@ -262,7 +262,7 @@ bool probe_slaves(ModbusConnection& link, const ScanPlan& plan, const ScanSettin
             return false;
         }
         if (callbacks.progress)
-            callbacks.progress(result.probes, plan.probes(), setting, slave);
+            callbacks.progress(result.probes, total, setting, slave);
         ++result.probes;
         if (auto find = probe(link, setting, slave)) {
             result.finds.push_back(*find);
@@ -292,6 +292,7 @@ void probe_settings(const ScanPlan& plan, const std::string& line, const ScanCal
     // carry the plan's first setting.
     if (is_tcp_port_name(plan.port))
         settings = {settings.empty() ? ScanSetting {} : settings.front()};
+    const size_t total = plan.probes();
     size_t reported = 0;
     for (size_t i = 0; i < settings.size(); ++i) {
         // Baud rates are outermost: a new rate cannot add to the drives found so far.
@@ -302,7 +303,7 @@ void probe_settings(const ScanPlan& plan, const std::string& line, const ScanCal
             result.error = failed->text;
             break;
         }
-        if (!probe_slaves(link, plan, settings[i], callbacks, result))
+        if (!probe_slaves(link, plan, settings[i], total, callbacks, result))
             break;
     }
     report_complete_drives(result, callbacks, reported);
