@@ -2,6 +2,7 @@
 
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
+#include "link/modbus.h"
 
 #include <qcustomplot.h>
 
@@ -258,14 +259,18 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     plot_->plotLayout()->setRowStretchFactor(1, 0.001);
     plot_->legend->setBorderPen(Qt::NoPen);
     for (int i = 0; i < kTrendSeries; ++i) {
-        // Scales alternate between the left and the right side.
-        QCPAxis* own = i == 0 ? plot_->yAxis : plot_->axisRect()->addAxis(i % 2 ? QCPAxis::atRight : QCPAxis::atLeft);
-        own->setBasePen(QPen(kColors[size_t(i)]));
-        own->setTickPen(QPen(kColors[size_t(i)]));
-        own->setSubTickPen(QPen(kColors[size_t(i)]));
-        own->setTickLabelColor(kColors[size_t(i)]);
-        own->setLabelColor(kColors[size_t(i)]);
-        axes_[size_t(i)] = own;
+        for (int side = 0; side < 2; ++side) {
+            QCPAxis* own = i == 0 ? plot_->yAxis
+                                  : plot_->axisRect()->addAxis(side == 0 ? QCPAxis::atLeft : QCPAxis::atRight);
+            own->setBasePen(QPen(kColors[size_t(i)]));
+            own->setTickPen(QPen(kColors[size_t(i)]));
+            own->setSubTickPen(QPen(kColors[size_t(i)]));
+            own->setTickLabelColor(kColors[size_t(i)]);
+            own->setLabelColor(kColors[size_t(i)]);
+            own->setVisible(false);
+            side_axes_[size_t(i)][size_t(side)] = own;
+        }
+        axes_[size_t(i)] = side_axes_[size_t(i)][0];
         QCPGraph* g = plot_->addGraph(plot_->xAxis, plot_->yAxis);
         g->setPen(QPen(kColors[size_t(i)], 1));
         g->setName(shows_[size_t(i)]->text());
@@ -301,6 +306,15 @@ TrendPage::~TrendPage()
         capture_armed_anywhere = false;
 }
 
+const std::array<TrendSeriesInfo, kTrendSeries>& TrendPage::series_for(const PollSample& sample)
+{
+    const auto& list = ZOLT_data_main.ZOLT_display;
+    if (!series_choice_ || series_choice_->items != sample.items || series_choice_->list != list.data()
+        || series_choice_->list_size != list.size() || series_choice_->model != ZOLT_data_main.ZOLT_model_name)
+        series_choice_ = SeriesChoice {sample.items, ZOLT_data_main.ZOLT_model_name, list.data(), list.size(), series_of(sample)};
+    return series_choice_->series;
+}
+
 void TrendPage::take_sample(const PollSample& sample)
 {
     TrendRow row;
@@ -308,7 +322,7 @@ void TrendPage::take_sample(const PollSample& sample)
     row.values[0] = sample.frequency_hz;
     for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
         row.values[slot + 1] = sample.monitors[slot];
-    if (const unsigned changed = recorder_.add(row, series_of(sample)))
+    if (const unsigned changed = recorder_.add(row, series_for(sample)))
         apply_series_info(changed);
     if (recording())
         record(row);
@@ -439,7 +453,8 @@ void TrendPage::apply_series_info(unsigned changed)
         shows_[size_t(i)]->setText(caption);
         graphs_[size_t(i)]->setName(caption);
         graphs_[size_t(i)]->data()->clear();
-        axes_[size_t(i)]->setLabel(QString::fromStdString(info.unit.empty() ? info.name : info.unit));
+        for (QCPAxis* axis : side_axes_[size_t(i)])
+            axis->setLabel(QString::fromStdString(info.unit.empty() ? info.name : info.unit));
     }
     arrange_axes();
 }
@@ -457,6 +472,9 @@ void TrendPage::refill_lines()
             continue;
         }
         const TrendLine line = recorder_.line(i, x.lower, x.upper, columns);
+        // A line with more points than pixel columns is an envelope of tall strokes: smoothing
+        // its edges shows nothing but costs most of the redraw. Sparse lines stay smooth.
+        g->setAntialiased(line.keys.size() <= size_t(columns));
         g->setData(QVector<double>(line.keys.begin(), line.keys.end()),
                    QVector<double>(line.values.begin(), line.values.end()), true);
     }
@@ -523,6 +541,25 @@ void TrendPage::arrange_axes()
         }
     }
     std::array<bool, kTrendSeries> used {};
+    for (int i = 0; i < kTrendSeries; ++i)
+        if (shown[size_t(i)])
+            used[size_t(axis_of[size_t(i)])] = true;
+    // The scales in use take the right and the left side in turn after the shared scale (series
+    // 0's, always on the left), so a second unit is always on the other side.
+    int placed = 1;
+    for (int a = 0; a < kTrendSeries; ++a) {
+        const size_t side = a == 0 ? 0 : size_t(placed % 2);
+        if (a != 0 && used[size_t(a)])
+            ++placed;
+        for (QCPAxis* axis : side_axes_[size_t(a)])
+            if (a != 0)
+                axis->setVisible(false);
+        QCPAxis* chosen = side_axes_[size_t(a)][side];
+        if (chosen != axes_[size_t(a)])
+            chosen->setRange(axes_[size_t(a)]->range());
+        axes_[size_t(a)] = chosen;
+        axes_[size_t(a)]->setVisible(a == 0 || used[size_t(a)]);
+    }
     for (int i = 0; i < kTrendSeries; ++i) {
         QCPGraph* g = graphs_[size_t(i)];
         shows_[size_t(i)]->setEnabled(i == 0 || !recorder_.series()[size_t(i)].name.empty());
@@ -532,11 +569,7 @@ void TrendPage::arrange_axes()
         else
             g->removeFromLegend();
         g->setValueAxis(axes_[size_t(axis_of[size_t(i)])]);
-        if (shown[size_t(i)])
-            used[size_t(axis_of[size_t(i)])] = true;
     }
-    for (int a = 1; a < kTrendSeries; ++a)
-        axes_[size_t(a)]->setVisible(used[size_t(a)]);
     const bool one_scale = scales_ == Scales::Shared;
     plot_->yAxis->setLabel(one_scale ? QString() : QStringLiteral("Hz"));
     const QColor shared_color = one_scale ? QColor(Qt::black) : kColors[0];
@@ -644,17 +677,27 @@ QString TrendPage::export_csv(const QString& path) const
     return {};
 }
 
-QString TrendPage::export_png(const QString& path) const
+QString TrendPage::picture_title() const
 {
-    // A title line over the plot: the model and the time range shown (the units are on the
+    // The model, the drive's port and address, and the time range shown (the units are on the
     // scales and in the legend).
     const QCPRange x = plot_->xAxis->range();
     auto time_text = [](double s) {
         return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     };
-    auto* title = new QCPTextElement(plot_, QStringLiteral("%1   %2 – %3")
-                                                 .arg(QString::fromStdString(ZOLT_data_main.ZOLT_model_name),
-                                                      time_text(x.lower), time_text(x.upper)));
+    QString drive = QString::fromStdString(ZOLT_data_main.ZOLT_model_name);
+    if (const auto link = current_client()) {
+        const Modbusinis& at = link->settings();
+        drive += QStringLiteral("   %1 %2 %3")
+                     .arg(QString::fromStdString(at.Address), link->is_tcp() ? QStringLiteral("unit") : QStringLiteral("slave"))
+                     .arg(at.InverterAddress);
+    }
+    return QStringLiteral("%1   %2 – %3").arg(drive, time_text(x.lower), time_text(x.upper));
+}
+
+QString TrendPage::export_png(const QString& path) const
+{
+    auto* title = new QCPTextElement(plot_, picture_title());
     plot_->plotLayout()->insertRow(0);
     plot_->plotLayout()->addElement(0, 0, title);
     const bool saved = plot_->savePng(path, plot_->width(), plot_->height());

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -53,6 +55,8 @@ public:
     // Exports; return an error text, or an empty string on success.
     QString export_csv(const QString& path) const;
     QString export_png(const QString& path) const;
+    // The title line of an exported picture.
+    QString picture_title() const;
 
     // Record…: every sample from now on goes to a CSV file (the columns of the export) until
     // Stop. Returns an error text, or an empty string on success.
@@ -89,9 +93,23 @@ private:
     void save_capture(const FaultCaptureSpan& span);
 
     TrendRecorder recorder_;
+    // The series named for the last sample's choice of items: names are worked out again only
+    // when the choice or the model changes, not for every sample.
+    struct SeriesChoice {
+        std::array<std::optional<int>, 6> items {};
+        std::string model;
+        const void* list = nullptr;
+        size_t list_size = 0;
+        std::array<TrendSeriesInfo, kTrendSeries> series {};
+    };
+    std::optional<SeriesChoice> series_choice_;
+    const std::array<TrendSeriesInfo, kTrendSeries>& series_for(const PollSample& sample);
     QCustomPlot* plot_ = nullptr;
     std::array<QCPGraph*, kTrendSeries> graphs_ {};
     std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
+    // Every scale but the shared one exists on both sides; the scales in use alternate between
+    // left and right in series order, whichever series they belong to.
+    std::array<std::array<QCPAxis*, 2>, kTrendSeries> side_axes_ {};
     std::array<QCheckBox*, kTrendSeries> shows_ {};
     QComboBox* scales_box_ = nullptr;
     QComboBox* window_box_ = nullptr;

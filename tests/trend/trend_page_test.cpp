@@ -189,6 +189,10 @@ TEST_F(TrendPageTest, ExportsWriteTheSamplesAndThePictureAndReportBadPaths)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), page->plot()->size());
     EXPECT_EQ(page->plot()->plotLayout()->rowCount(), 2) << "the title line is there for the picture only";
+    const QString newest = QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround(page->plot()->xAxis->range().upper * 1000))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_TRUE(page->picture_title().startsWith(QStringLiteral("EVRO"))) << page->picture_title().toStdString();
+    EXPECT_TRUE(page->picture_title().endsWith(newest)) << page->picture_title().toStdString();
 
     EXPECT_FALSE(page->export_csv(dir.filePath(QStringLiteral("missing/dir/trend.csv"))).isEmpty());
     EXPECT_FALSE(page->export_png(dir.filePath(QStringLiteral("missing/dir/trend.png"))).isEmpty());
@@ -306,7 +310,7 @@ TEST_F(TrendPageTest, AFaultSavesTheSpanAroundItAndRecordingGoesOn)
 }
 
 // Frequency and the running frequency in a slot (Hz) share one scale; bus voltage (V) has its
-// own.
+// own, on the side the Hz scale leaves free.
 TEST_F(TrendPageTest, SeriesOfOneUnitShareAScaleAndOtherUnitsGetTheirOwn)
 {
     auto item_named = [](const char* name) {
@@ -327,6 +331,8 @@ TEST_F(TrendPageTest, SeriesOfOneUnitShareAScaleAndOtherUnitsGetTheirOwn)
     EXPECT_NE(page->graph(2)->valueAxis(), page->graph(0)->valueAxis());
     EXPECT_EQ(page->graph(2)->valueAxis()->label(), QStringLiteral("V"));
     EXPECT_TRUE(page->graph(2)->valueAxis()->visible());
+    EXPECT_EQ(page->graph(0)->valueAxis()->axisType(), QCPAxis::atLeft);
+    EXPECT_EQ(page->graph(2)->valueAxis()->axisType(), QCPAxis::atRight);
 }
 
 TEST_F(TrendPageTest, TheReadoutClearsWhenTheMouseLeavesThePlot)
