@@ -42,8 +42,7 @@ FileWriter text_writer(std::string text)
     };
 }
 
-std::variant<QString, QString> publish_new_file(const QString& dir, const QString& stem, const QString& ext,
-                                                const FileWriter& write)
+PublishedFile publish_new_file(const QString& dir, const QString& stem, const QString& ext, const FileWriter& write)
 {
     // A name no other writer uses: the process id and a count within the process.
     static std::atomic<unsigned> written {0};
@@ -54,7 +53,7 @@ std::variant<QString, QString> publish_new_file(const QString& dir, const QStrin
     QString error;
     if (!write(temporary, &error)) {
         QFile::remove(temporary);
-        return QStringLiteral("could not write in '%1': %2").arg(dir, error);
+        return {{}, QStringLiteral("could not write in '%1': %2").arg(dir, error)};
     }
     // QFile::rename refuses a name that is taken (on Linux the rename itself refuses to replace
     // a file), so a name an earlier backup has is passed over.
@@ -64,17 +63,17 @@ std::variant<QString, QString> publish_new_file(const QString& dir, const QStrin
         const QString target = QDir(dir).filePath(name);
         QFile file(temporary);
         if (file.rename(target))
-            return target;
+            return {target, {}};
         if (!QFileInfo::exists(target)) {
             const QString reason = file.errorString();
             QFile::remove(temporary);
-            return QStringLiteral("could not name the file '%1': %2").arg(target, reason);
+            return {{}, QStringLiteral("could not name the file '%1': %2").arg(target, reason)};
         }
     }
     QFile::remove(temporary);
-    return QStringLiteral("could not name the file: '%1' and %2 more names are taken")
-        .arg(QDir(dir).filePath(stem + ext))
-        .arg(kMostNamesTried - 1);
+    return {{}, QStringLiteral("could not name the file: '%1' and %2 more names are taken")
+                    .arg(QDir(dir).filePath(stem + ext))
+                    .arg(kMostNamesTried - 1)};
 }
 
 std::optional<QString> newest_backup(const QString& folder)

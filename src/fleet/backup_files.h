@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
 // The time in UTC as file names carry it, sortable as text: "20261215T181500Z".
 std::string backup_stamp(std::chrono::system_clock::time_point time);
@@ -20,8 +19,11 @@ using FileWriter = std::function<bool(const QString& path, QString* error)>;
 // backups in one second), dir/STEM-2.EXT, dir/STEM-3.EXT and so on. The file is written under a
 // hidden temporary name and then given its name only where no file has it, so it appears
 // complete or not at all and never replaces a file. Gives the reason when it cannot.
-std::variant<QString, QString> publish_new_file(const QString& dir, const QString& stem, const QString& ext,
-                                                const FileWriter& write);
+struct PublishedFile {
+    QString path;   // the file written; empty when none was
+    QString error;  // why not
+};
+PublishedFile publish_new_file(const QString& dir, const QString& stem, const QString& ext, const FileWriter& write);
 
 // A FileWriter for text.
 FileWriter text_writer(std::string text);

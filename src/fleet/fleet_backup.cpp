@@ -106,9 +106,9 @@ DriveBackup back_up_drive(const InventoryDrive& drive, ModbusConnection& link, c
     const auto published =
         publish_new_file(folder, QString::fromStdString(backup_stamp(read_at)), QStringLiteral(".txt"),
                          [&](const QString& path, QString* error) { return save_param_file(path, rows, error); });
-    if (const auto* error = std::get_if<1>(&published))
-        return done(error->toStdString());
-    result.file = std::get<0>(published);
+    if (published.path.isEmpty())
+        return done(published.error.toStdString());
+    result.file = published.path;
     return done({});
 }
 

@@ -98,12 +98,21 @@ protected:
     {
         return QDir(QDir(out).filePath(name)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    // The newest summary CSV's text.
-    QByteArray summary_text() const
+    // Runs zolt-cli backup with the inventory, the output folder and --block 12; keeps the path
+    // of the summary it names.
+    CliRun backup(QStringList more = {})
     {
-        const QStringList summaries = QDir(out).entryList({"backup-*.csv"}, QDir::Files, QDir::Name);
-        return summaries.isEmpty() ? QByteArray() : read_file(QDir(out).filePath(summaries.back()));
+        CliRun r = zolt_cli(args(std::move(more)));
+        take_summary_path(r.out);
+        return r;
     }
+    void take_summary_path(const QByteArray& out)
+    {
+        const QRegularExpressionMatch m = QRegularExpression("summary in (.*)\n").match(QString::fromUtf8(out));
+        summary_path = m.hasMatch() ? m.captured(1) : QString();
+    }
+    // The last run's summary CSV.
+    QByteArray summary_text() const { return summary_path.isEmpty() ? QByteArray() : read_file(summary_path); }
     // Its records, header first, read as a spreadsheet would read them.
     std::vector<std::vector<std::string>> summary() const
     {
@@ -118,6 +127,7 @@ protected:
     }
     QTemporaryDir dir;
     QString inventory, out;
+    QString summary_path;
 };
 
 // Three gateways of three drives each: with --jobs 3 the lines are read at the same time (at some
@@ -150,6 +160,7 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
             ASSERT_LT(samples.size(), 600000u) << "zolt-cli backup did not finish";
         }
         const QByteArray stdout_text = p.readAllStandardOutput();
+        take_summary_path(stdout_text);
         ASSERT_EQ(p.exitCode(), 0) << stdout_text.toStdString() << p.readAllStandardError().right(2000).toStdString();
 
         size_t most_in_progress = 0;
@@ -200,7 +211,7 @@ TEST_F(CliBackup, DrivesOfOneLineRunOneAfterAnotherInInventoryOrder)
     ASSERT_TRUE(QFile::link(QString::fromStdString(line->device_path()), link));
     write_inventory(inventory_row("six", line->device_path(), 6) + inventory_row("two", link.toStdString(), 2)
                     + inventory_row("four", line->device_path(), 4));
-    const CliRun r = zolt_cli(args());
+    const CliRun r = backup();
     ASSERT_EQ(r.status, 0) << r.out.toStdString() << r.err.right(2000).toStdString();
     EXPECT_TRUE(r.err.contains("backup: 3 drives on 1 line, 1 at a time")) << r.err.left(300).toStdString();
 
@@ -225,7 +236,7 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
     int refused_port = 0;
     const std::string refused = refused_port_name(refused_port);
     write_inventory(inventory_row("failing", failing->device_path(), 1) + inventory_row("good", good->device_path(), 1));
-    ASSERT_EQ(zolt_cli(args()).status, 0);
+    ASSERT_EQ(backup().status, 0);
     const QStringList earlier = files_of("failing");
     ASSERT_EQ(earlier.size(), 1);
     const QByteArray earlier_bytes = read_file(QDir(out).filePath("failing/" + earlier.front()));
@@ -237,7 +248,7 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
     failing->set_silent_for({parameter_address(silent)});
     write_inventory(inventory_row("failing", failing->device_path(), 1) + inventory_row("good", good->device_path(), 1)
                     + inventory_row("gone", refused, 1));
-    const CliRun r = zolt_cli(args());
+    const CliRun r = backup();
     EXPECT_EQ(r.status, 1) << r.out.toStdString();
     EXPECT_EQ(files_of("failing"), earlier);
     EXPECT_EQ(read_file(QDir(out).filePath("failing/" + earlier.front())), earlier_bytes);
@@ -249,7 +260,7 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
     EXPECT_TRUE(r.out.contains(QByteArray::fromStdString("failing: " + failed_status + " (625 of 626 parameters in ")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QByteArray::fromStdString("gone: " + gone_status))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("2 of 3 drives backed up")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("1 of 3 drives backed up")) << r.out.toStdString();
 
     const auto records = summary();
     ASSERT_EQ(records.size(), 4u) << summary_text().toStdString();
@@ -281,17 +292,17 @@ TEST_F(CliBackup, CountsTheRowsChangedSinceThePreviousBackup)
         return changed;
     };
 
-    ASSERT_EQ(zolt_cli(args()).status, 0);
+    ASSERT_EQ(backup().status, 0);
     EXPECT_EQ(changed_column(), (std::vector<std::string> {"changed", "first", "first"}));
     // A name with a comma and quotes is one quoted field.
     EXPECT_TRUE(summary_text().contains("\n\"Fan, \"\"north\"\"\",tcp://")) << summary_text().toStdString();
     EXPECT_EQ(summary().at(2).at(0), name);
     change(3);
-    ASSERT_EQ(zolt_cli(args()).status, 0);
+    ASSERT_EQ(backup().status, 0);
     EXPECT_EQ(changed_column(), (std::vector<std::string> {"changed", "0", "1"}));
     change(7);
     change(9);
-    const CliRun r = zolt_cli(args({"--changes"}));
+    const CliRun r = backup({"--changes"});
     ASSERT_EQ(r.status, 0) << r.out.toStdString();
     EXPECT_EQ(changed_column(), (std::vector<std::string> {"changed", "0", "2"}));
     EXPECT_EQ(files_of(QString::fromStdString(name)).size(), 3);

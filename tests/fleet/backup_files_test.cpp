@@ -28,9 +28,9 @@ TEST(BackupFiles, ANewFileNeverReplacesAnother)
     QTemporaryDir dir;
     const QDir folder(dir.path());
     auto publish = [&](const char* text) {
-        const auto result = publish_new_file(dir.path(), "20261215T181500Z", ".txt", text_writer(text));
-        EXPECT_EQ(result.index(), 0u) << std::get<1>(result).toStdString();
-        return result.index() == 0 ? QFileInfo(std::get<0>(result)).fileName() : QString();
+        const PublishedFile result = publish_new_file(dir.path(), "20261215T181500Z", ".txt", text_writer(text));
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        return QFileInfo(result.path).fileName();
     };
     EXPECT_EQ(publish("first"), "20261215T181500Z.txt");
     EXPECT_EQ(publish("second"), "20261215T181500Z-2.txt");
@@ -52,14 +52,15 @@ TEST(BackupFiles, AFailedWriteLeavesNoFile)
         *error = "disk full";
         return false;
     };
-    const auto result = publish_new_file(dir.path(), "20261215T181500Z", ".txt", half_then_fail);
-    ASSERT_EQ(result.index(), 1u);
-    EXPECT_TRUE(std::get<1>(result).contains("disk full")) << std::get<1>(result).toStdString();
+    const PublishedFile result = publish_new_file(dir.path(), "20261215T181500Z", ".txt", half_then_fail);
+    EXPECT_TRUE(result.path.isEmpty());
+    EXPECT_TRUE(result.error.contains("disk full")) << result.error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"20261215T181500Z.txt"});
     EXPECT_EQ(read_file(QDir(dir.path()).filePath("20261215T181500Z.txt")), "earlier");
 
-    const auto nowhere = publish_new_file(dir.filePath("missing"), "x", ".txt", text_writer("text"));
-    EXPECT_EQ(nowhere.index(), 1u);
+    const PublishedFile nowhere = publish_new_file(dir.filePath("missing"), "x", ".txt", text_writer("text"));
+    EXPECT_TRUE(nowhere.path.isEmpty());
+    EXPECT_FALSE(nowhere.error.isEmpty());
 }
 
 TEST(BackupFiles, TheNewestBackupIsTheLatestStampThenTheHighestCount)

@@ -100,13 +100,13 @@ int run_backup(int argc, char** argv)
                 std::printf("%s\t%s\n", drives[i].name.c_str(), diff_line(row).c_str());
     const auto summary = publish_new_file(options.out_dir, QString::fromStdString("backup-" + stamp),
                                           QStringLiteral(".csv"), text_writer(backup_summary_csv(drives, results)));
-    if (const auto* error = std::get_if<1>(&summary)) {
+    if (summary.path.isEmpty()) {
         std::printf("%zu of %zu drives backed up; the summary was not written\n", drives.size() - failed,
                     drives.size());
-        return verb_failure("backup", "summary: " + error->toStdString(), 1);
+        return verb_failure("backup", "summary: " + summary.error.toStdString(), 1);
     }
     std::printf("%zu of %zu drives backed up; summary in %s\n", drives.size() - failed, drives.size(),
-                qPrintable(std::get<0>(summary)));
+                qPrintable(summary.path));
     return failed == 0 ? 0 : 1;
 }
 
