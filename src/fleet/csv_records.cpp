@@ -12,6 +12,7 @@ namespace {
 struct CsvParse {
     std::vector<CsvRecord> records;
     CsvRecord current;
+    size_t line = 0;              // the line being fed
     bool at_record_start = true;  // the last line fed ended a record (or nothing was fed yet)
 };
 
@@ -29,6 +30,7 @@ void csv_records_end_record(int, void* data)
     if (!all_empty)
         parse.records.push_back(std::move(parse.current));
     parse.current = CsvRecord {};
+    parse.current.line = parse.line;
     parse.at_record_start = true;
 }
 
@@ -70,11 +72,14 @@ std::variant<std::vector<CsvRecord>, CsvError> read_csv_records(std::string_view
     size_t line_number = 0;
     size_t start = 0;
     while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        // A line ends with CR LF, LF or CR alone.
+        const size_t end = text.find_first_of("\r\n", start);
+        const size_t next = end == std::string_view::npos                               ? text.size()
+                          : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                             : end + 1;
         const std::string_view line = text.substr(start, next - start);
         start = next;
-        ++line_number;
+        parse.line = ++line_number;
         // Blank and comment lines are skipped only between records: inside a quoted field they
         // are part of its text.
         if (parse.at_record_start) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct CsvRecord {
-    size_t line = 0;  // the line (counted from 1) where the record starts
+    size_t line = 0;  // the line (counted from 1; lines end with CR LF, LF or CR) where the record starts
     std::vector<std::string> fields;  // unquoted fields without their surrounding blanks
 };
 

@@ -50,6 +50,9 @@ TEST(Inventory, ReadsTheFilesPeopleWrite)
         {"a spreadsheet export: byte order mark, spare empty columns, empty rows",
          "\xEF\xBB\xBFname,port,slave,model,,\r\n,,,,,\r\nx,/dev/ttyS0,1,BELTA,,\r\n,,,,,\r\n",
          {"x|/dev/ttyS0|1|BELTA|9600N81@3"}},
+        {"old line ends (CR alone) count lines as well",
+         "name,port,slave,model\r# a comment\r\rx,/dev/ttyS0,1,BELTA\ry,/dev/ttyS0,2,BELTA",
+         {"x|/dev/ttyS0|1|BELTA|9600N81@4", "y|/dev/ttyS0|2|BELTA|9600N81@5"}},
         {"a '#' that does not start a line is text",
          "name,port,slave,model\n\"#7\",/dev/ttyS0,1,EVRO\n", {"#7|/dev/ttyS0|1|EVRO|9600N81@2"}},
     };
