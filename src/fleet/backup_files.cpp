@@ -78,7 +78,8 @@ PublishedFile publish_new_file(const QString& dir, const QString& stem, const QS
 
 std::optional<QString> newest_backup(const QString& folder)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-(\\d{1,9}))?\\.txt$"));
+    // Made for each call: drives of several lines look for their backups at the same time.
+    const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-(\\d{1,9}))?\\.txt$"));
     std::optional<QString> newest;
     QString newest_stamp;
     long long newest_n = 0;
