@@ -35,6 +35,8 @@ public:
 
     void raise_fault(uint16_t code, Clock::time_point now);
     const ParamTable& params() const { return params_; }
+    // Gives the numeric parameters values of their own, seeded by seed (see ParamTable::vary).
+    void vary_parameters(uint16_t seed) { params_.vary(seed); }
 
 private:
     struct Monitor {

@@ -44,8 +44,14 @@ struct DriveSimulator::Impl {
     SimulatorOptions options;
     const ZOLT_data* model = nullptr;
 
-    mutable std::mutex mutex;  // guards registers, faults, log
-    std::unique_ptr<DriveRegisters> registers;
+    mutable std::mutex mutex;  // guards the drives' registers, faults, log
+    // One drive per slave address served, in the options' order.
+    struct SlaveDrive {
+        int slave = 0;
+        std::unique_ptr<DriveRegisters> registers;
+    };
+    std::vector<SlaveDrive> drives;
+    bool logging = true;  // off while the drives after the first carry out a broadcast
     FaultInjection faults;
     std::deque<SimRequest> log;    // the latest options.request_log_limit requests
     uint64_t received = 0;
@@ -79,8 +85,19 @@ struct DriveSimulator::Impl {
         return stop_requested;
     }
 
+    // The registers of the drive at this slave address; none when it is not served.
+    DriveRegisters* drive(int slave) const
+    {
+        for (const SlaveDrive& d : drives)
+            if (d.slave == slave)
+                return d.registers.get();
+        return nullptr;
+    }
+
     void record(SimRequest entry)
     {
+        if (!logging)
+            return;
         if (options.trace)
             Trace("slave", int(entry.slave), "function", int(entry.function), "address", hex4(entry.address),
                   entry.function == rtu::WriteSingleRegister ? "value" : "quantity", int(entry.value_or_quantity),
@@ -94,6 +111,8 @@ struct DriveSimulator::Impl {
     }
 
     Reply handle(std::span<const uint8_t> frame);
+    // One request as the drive with these registers sees it (none: no drive at its address).
+    Reply handle_for(DriveRegisters* registers, const rtu::Request& rq, std::span<const uint8_t> frame);
     // Waits until the answer to a request of request_bytes is due; false when stopped meanwhile.
     bool wait_to_answer(size_t request_bytes, const Reply& reply);
     void serve();
@@ -104,11 +123,24 @@ struct DriveSimulator::Impl {
 Reply DriveSimulator::Impl::handle(std::span<const uint8_t> frame)
 {
     const rtu::Request rq = rtu::decode(frame);
-    SimRequest entry {rq.slave, rq.function, rq.address, rq.value_or_quantity, "ok"};
     std::lock_guard lock(mutex);
+    if (rq.slave != 0)
+        return handle_for(drive(rq.slave), rq, frame);
+    // A broadcast is carried out by every drive on the line; the log shows it once.
+    logging = false;
+    for (size_t i = 1; i < drives.size(); ++i)
+        handle_for(drives[i].registers.get(), rq, frame);
+    logging = true;
+    return handle_for(drives.front().registers.get(), rq, frame);
+}
+
+Reply DriveSimulator::Impl::handle_for(DriveRegisters* registers, const rtu::Request& rq,
+                                       std::span<const uint8_t> frame)
+{
+    SimRequest entry {rq.slave, rq.function, rq.address, rq.value_or_quantity, "ok"};
     const auto now = Clock::now();
     const bool broadcast = rq.slave == 0;
-    if (!broadcast && rq.slave != options.slave) {
+    if (!registers) {
         entry.answer = "other slave";
         record(std::move(entry));
         return {};
@@ -293,9 +325,20 @@ DriveSimulator::DriveSimulator(SimulatorOptions options) : impl_(std::make_uniqu
 {
     impl_->options = std::move(options);
     impl_->model = impl_->options.catalogue ? impl_->options.catalogue : find_model(impl_->options.model);
-    if (impl_->model)
-        impl_->registers = std::make_unique<DriveRegisters>(
+    if (!impl_->model)
+        return;
+    std::vector<int> slaves = impl_->options.slaves;
+    if (slaves.empty())
+        slaves.push_back(impl_->options.slave);
+    for (int slave : slaves) {
+        if (impl_->drive(slave))
+            continue;
+        auto registers = std::make_unique<DriveRegisters>(
             *impl_->model, Clock::now(), static_cast<uint16_t>(std::clamp(impl_->options.max_block, 1, 125)));
+        if (!impl_->drives.empty())
+            registers->vary_parameters(static_cast<uint16_t>(slave));
+        impl_->drives.push_back({slave, std::move(registers)});
+    }
 }
 
 DriveSimulator::~DriveSimulator() { stop(); }
@@ -348,16 +391,40 @@ std::string DriveSimulator::device_path() const { return impl_->path; }
 std::optional<uint16_t> DriveSimulator::reg(uint16_t address) const
 {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->registers)
+    if (impl_->drives.empty())
         return std::nullopt;
-    return impl_->registers->peek(address, Clock::now());
+    return impl_->drives.front().registers->peek(address, Clock::now());
 }
 
 void DriveSimulator::set_reg(uint16_t address, uint16_t value)
 {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->registers)
-        impl_->registers->poke(address, value, Clock::now());
+    if (!impl_->drives.empty())
+        impl_->drives.front().registers->poke(address, value, Clock::now());
+}
+
+std::optional<uint16_t> DriveSimulator::slave_reg(int slave, uint16_t address) const
+{
+    std::lock_guard lock(impl_->mutex);
+    DriveRegisters* registers = impl_->drive(slave);
+    if (!registers)
+        return std::nullopt;
+    return registers->peek(address, Clock::now());
+}
+
+void DriveSimulator::set_slave_reg(int slave, uint16_t address, uint16_t value)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (DriveRegisters* registers = impl_->drive(slave))
+        registers->poke(address, value, Clock::now());
+}
+
+std::vector<int> DriveSimulator::slaves() const
+{
+    std::vector<int> served;
+    for (const Impl::SlaveDrive& d : impl_->drives)
+        served.push_back(d.slave);
+    return served;
 }
 
 void DriveSimulator::set_silent(bool silent)
@@ -405,8 +472,8 @@ void DriveSimulator::set_silent_for(std::vector<uint16_t> addresses)
 void DriveSimulator::raise_fault(uint16_t code)
 {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->registers)
-        impl_->registers->raise_fault(code, Clock::now());
+    if (!impl_->drives.empty())
+        impl_->drives.front().registers->raise_fault(code, Clock::now());
 }
 
 void DriveSimulator::clear_faults()
@@ -420,7 +487,7 @@ void DriveSimulator::drop_line() { stop(); }
 
 std::vector<uint8_t> DriveSimulator::answer(std::span<const uint8_t> frame)
 {
-    if (!impl_->registers)
+    if (impl_->drives.empty())
         return {};
     return impl_->handle(frame).bytes;
 }

@@ -10,6 +10,9 @@
 // at 10 Hz/s both ways; jog runs at 5 Hz; a fault code switches the output off and blocks
 // run commands until the fault-reset command.
 //
+// One simulator may serve several slave addresses on its line or TCP port, each a drive of its
+// own with its own registers; requests to other addresses go unanswered.
+//
 // Every member may be called from any thread while the simulator serves. The catalogue is
 // read once, when the simulator is constructed. start() after stop() or drop_line() serves
 // a new pseudo-terminal (a new device path) or listens again; the registers keep their values.
@@ -35,6 +38,11 @@ struct SimulatorOptions {
     std::string model = "EVRO";
     const ZOLT_data* catalogue = nullptr;  // when set, served instead of the named model's (tests)
     int slave = 1;
+    // The slave addresses served, each a drive of its own, in this order; empty serves `slave`
+    // alone. The first keeps the catalogue's starting values; every further one has its numeric
+    // parameters spread over their limits, seeded by its address, so that drives can be told
+    // apart. An address listed twice is served once.
+    std::vector<int> slaves {};
     int baud = 9600;
     char parity = 'N';         // 'N', 'E' or 'O': with parity a character takes 11 bits instead of 10
     int data_bits = 8;
@@ -60,8 +68,8 @@ struct SimRequest {
     uint16_t address = 0;
     uint16_t value_or_quantity = 0;
     // What the simulator did: "ok", "exception N", "silent" (fault injection), "other slave"
-    // (addressed to another slave, no answer), "broadcast" (slave 0: carried out, no answer),
-    // "bad frame" (bytes without a valid CRC, dropped), "other baud rate N" (the master set the
+    // (addressed to no slave served, no answer), "broadcast" (slave 0: carried out by every slave
+    // served, no answer; logged once), "bad frame" (bytes without a valid CRC, dropped), "other baud rate N" (the master set the
     // line to N baud, not the simulator's rate: no answer). Injected faults append ", wrong slave",
     // ", corrupt crc", ", delayed N ms".
     std::string answer;
@@ -88,8 +96,14 @@ public:
     // nothing for an address the drive does not have. set_reg stores without limit checks:
     // on 0x2000 it carries out the command, on 0x8000 it raises the fault, on a monitor or
     // the run status it replaces the live value, and an unknown address becomes a register.
+    // These act on the first slave served; slave_reg and set_slave_reg on the one named (nothing
+    // and no change for an address not served).
     std::optional<uint16_t> reg(uint16_t address) const;
     void set_reg(uint16_t address, uint16_t value);
+    std::optional<uint16_t> slave_reg(int slave, uint16_t address) const;
+    void set_slave_reg(int slave, uint16_t address, uint16_t value);
+    // The slave addresses served, in the order of the options.
+    std::vector<int> slaves() const;
 
     // Fault injection.
     void set_silent(bool silent);                            // answer nothing
@@ -99,7 +113,7 @@ public:
     void set_reply_delay(std::chrono::milliseconds delay);   // delay every answer
     void delay_next_reply(std::chrono::milliseconds delay);  // delay only the next answer
     void set_silent_for(std::vector<uint16_t> addresses);    // no answer for these registers
-    void raise_fault(uint16_t code);                         // fault code register; 0 clears
+    void raise_fault(uint16_t code);                         // fault code register of the first slave; 0 clears
     void clear_faults();                                     // line faults above off; the fault code stays
     void drop_line();                                        // close the pseudo-terminal (as stop())
 

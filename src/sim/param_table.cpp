@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -142,6 +143,31 @@ void ParamTable::add_free(uint16_t group, uint16_t serial, uint16_t value)
     params_[addr] = std::move(p);
     if (auto ram = ram_address(group, serial))
         ram_to_param_[*ram] = addr;
+}
+
+void ParamTable::vary(uint16_t seed)
+{
+    std::set<uint16_t> referenced;
+    for (const auto& [addr, p] : params_) {
+        if (auto ref = min_reference(p.min))
+            referenced.insert(ref->address);
+        if (auto ref = max_reference(p.max))
+            referenced.insert(ref->address);
+    }
+    for (auto& [addr, p] : params_) {
+        if (p.free || is_option_kind(p.types) || min_reference(p.min) || max_reference(p.max) || referenced.count(addr)
+            || p.max <= p.min)
+            continue;
+        // A well-mixed hash of address and seed picks the value within the limits.
+        uint32_t h = (uint32_t(addr) << 16) ^ seed;
+        h ^= h >> 16;
+        h *= 0x7feb352dU;
+        h ^= h >> 15;
+        h *= 0x846ca68bU;
+        h ^= h >> 16;
+        const int64_t span = int64_t(p.max) - int64_t(p.min) + 1;
+        p.value = static_cast<uint16_t>(int64_t(p.min) + int64_t(h % uint64_t(span)));
+    }
 }
 
 std::optional<uint8_t> ParamTable::write(uint16_t address, uint16_t value)

@@ -26,6 +26,11 @@ public:
     std::optional<uint8_t> write(uint16_t address, uint16_t value);
     // Adds a parameter that the catalogue lacks but the drive needs (no limits).
     void add_free(uint16_t group, uint16_t serial, uint16_t value);
+    // Spreads the numeric parameters over their limits, a value chosen by seed and address, so
+    // that several drives of one model hold values of their own. Option parameters, parameters
+    // whose limits refer to others and those that other limits refer to keep their values, so
+    // every value stays one the drive accepts.
+    void vary(uint16_t seed);
     size_t size() const { return params_.size(); }
 
 private:

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string lower(std::string_view text)
+std::string monitor_item_lower(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -48,7 +48,7 @@ std::optional<MonitorItem> find_monitor_item(const ZOLT_data& model, std::string
         error = "an empty item name";
         return std::nullopt;
     }
-    const std::string wanted = lower(text);
+    const std::string wanted = monitor_item_lower(text);
     if (wanted == "running frequency")
         return MonitorItem {"Running frequency", "Hz", model.ZOLT_RUN_HZ, "0.01"};
 
@@ -62,11 +62,11 @@ std::optional<MonitorItem> find_monitor_item(const ZOLT_data& model, std::string
     }
 
     for (const ZOLT_display& entry : model.ZOLT_display)
-        if (entry.Addr != 0 && lower(entry.Name) == wanted)
+        if (entry.Addr != 0 && monitor_item_lower(entry.Name) == wanted)
             return item_of(entry);
     const ZOLT_display* found = nullptr;
     for (const ZOLT_display& entry : model.ZOLT_display) {
-        if (entry.Addr == 0 || lower(entry.Name).find(wanted) == std::string::npos)
+        if (entry.Addr == 0 || monitor_item_lower(entry.Name).find(wanted) == std::string::npos)
             continue;
         if (found && found->Addr != entry.Addr) {
             error = "'" + std::string(text) + "' matches both '" + found->Name + "' and '" + entry.Name + "'";

@@ -32,12 +32,12 @@ public:
     {
         if (!std::isnan(previous_) && key - previous_ > TrendRecorder::kGapSeconds) {
             flush();
-            emit((previous_ + key) / 2, kNone);
+            put_point((previous_ + key) / 2, kNone);
         }
         previous_ = key;
         if (std::isnan(value)) {
             flush();
-            emit(key, kNone);
+            put_point(key, kNone);
             return;
         }
         const double column = std::floor((key - from_) / width_);
@@ -59,13 +59,13 @@ public:
             return;
         if (count_ <= 2) {
             for (int i = 0; i < count_; ++i)
-                emit(kept_[size_t(i)].key, kept_[size_t(i)].value);
+                put_point(kept_[size_t(i)].key, kept_[size_t(i)].value);
         } else if (low_.key <= high_.key) {
-            emit(low_.key, low_.value);
-            emit(high_.key, high_.value);
+            put_point(low_.key, low_.value);
+            put_point(high_.key, high_.value);
         } else {
-            emit(high_.key, high_.value);
-            emit(low_.key, low_.value);
+            put_point(high_.key, high_.value);
+            put_point(low_.key, low_.value);
         }
         count_ = 0;
     }
@@ -76,7 +76,7 @@ private:
         double value = 0;
     };
 
-    void emit(double key, double value)
+    void put_point(double key, double value)
     {
         // One break is enough where several missing values follow each other.
         if (std::isnan(value) && (out_.values.empty() || std::isnan(out_.values.back())))

@@ -10,7 +10,7 @@ namespace {
 
 TEST(CliUsage, EveryVerbsHelpNamesTheVerbNotTheProgramFile)
 {
-    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan"}) {
+    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan", "backup"}) {
         const CliRun r = zolt_cli({verb, "--help"}, 30000);
         EXPECT_EQ(r.status, 0) << verb;
         const QByteArray first_line = r.out.left(r.out.indexOf('\n'));
@@ -38,6 +38,8 @@ TEST(CliUsage, UsageErrorsExitTwoWithOneLineNamingTheProblem)
         {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "extra"}, "unexpected argument 'extra'"},
         {{"upload", "--port", "ttyX", "--model", "EVRO", "a.txt", "b.txt"}, "unexpected argument 'b.txt'"},
         {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "--slave", "abc"}, "--slave"},
+        {{"backup", "--inventory"}, "--inventory"},
+        {{"backup", "--inventory", "plant.csv", "--out", "backups", "--jobs", "many"}, "--jobs must be 1 to 64"},
     };
     for (const Case& c : cases) {
         const CliRun r = zolt_cli(c.args, 30000);

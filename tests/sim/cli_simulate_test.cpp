@@ -1,7 +1,10 @@
 // `zolt-cli simulate` as a process: ready line, link to the device, trace, clean exit.
 #include "rtu_master.h"
 
+#include "catalog/model_registry.h"
 #include "catalog/register_map.h"
+#include "link/modbus.h"
+#include "sim/drive_simulator.h"
 
 #include <modbus.h>
 
@@ -99,6 +102,45 @@ TEST(CliSimulate, ServesModbusTcpOnLoopbackAtAFreePort)
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// --slaves: one TCP port, one drive per address, each with the values an in-process simulator of
+// the same slave list has; other addresses get no answer.
+TEST(CliSimulate, ServesSeveralSlavesOnOnePort)
+{
+    ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
+    QProcess p;
+    p.start(ZoltCli, {"simulate", "--model", "EVRO", "--tcp", "0", "--slaves", "3,8", "--trace"});
+    ASSERT_TRUE(p.waitForStarted());
+    QString out;
+    ASSERT_TRUE(wait_for_line(p, out, "ready ")) << out.toStdString();
+    const std::string port_name = out.section('\n', 0, 0).section(' ', 1).toStdString();
+
+    DriveSimulator expected({.model = "EVRO", .slaves = {3, 8}});
+    const ZOLT_data& evro = *find_model("EVRO");
+    Modbusinis settings;
+    settings.Address = port_name;
+    ModbusConnection link(settings);
+    ASSERT_FALSE(link.open()) << port_name;
+    bool drives_differ = false;
+    for (const ZOLT_code& row : evro.ZOLT_code) {
+        if (row.FirstMenu)
+            continue;
+        const uint16_t address = parameter_address(row);
+        const ReadResult third = link.read_registers(3, address, 1), eighth = link.read_registers(8, address, 1);
+        ASSERT_TRUE(third.ok() && eighth.ok()) << std::hex << address;
+        EXPECT_EQ(third.values[0], *expected.slave_reg(3, address)) << std::hex << address;
+        EXPECT_EQ(eighth.values[0], *expected.slave_reg(8, address)) << std::hex << address;
+        drives_differ = drives_differ || third.values[0] != eighth.values[0];
+    }
+    EXPECT_TRUE(drives_differ) << "slaves 3 and 8 hold the same values";
+    EXPECT_FALSE(link.read_registers(1, reg::RunStatus, 1).ok());
+    link.close();
+    ASSERT_TRUE(wait_for_line(p, out, "slave 1 function 3 address 0x3000 quantity 1 -> other slave")) << out.toStdString();
+
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST(CliSimulate, RefusesBadArguments)
 {
     ASSERT_TRUE(QFileInfo::exists(ZoltCli)) << "build the zolt-cli target first";
@@ -116,6 +158,13 @@ TEST(CliSimulate, RefusesBadArguments)
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slave", "0"}, "--slave"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "0"}, "--max-block"},
         {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--max-block", "126"}, "--max-block"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "1,248"}, "--slaves takes"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "0,1"}, "--slaves takes"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "1,2,1"}, "--slaves takes"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "1,,2"}, "--slaves takes"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "1;2"}, "--slaves takes"},
+        {{"simulate", "--model", "EVRO", "--link", "/tmp/unused-link", "--slaves", "1,2", "--slave", "3"},
+         "not both"},
     };
     for (const auto& c : cases) {
         QProcess p;

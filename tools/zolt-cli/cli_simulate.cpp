@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <string>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,20 @@ std::optional<std::string> make_link(const std::string& link, const std::string&
     return std::nullopt;
 }
 
+// "1,2,3": slave addresses 1 to 247, each once; nothing when the text is not such a list.
+std::optional<std::vector<int>> slave_list(const QString& text)
+{
+    std::vector<int> slaves;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int slave = part.trimmed().toInt(&ok, 10);
+        if (!ok || slave < 1 || slave > 247 || std::find(slaves.begin(), slaves.end(), slave) != slaves.end())
+            return std::nullopt;
+        slaves.push_back(slave);
+    }
+    return slaves;
+}
+
 // What the simulated drive serves, and the faults it starts with.
 struct SimulatePlan {
     SimulatorOptions options;
@@ -58,6 +74,10 @@ struct SimulateOptions {
                             "PORT 0 takes a free port).",
                             "HOST:PORT"};
     QCommandLineOption slave {"slave", "Slave address (default 1).", "N", "1"};
+    QCommandLineOption slaves {"slaves",
+                               "Serve several slave addresses instead of --slave, each a drive of its own "
+                               "with values of its own (the first keeps the starting values), e.g. 1,2,3.",
+                               "LIST"};
     QCommandLineOption baud {"baud", "Baud rate for line timing (default 9600).", "B", "9600"};
     QCommandLineOption parity {"parity", "Parity N, E or O for line timing (default N).", "P", "N"};
     QCommandLineOption wire {"wire-time", "Delay each answer by the time the exchange takes on a real line."};
@@ -71,7 +91,7 @@ struct SimulateOptions {
     void add_to(QCommandLineParser& parser) const
     {
         parser.addOptions(
-            {model, link, tcp, slave, baud, parity, wire, block, trace, silent, fault, delay, exception});
+            {model, link, tcp, slave, slaves, baud, parity, wire, block, trace, silent, fault, delay, exception});
     }
 };
 
@@ -104,6 +124,15 @@ std::variant<SimulatePlan, int> read_simulate_plan(const QCommandLineParser& par
     };
     if (!number(o.slave, 1, 247, options.slave))
         return verb_failure("simulate", "--slave must be 1 to 247", 2);
+    if (parser.isSet(o.slaves)) {
+        if (parser.isSet(o.slave))
+            return verb_failure("simulate", "give --slave or --slaves, not both", 2);
+        const auto list = slave_list(parser.value(o.slaves));
+        if (!list)
+            return verb_failure("simulate", "--slaves takes addresses 1 to 247 separated by commas, each once, not '"
+                                    + parser.value(o.slaves).toStdString() + "'", 2);
+        options.slaves = *list;
+    }
     if (!number(o.baud, 50, 4000000, options.baud))
         return verb_failure("simulate", "--baud must be 50 to 4000000", 2);
     const auto parity = parity_letter(parser, o.parity);
@@ -166,7 +195,8 @@ int run_simulate(int argc, char** argv)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Serves a simulated drive of one catalogue model as a Modbus RTU slave on a "
-                                     "pseudo-terminal (--link), or over Modbus TCP (--tcp). Prints \"ready PATH\" "
+                                     "pseudo-terminal (--link), or over Modbus TCP (--tcp); with --slaves, several "
+                                     "drives on that one line or port. Prints \"ready PATH\" "
                                      "or \"ready tcp://HOST:PORT\" once it serves; runs until SIGINT or SIGTERM "
                                      "and then removes PATH.");
     parser.addHelpOption();
