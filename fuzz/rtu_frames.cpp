@@ -10,6 +10,7 @@
 #include "sim/drive_simulator.h"
 #include "modbus/rtu_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,8 +45,8 @@ std::vector<uint8_t> line_bytes(bool add_crcs, std::span<const uint8_t> bytes)
 }
 
 // The answer to a request frame must come from the addressed slave, carry a good CRC and
-// be the reply its function calls for: the values asked for, the echo of a write, or an
-// exception with a defined code.
+// be the reply its function calls for: the values asked for, the echo of a write (of a block
+// write: its address and quantity), or an exception with a defined code.
 void check_answer(std::span<const uint8_t> frame, const std::vector<uint8_t>& answer)
 {
     const rtu::Request rq = rtu::decode(frame);
@@ -61,6 +62,14 @@ void check_answer(std::span<const uint8_t> frame, const std::vector<uint8_t>& an
     if (answer[1] == (rq.function | 0x80)) {
         if (answer.size() != 5 || answer[2] < rtu::IllegalFunction || answer[2] > rtu::IllegalDataValue)
             fail("malformed exception answer", frame);
+        return;
+    }
+    if (rq.function == rtu::WriteMultipleRegisters) {
+        const size_t quantity = rq.value_or_quantity;
+        if (quantity < 1 || quantity > rtu::MaxWriteQuantity || frame.size() != 9 + 2 * quantity || frame[6] != 2 * quantity)
+            fail("a malformed block write was answered without an exception", frame);
+        if (answer.size() != 8 || !std::equal(answer.begin(), answer.begin() + 6, frame.begin()))
+            fail("a block write's answer does not echo its address and quantity", frame);
         return;
     }
     if (frame.size() != 8 || (rq.function != rtu::ReadHoldingRegisters && rq.function != rtu::WriteSingleRegister))

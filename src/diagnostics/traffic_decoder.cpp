@@ -36,9 +36,30 @@ std::optional<Unpacked> unpack(std::span<const uint8_t> frame, bool tcp)
     return Unpacked {frame[0], frame.subspan(1, frame.size() - 3)};
 }
 
-// "read 0x3000 ×1" or "write 0x2000 = 1"; nothing for a request this decoder does not know.
+// "write 0xF00A ×2 = 6000, 5000", the values of a long block cut after the first few; nothing
+// when the byte count does not fit the quantity.
+std::string block_write_text(std::span<const uint8_t> pdu)
+{
+    constexpr size_t kValuesShown = 8;
+    if (pdu.size() < 6)
+        return {};
+    const uint16_t quantity = word(pdu, 3);
+    if (pdu[5] != 2u * quantity || pdu.size() != 6u + pdu[5])
+        return {};
+    std::string text = "write " + hex4(word(pdu, 1)) + " \u00D7" + std::to_string(quantity) + " =";
+    for (size_t k = 0; k < quantity && k < kValuesShown; ++k)
+        text += (k ? ", " : " ") + std::to_string(word(pdu, 6 + 2 * k));
+    if (quantity > kValuesShown)
+        text += ", \u2026";
+    return text;
+}
+
+// "read 0x3000 ×1", "write 0x2000 = 1" or a block write; nothing for a request this decoder
+// does not know.
 std::string request_text(std::span<const uint8_t> pdu)
 {
+    if (!pdu.empty() && pdu[0] == rtu::WriteMultipleRegisters)
+        return block_write_text(pdu);
     if (pdu.size() != 5)
         return {};
     const uint16_t address = word(pdu, 1);
@@ -90,7 +111,8 @@ std::string decode_exchange(std::span<const uint8_t> request, std::span<const ui
     if (tcp && !failure.empty())
         return asked + " \u2192 " + std::string(failure);  // the header named another request
 
-    if (rq[0] == rtu::WriteSingleRegister) {
+    if (rq[0] == rtu::WriteSingleRegister || rq[0] == rtu::WriteMultipleRegisters) {
+        // The echo repeats the address and the value, or for a block write the quantity.
         if (an.size() != 5 || word(an, 1) != address || word(an, 3) != word(rq, 3))
             return asked + " \u2192 answer differs from the request";
         return asked;

@@ -1,5 +1,6 @@
 // Turns the frames of one exchange into text: the bytes in hex and one decoded line such as
-// "read 0x3000 ×1 → 3", "write 0x2000 = 1" or "exception 2 at 0xF00C".
+// "read 0x3000 ×1 → 3", "write 0x2000 = 1", "write 0xF00A ×2 = 6000, 5000" or
+// "exception 2 at 0xF00C".
 #pragma once
 
 #include <cstdint>

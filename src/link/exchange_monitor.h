@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-// One request as the master sent it (functions 3 and 6).
+// One request as the master sent it (functions 3, 6 and 16; for 16 the quantity).
 struct ExchangeRequest {
     uint8_t slave = 0;
     uint8_t function = 0;

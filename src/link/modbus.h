@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,19 +91,24 @@ public:
     bool is_open() const;
     const Modbusinis& settings() const;
 
-    // Function 3 and function 6. Slave addresses above 247 (and 0 for reads) and read quantities
-    // outside 1..125 are refused; on a connection that is not open both fail at once.
+    // Function 3, function 6 and function 16. Slave addresses above 247 (and 0 for reads), read
+    // quantities outside 1..125 and block writes of no value or more than 123 are refused; on a
+    // connection that is not open all fail at once.
     //
     // An answer is taken only for its own request. Whatever waits on the line is dropped before
     // each request. After an exchange that got no answer (its answer may still come, at any
     // time) and after bytes nobody asked for, the connection is unsure: a read then counts only
     // when two answers in a row agree with no byte following them, and otherwise fails.
     // An answer counts only when it fits its request: function, size, and on Modbus TCP the
-    // transaction id, protocol id 0 and unit id; a write's echo repeats the address and value.
+    // transaction id, protocol id 0 and unit id; a write's echo repeats the address and value,
+    // a block write's echo its start address and quantity (the values are not in it: a caller
+    // that needs them confirmed reads them back).
     // Quantity-1 answers all look alike, so a transfer proves its answers with line_mark() and
     // answers_proven_since().
     ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
+    // Writes values[k] to address + k with one request (function 16).
+    std::optional<ModbusError> write_registers(uint8_t slave, uint16_t address, std::span<const uint16_t> values);
 
     // A point in the line's history: the count of signs so far that an answer may have belonged
     // to another request (bytes nobody asked for, failed exchanges, answers that do not fit).

@@ -28,6 +28,7 @@ constexpr int kConfirmAttempts = 4;
 
 constexpr int kMaxSlave = 247;
 constexpr int kMaxReadQuantity = 125;
+constexpr size_t kMaxWriteQuantity = rtu::MaxWriteQuantity;
 
 ModbusError own_error(std::string text) { return ModbusError{0, std::move(text)}; }
 
@@ -110,6 +111,7 @@ struct ModbusConnection::Impl {
                                       const char* foreign, clock::time_point started);
     ReadResult read_once(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
+    std::optional<ModbusError> write_block_once(uint8_t slave, uint16_t address, std::span<const uint16_t> values);
 };
 
 // Settings that both transports share: no frame trace, no automatic recovery, and the time-out
@@ -329,6 +331,33 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
     return error;
 }
 
+// Function 16: the answer counts only when its echo repeats the slave, start address and quantity.
+std::optional<ModbusError> ModbusConnection::Impl::write_block_once(uint8_t slave, uint16_t address,
+                                                                    std::span<const uint16_t> values)
+{
+    const auto quantity = uint16_t(values.size());
+    std::vector<uint8_t> pdu {MODBUS_FC_WRITE_MULTIPLE_REGISTERS, uint8_t(address >> 8), uint8_t(address),
+                              uint8_t(quantity >> 8), uint8_t(quantity), uint8_t(2 * quantity)};
+    for (uint16_t value : values) {
+        pdu.push_back(uint8_t(value >> 8));
+        pdu.push_back(uint8_t(value));
+    }
+    const auto started = clock::now();
+    WireAnswer answer = transact(slave, pdu);
+    std::optional<ModbusError> error;
+    if (slave != 0) {  // a broadcast is never answered
+        error = settle(answer, modbus_check::check_write_multiple_answer(address, quantity, answer.pdu),
+                       "Block write not confirmed: ", started);
+        if (!error)
+            guard.bytes_behind_answer();
+    } else if (answer.code != 0) {
+        error = settle(answer, {}, "", started);
+    }
+    exchange_done(counters, {slave, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, address, quantity}, answer.code, {}, started,
+                  {answer.sent, answer.received, tcp});
+    return error;
+}
+
 ModbusConnection::ModbusConnection(Modbusinis settings, LinkTimeouts timeouts)
     : impl_(std::make_unique<Impl>(std::move(settings), timeouts))
 {
@@ -416,6 +445,24 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
     if (auto refused = impl_->before_request(slave))
         return refused;
     return impl_->write_once(slave, address, value);
+}
+
+std::optional<ModbusError> ModbusConnection::write_registers(uint8_t slave, uint16_t address,
+                                                             std::span<const uint16_t> values)
+{
+    if (slave > kMaxSlave)
+        return own_error("Invalid slave address " + std::to_string(slave) + " (0 to 247)");
+    if (values.empty() || values.size() > kMaxWriteQuantity)
+        return own_error("Invalid write quantity " + std::to_string(values.size()) + " (1 to " +
+                         std::to_string(kMaxWriteQuantity) + ")");
+    if (uint32_t(address) + values.size() > 0x10000)
+        return own_error("Block write beyond register 0xFFFF");
+    if (!impl_->open)
+        return own_error("Connection is not open");
+    std::lock_guard lock(impl_->exchange);
+    if (auto refused = impl_->before_request(slave))
+        return refused;
+    return impl_->write_block_once(slave, address, values);
 }
 
 uint64_t ModbusConnection::line_mark() const { return impl_->guard.events(); }

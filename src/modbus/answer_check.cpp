@@ -40,24 +40,40 @@ AnswerVerdict check_read_answer(uint16_t quantity, std::span<const uint8_t> pdu)
     return AnswerVerdict {AnswerVerdict::Fits, 0, {}};
 }
 
-AnswerVerdict check_write_answer(uint16_t address, uint16_t value, std::span<const uint8_t> pdu)
+namespace {
+
+// The echo of a write: its function, then two words that must repeat the request's.
+AnswerVerdict check_echo(uint8_t function, uint16_t address, uint16_t operand, const char* operand_name,
+                         std::span<const uint8_t> pdu)
 {
-    if (auto exception = exception_of(rtu::WriteSingleRegister, pdu))
+    if (auto exception = exception_of(function, pdu))
         return *exception;
     if (pdu.size() != 5)
         return foreign("echo of " + std::to_string(pdu.size()) + " bytes, not 5");
-    if (pdu[0] != rtu::WriteSingleRegister)
-        return foreign("echo of function " + std::to_string(pdu[0]) + ", not 6");
+    if (pdu[0] != function)
+        return foreign("echo of function " + std::to_string(pdu[0]) + ", not " + std::to_string(function));
     char text[96];
     if (word_at(pdu, 1) != address) {
         std::snprintf(text, sizeof text, "echo of address 0x%04X, not 0x%04X", word_at(pdu, 1), unsigned(address));
         return foreign(text);
     }
-    if (word_at(pdu, 3) != value) {
-        std::snprintf(text, sizeof text, "echo of value %u, not %u", word_at(pdu, 3), unsigned(value));
+    if (word_at(pdu, 3) != operand) {
+        std::snprintf(text, sizeof text, "echo of %s %u, not %u", operand_name, word_at(pdu, 3), unsigned(operand));
         return foreign(text);
     }
     return AnswerVerdict {AnswerVerdict::Fits, 0, {}};
+}
+
+} // namespace
+
+AnswerVerdict check_write_answer(uint16_t address, uint16_t value, std::span<const uint8_t> pdu)
+{
+    return check_echo(rtu::WriteSingleRegister, address, value, "value", pdu);
+}
+
+AnswerVerdict check_write_multiple_answer(uint16_t address, uint16_t quantity, std::span<const uint8_t> pdu)
+{
+    return check_echo(rtu::WriteMultipleRegisters, address, quantity, "quantity", pdu);
 }
 
 std::optional<std::string> mbap_answer_mismatch(uint16_t transaction, uint8_t unit, std::span<const uint8_t> header)

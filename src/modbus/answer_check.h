@@ -27,6 +27,9 @@ AnswerVerdict check_read_answer(uint16_t quantity, std::span<const uint8_t> pdu)
 // A single-register write (function 6) is answered by an echo of its address and value.
 AnswerVerdict check_write_answer(uint16_t address, uint16_t value, std::span<const uint8_t> pdu);
 
+// A multiple-register write (function 16) is answered by an echo of its start address and quantity.
+AnswerVerdict check_write_multiple_answer(uint16_t address, uint16_t quantity, std::span<const uint8_t> pdu);
+
 // The MBAP header (7 bytes) of a Modbus TCP answer: the transaction id and unit id of the request,
 // protocol id 0, and a length that counts the unit id and a PDU of 2 to 253 bytes. Returns what
 // differs, or nothing when the header fits.

@@ -87,6 +87,15 @@ std::vector<uint8_t> write_answer(uint8_t slave, uint16_t address, uint16_t valu
     return f;
 }
 
+std::vector<uint8_t> write_multiple_answer(uint8_t slave, uint16_t address, uint16_t quantity)
+{
+    std::vector<uint8_t> f {slave, WriteMultipleRegisters, static_cast<uint8_t>(address >> 8),
+                            static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(quantity >> 8),
+                            static_cast<uint8_t>(quantity & 0xFF)};
+    append_crc(f);
+    return f;
+}
+
 std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t code)
 {
     std::vector<uint8_t> f {slave, static_cast<uint8_t>(function | 0x80), code};
@@ -116,6 +125,34 @@ std::vector<uint8_t> read_request(uint8_t slave, uint16_t address, uint16_t quan
 std::vector<uint8_t> write_request(uint8_t slave, uint16_t address, uint16_t value)
 {
     return two_word_request(slave, WriteSingleRegister, address, value);
+}
+
+std::vector<uint8_t> write_multiple_request(uint8_t slave, uint16_t address, std::span<const uint16_t> values)
+{
+    const auto quantity = static_cast<uint16_t>(values.size());
+    std::vector<uint8_t> frame {slave, WriteMultipleRegisters, uint8_t(address >> 8), uint8_t(address),
+                                uint8_t(quantity >> 8), uint8_t(quantity), uint8_t(2 * quantity)};
+    for (uint16_t v : values) {
+        frame.push_back(uint8_t(v >> 8));
+        frame.push_back(uint8_t(v));
+    }
+    append_crc(frame);
+    return frame;
+}
+
+std::optional<std::vector<uint16_t>> write_multiple_values(std::span<const uint8_t> frame)
+{
+    constexpr size_t head = 7;  // slave, function, address, quantity, byte count
+    if (frame.size() < head + 2)
+        return std::nullopt;
+    const size_t quantity = size_t(frame[4]) << 8 | frame[5];
+    const size_t bytes = frame[6];
+    if (quantity == 0 || quantity > MaxWriteQuantity || bytes != 2 * quantity || frame.size() != head + bytes + 2)
+        return std::nullopt;
+    std::vector<uint16_t> values(quantity);
+    for (size_t k = 0; k < quantity; ++k)
+        values[k] = static_cast<uint16_t>(frame[head + 2 * k] << 8 | frame[head + 2 * k + 1]);
+    return values;
 }
 
 } // namespace rtu

@@ -12,6 +12,11 @@ namespace rtu {
 
 inline constexpr uint8_t ReadHoldingRegisters = 3;
 inline constexpr uint8_t WriteSingleRegister = 6;
+inline constexpr uint8_t WriteMultipleRegisters = 16;
+
+// Most registers one function-16 request carries: its byte count is one byte and the whole
+// frame must fit in 256 bytes.
+inline constexpr uint16_t MaxWriteQuantity = 123;
 
 inline constexpr uint8_t IllegalFunction = 1;
 inline constexpr uint8_t IllegalDataAddress = 2;
@@ -41,7 +46,7 @@ struct FoundRequest {
 };
 std::optional<FoundRequest> find_request(std::span<const uint8_t> buffer);
 
-// A request decoded from a frame whose CRC was checked. For functions 3 and 6 address and
+// A request decoded from a frame whose CRC was checked. For functions 3, 6 and 16 address and
 // value_or_quantity are the two words after the function code.
 struct Request {
     uint8_t slave = 0;
@@ -54,10 +59,17 @@ Request decode(std::span<const uint8_t> frame);
 // Requests, CRC included.
 std::vector<uint8_t> read_request(uint8_t slave, uint16_t address, uint16_t quantity);
 std::vector<uint8_t> write_request(uint8_t slave, uint16_t address, uint16_t value);
+std::vector<uint8_t> write_multiple_request(uint8_t slave, uint16_t address, std::span<const uint16_t> values);
+
+// The values a function-16 request frame (CRC included) carries: nothing when its quantity is
+// 0 or above MaxWriteQuantity, or when its byte count is not twice the quantity or not the
+// number of bytes that follow it.
+std::optional<std::vector<uint16_t>> write_multiple_values(std::span<const uint8_t> frame);
 
 // Answers, CRC included.
 std::vector<uint8_t> read_answer(uint8_t slave, std::span<const uint16_t> values);
 std::vector<uint8_t> write_answer(uint8_t slave, uint16_t address, uint16_t value);
+std::vector<uint8_t> write_multiple_answer(uint8_t slave, uint16_t address, uint16_t quantity);
 std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t code);
 
 } // namespace rtu

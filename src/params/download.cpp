@@ -20,8 +20,6 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-// Consecutive refused block reads after which the rest of a DownLoad reads one register at a time.
-constexpr int kRefusedBlocksLimit = 2;
 // A stretch of rows lasts at least this long, and long enough that the wait proving it costs
 // at most a fiftieth of the transfer's time.
 constexpr auto kShortestStretch = std::chrono::seconds(1);

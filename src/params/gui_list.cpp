@@ -243,7 +243,8 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     // Below Save: search, the transfer options, Compare and the last transfer's summary.
     new_search_box(side, 15, 414, 270);
     chk_Fast = new QCheckBox("Fast", side);
-    chk_Fast->setToolTip("DownLoad reads up to 12 consecutive parameters per request");
+    chk_Fast->setToolTip("DownLoad reads and UpLoad writes up to 12 consecutive parameters per request "
+                         "(UpLoad reads each such run back to check it)");
     chk_Fast->move(16, 450);
     chk_Fast->adjustSize();
     chk_ChangedOnly = new QCheckBox("Changed only", side);
@@ -413,6 +414,7 @@ void Gui_list_upload(QCheckBox* eeprom)
     UploadOptions options;
     options.eeprom = eeprom && eeprom->isChecked();
     options.changed_only = chk_ChangedOnly && chk_ChangedOnly->isChecked();
+    options.block_size = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
     if (options.changed_only) {
         const size_t unknown = choose_changed_rows(rows, false).unknown;
         if (unknown) {

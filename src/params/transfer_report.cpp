@@ -58,10 +58,14 @@ std::string transfer_summary_text(const std::string& verb, const TransferSummary
         text += ", " + std::to_string(s.failed) + " failed";
     text += s.cancelled ? ", then cancelled." : ".";
     if (s.blocks_abandoned)
-        text += " The drive refused block reads: the rest was read one parameter at a time.";
-    else if (s.blocks_refused)
+        text += reading ? " The drive refused block reads: the rest was read one parameter at a time."
+                        : " The drive refused block writes: the rest was written one parameter at a time.";
+    else if (s.blocks_refused && reading)
         text += " " + count(s.blocks_refused, "block read was", "block reads were") +
                 " refused and read one parameter at a time.";
+    else if (s.blocks_refused)
+        text += " " + count(s.blocks_refused, "block write was", "block writes were") +
+                " refused and written one parameter at a time.";
     if (!s.stopped_at.empty())
         text += " " + stopped_sentence(s);
     return text;

@@ -10,7 +10,8 @@
 #include <string>
 
 // One or two sentences on a finished transfer ("DownLoad: 626 parameters read in 53 requests."),
-// naming failures, refused block reads, the rows an UpLoad left unwritten, and where it stopped.
+// naming failures, refused block reads or writes, the rows an UpLoad left unwritten, and where
+// it stopped.
 std::string transfer_summary_text(const std::string& verb, const TransferSummary& summary);
 
 // "DownLoad: 620 read, 6 failed (P6.21 P6.22 ...)", followed by where the drive stopped answering

@@ -1,5 +1,6 @@
 // DownLoad and UpLoad: every parameter of a catalogue read from or written to the drive in
-// catalogue order, by default one single-register request per parameter. Plain C++; the
+// catalogue order, by default one single-register request per parameter, or in blocks of
+// consecutive registers. Plain C++; the
 // parameter page runs these on a worker thread and the command line calls them directly.
 #pragma once
 
@@ -29,6 +30,9 @@ inline constexpr size_t kDeadDriveLimit = 5;
 // A DownLoad reads a stretch of rows again at most this often when its answers could not be
 // proven to belong to their requests; then it stops.
 inline constexpr int kProofAttempts = 3;
+// After this many refused block reads (or block writes) in a row, the rest of a transfer goes
+// one register at a time.
+inline constexpr int kRefusedBlocksLimit = 2;
 
 struct TransferSummary {
     size_t total = 0;    // rows the transfer would read or write
@@ -38,8 +42,9 @@ struct TransferSummary {
     size_t skipped = 0;  // rows passed over (UpLoad: no RAM address while the EEPROM box is clear)
     size_t unchanged = 0;        // changed-only UpLoad: rows not written because the drive holds their value
     size_t unknown_skipped = 0;  // changed-only UpLoad: rows not written because the drive value is unknown
-    size_t blocks_refused = 0;   // block reads answered by an error or by nothing
-    bool blocks_abandoned = false;  // after refused blocks the rest was read one register at a time
+    size_t blocks_refused = 0;   // block reads or block writes answered by an error or by nothing
+                                 // (a block write also when its read-back was)
+    bool blocks_abandoned = false;  // after refused blocks the rest went one register at a time
     bool cancelled = false;
     bool no_connection = false;  // nothing was sent because there is no connection
     std::vector<size_t> failed_rows;  // catalogue indices of the failed rows, in catalogue order
@@ -55,6 +60,7 @@ struct UploadOptions {
     bool eeprom = false;        // write to the parameter addresses instead of the RAM addresses
     bool changed_only = false;  // write only rows whose value differs from the drive's known value
     bool skip_unknown = false;  // changed-only: also leave out rows whose drive value is unknown
+    int block_size = 1;         // more than 1: runs of up to this many rows go out as one block write
 };
 
 // Number of reads a DownLoad sends: one per parameter row.
@@ -81,15 +87,25 @@ TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection*
 // Writes every parameter row holding a valid value: at its parameter address when eeprom is set,
 // else at its RAM address. Rows without a RAM address (group 0x1F) are skipped then, with one log
 // line each. Failed writes (an error, or an echo that does not repeat the write) are counted and
-// logged; kDeadDriveLimit writes in a row without any answer stop the transfer. A write the drive
-// confirmed records the value as the drive's. With options.changed_only only the rows that
-// choose_changed_rows picks are written; the others are counted as unchanged or unknown_skipped.
+// logged; kDeadDriveLimit exchanges in a row without an answer that fits them stop the transfer.
+// A write the drive confirmed records the value as the drive's. With options.changed_only only
+// the rows that choose_changed_rows picks are written; the others are counted as unchanged or
+// unknown_skipped.
+//
+// With options.block_size above 1, runs of rows written to consecutive addresses (plan_writes)
+// go out as one block write each, and the run is read back in one read: a row that reads back
+// another value than was written failed as a refused single write does (its drive value is the
+// one read back). A run whose block write or read-back is answered by an error or by nothing is
+// written again one register at a time; after kRefusedBlocksLimit such runs in a row the rest of
+// the transfer goes one register at a time (blocks_refused, blocks_abandoned).
 TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                   const UploadOptions& options, const TransferControl& control = {});
 inline TransferSummary upload_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                          bool eeprom, const TransferControl& control = {})
 {
-    return upload_parameters(rows, link, slave, UploadOptions {eeprom, false, false}, control);
+    UploadOptions options;
+    options.eeprom = eeprom;
+    return upload_parameters(rows, link, slave, options, control);
 }
 
 // Reads the drive's value of every parameter row into DriveValue (DriveValueKnown), leaving the

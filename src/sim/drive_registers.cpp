@@ -100,6 +100,31 @@ std::optional<uint8_t> DriveRegisters::write(uint16_t address, uint16_t value, C
     return rtu::IllegalDataAddress;
 }
 
+std::optional<uint8_t> DriveRegisters::write_block(uint16_t address, std::span<const uint16_t> values,
+                                                  Clock::time_point now)
+{
+    if (values.empty() || values.size() > std::min<size_t>(max_block_, rtu::MaxWriteQuantity))
+        return rtu::IllegalDataValue;
+    if (uint32_t(address) + values.size() > 0x10000)
+        return rtu::IllegalDataAddress;
+    for (uint32_t a = address; a < uint32_t(address) + values.size(); ++a)
+        if (!params_.contains(uint16_t(a)))
+            return rtu::IllegalDataAddress;
+    motion_.advance(now);
+    std::vector<uint16_t> before;
+    before.reserve(values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+        const auto at = uint16_t(address + k);
+        before.push_back(*params_.value(at));
+        if (auto refused = params_.write(at, values[k])) {
+            for (size_t back = 0; back < before.size(); ++back)
+                params_.set(uint16_t(address + back), before[back]);
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<uint16_t> DriveRegisters::peek(uint16_t address, Clock::time_point now)
 {
     motion_.advance(now);

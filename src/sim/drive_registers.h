@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,13 @@ public:
     std::variant<std::vector<uint16_t>, uint8_t> read(uint16_t address, uint16_t quantity, Clock::time_point now);
     // Write of one register: nothing (ok) or the exception code.
     std::optional<uint8_t> write(uint16_t address, uint16_t value, Clock::time_point now);
+    // Write of several parameters from address on (function 16): nothing (ok) or the exception
+    // code: 3 for no value or more than the most one request may carry, 2 when an address in the
+    // range is no parameter (parameter or RAM address), 3 when a value is outside its limits.
+    // The values are stored in address order as single writes store them, so a limit that
+    // refers to a parameter written earlier in the block sees its new value; when one is refused
+    // none of the block is kept.
+    std::optional<uint8_t> write_block(uint16_t address, std::span<const uint16_t> values, Clock::time_point now);
 
     // Test hooks: any register's current value, and storing a value without checks
     // (a monitor keeps a stored value instead of its live one; an unknown address becomes

@@ -168,6 +168,14 @@ Reply DriveSimulator::Impl::handle_for(DriveRegisters* registers, const rtu::Req
             fail(*code);
         else
             answer = rtu::write_answer(rq.slave, rq.address, rq.value_or_quantity);
+    } else if (rq.function == rtu::WriteMultipleRegisters) {
+        const auto values = rtu::write_multiple_values(frame);
+        if (!values)
+            fail(rtu::IllegalDataValue);  // no value, too many, or a byte count that does not fit
+        else if (auto code = registers->write_block(rq.address, *values, now))
+            fail(*code);
+        else
+            answer = rtu::write_multiple_answer(rq.slave, rq.address, rq.value_or_quantity);
     } else {
         fail(rtu::IllegalFunction);
     }

@@ -2,8 +2,11 @@
 // pseudo-terminal, or the same drive served over Modbus TCP (as behind an Ethernet gateway).
 // Used by the "Simulated drive" port, by `zolt-cli simulate`, by tests and by benchmarks.
 //
-// The drive: functions 3 and 6. A read covers up to max_block registers that all exist
-// (exception 2 when one in the range does not, exception 3 above max_block); every
+// The drive: functions 3, 6 and 16. A read covers up to max_block registers that all exist
+// (exception 2 when one in the range does not, exception 3 above max_block); a block write
+// (function 16) up to max_block parameters, stored as single writes store them (exception 2
+// when an address in the range is no parameter, 3 above max_block or for a value outside its
+// limits, and then nothing of the block is kept); every
 // parameter of the catalogue at its parameter and RAM address, starting inside its limits;
 // command word 0x2000, set-point 0x1000 (10000 = 50 Hz), run status 0x3000, fault code
 // 0x8000 and the catalogue's monitor registers with live values. The output frequency ramps
@@ -48,7 +51,7 @@ struct SimulatorOptions {
     int data_bits = 8;
     int stop_bits = 1;
     bool wire_timing = false;  // delay answers by the time request and answer take on a real line
-    int max_block = 12;        // most registers one read may ask for (1 to 125)
+    int max_block = 12;        // most registers one read may ask for (1 to 125), or one block write carry
     bool trace = false;        // print one line per request on standard output
     // Serve Modbus TCP here instead of a pseudo-terminal: requests carry the slave address as
     // their unit id and get the same answers as on the serial line; masters may connect at the

@@ -7,7 +7,8 @@ bool FaultInjection::silences(const rtu::Request& request) const
     if (silent)
         return true;
     const uint32_t first = request.address;
-    const uint32_t count = request.function == rtu::ReadHoldingRegisters ? request.value_or_quantity : 1;
+    const bool several = request.function == rtu::ReadHoldingRegisters || request.function == rtu::WriteMultipleRegisters;
+    const uint32_t count = several ? request.value_or_quantity : 1;
     return std::any_of(silent_registers.begin(), silent_registers.end(),
                        [&](uint16_t a) { return a >= first && a < first + count; });
 }

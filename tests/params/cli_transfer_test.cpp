@@ -3,8 +3,10 @@
 #include "zolt_cli.h"
 #include "fault_slave.h"
 
+#include "catalog/limits.h"
 #include "catalog/parameter_code.h"
 #include "catalog/register_map.h"
+#include "params/transfer_plan.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
 
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -90,6 +93,75 @@ TEST_F(CliTransfer, UploadWritesTheFileToRamOrEepromAddresses)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     ASSERT_EQ(sim->request_log().size(), 1u);
     EXPECT_EQ(sim->request_log()[0].address, address);
+}
+
+// A whole backup written back in blocks of up to 12 registers, each run read back: the drive
+// then equals the file again (diff finds nothing), with one block write and one read per run.
+TEST_F(CliTransfer, BlockUploadOfAWholeBackupLeavesTheDriveEqualToTheFile)
+{
+    const QString file = dir.filePath("evro.txt");
+    ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", file}).status, 0);
+
+    // Change every plain number that no limit refers to and whose own limits are fixed: the
+    // file's values are then accepted whatever order they arrive in.
+    std::set<uint16_t> referenced;
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        if (const auto ref = min_reference(row.MinValue))
+            referenced.insert(ref->address);
+        if (const auto ref = max_reference(row.MaxValue))
+            referenced.insert(ref->address);
+    }
+    size_t changed = 0;
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        const uint16_t address = parameter_address(row);
+        if (row.FirstMenu || !row.Opt.empty() || row.Signed || referenced.count(address) || min_reference(row.MinValue)
+            || max_reference(row.MaxValue) || row.MinValue >= row.MaxValue || row.MinValue < 0 || row.MaxValue > 65535)
+            continue;
+        const uint16_t now = *sim->reg(address);
+        sim->set_reg(address, uint16_t(now == row.MinValue ? row.MaxValue : row.MinValue));
+        ++changed;
+    }
+    ASSERT_GT(changed, 100u);
+    EXPECT_EQ(zolt_cli({"diff", file, "--port", port, "--model", "EVRO"}).status, 1);
+
+    sim->clear_request_log();
+    const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--block", "12"});
+    EXPECT_EQ(r.status, 0) << r.err.right(500).toStdString();
+    EXPECT_EQ(r.out, "626 written, 0 failed, 0 skipped\n");
+    std::vector<size_t> all;
+    for (size_t i = 0; i < ZOLT_data_main.ZOLT_code.size(); ++i)
+        if (!ZOLT_data_main.ZOLT_code[i].FirstMenu)
+            all.push_back(i);
+    std::vector<std::pair<uint8_t, uint16_t>> expected;
+    for (const WriteRun& run : plan_writes(ZOLT_data_main.ZOLT_code, all, false, 12)) {
+        expected.emplace_back(run.quantity() > 1 ? 16 : 6, run.address);
+        if (run.quantity() > 1)
+            expected.emplace_back(3, run.address);
+    }
+    std::vector<std::pair<uint8_t, uint16_t>> asked;
+    for (const SimRequest& request : sim->request_log()) {
+        EXPECT_EQ(request.answer, "ok");
+        asked.emplace_back(request.function, request.address);
+    }
+    EXPECT_EQ(asked, expected);
+    EXPECT_LT(asked.size(), 626u / 2);
+
+    const CliRun diff = zolt_cli({"diff", file, "--port", port, "--model", "EVRO"});
+    EXPECT_EQ(diff.status, 0) << diff.out.left(400).toStdString() << diff.err.right(400).toStdString();
+}
+
+TEST_F(CliTransfer, UploadRefusesABlockAboveWhatOneWriteCarries)
+{
+    const QString file = dir.filePath("one.txt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("model=ARVO\r\n0xF00A=5000\r\n");
+    f.close();
+    sim->clear_request_log();
+    const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--block", "124"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("--block must be 1 to 123")) << r.err.toStdString();
+    EXPECT_TRUE(sim->request_log().empty());
 }
 
 TEST_F(CliTransfer, UploadOfAFileThatLostEntriesWritesNothingUnlessPartial)

@@ -1,5 +1,5 @@
-// The parameter page's search box, compare dialog, Fast DownLoad and changed-only UpLoad on real
-// widgets (offscreen), against the drive simulator where the drive takes part.
+// The parameter page's search box, compare dialog, Fast DownLoad and UpLoad, and changed-only
+// UpLoad on real widgets (offscreen), against the drive simulator where the drive takes part.
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
 #include "sim_link.h"
@@ -237,6 +237,25 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     EXPECT_EQ(all_cells(), normal);
     EXPECT_EQ(drive->sim->request_log().size(), 7u);
     EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 7 requests.");
+}
+
+TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
+{
+    start_drive();
+    Gui_list_download();
+    set_row_value(0xF0, 0x0A, 5500);
+    chk->setChecked(true);
+    chk_Fast->setChecked(true);
+    drive->sim->clear_request_log();
+    Gui_list_upload(chk);
+    std::vector<std::pair<uint8_t, uint16_t>> asked;
+    for (const SimRequest& r : drive->sim->request_log())
+        asked.emplace_back(r.function, r.address);
+    EXPECT_EQ(asked, (std::vector<std::pair<uint8_t, uint16_t>> {
+                         {16, 0xF001}, {3, 0xF001}, {6, 0xF00A}, {6, 0xF00C}, {16, 0xF00F}, {3, 0xF00F}, {16, 0x1F00},
+                         {3, 0x1F00}, {6, 0xA500}, {16, 0xF705}, {3, 0xF705}}));
+    EXPECT_EQ(drive->sim->reg(0xF00A), 5500);
+    EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 11 parameters written.");
 }
 
 TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipped)

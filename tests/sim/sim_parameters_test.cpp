@@ -115,9 +115,9 @@ TEST_F(Parameters, OtherFunctionsAnswerIllegalFunction)
     errno = 0;
     EXPECT_EQ(modbus_read_input_registers(master->context(), 0xF00A, 1, regs), -1);
     EXPECT_EQ(errno, EMBXILFUN);
-    const uint16_t two[] = {1, 2};
+    const uint8_t two[] = {1, 0};
     errno = 0;
-    EXPECT_EQ(modbus_write_registers(master->context(), 0xF011, 2, two), -1);
+    EXPECT_EQ(modbus_write_bits(master->context(), 0xF011, 2, two), -1);  // function 15, whose length its frame tells
     EXPECT_EQ(errno, EMBXILFUN);
     // A function whose frame length only the silence after it tells.
     auto r = master->raw({0x01, 0x11});

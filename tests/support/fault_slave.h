@@ -30,8 +30,17 @@ struct FaultSlaveFaults {
     bool deaf_while_late = false;
     // Writes to this address are echoed with the value plus one.
     std::optional<uint16_t> bad_echo_value_at;
-    // Writes to this address are echoed with the next address.
+    // Writes to this address (single, or block writes starting there) are echoed with the next address.
     std::optional<uint16_t> bad_echo_address_at;
+    // Block writes starting at this address are echoed with one register more than they carry.
+    std::optional<uint16_t> bad_echo_quantity_at;
+    // A write to this address (single or in a block) stores the value plus one and is echoed as
+    // sent, as a drive does that rounds or clamps what it is given.
+    std::optional<uint16_t> stores_other_value_at;
+    // Block writes (function 16) are refused with this exception code, or with 0 get no answer;
+    // when block_write_refused_at is not empty, only those starting at its addresses.
+    std::optional<uint8_t> block_write_refusal;
+    std::vector<uint16_t> block_write_refused_at;
     // After this many requests nothing is answered any more.
     std::optional<size_t> silent_after;
     // Every request gets this exception answer.
@@ -86,7 +95,7 @@ public:
 
     void start() { thread_ = std::thread([this] { serve(); }); }
 
-    // Registers written so far (address to value).
+    // Registers written so far (address to the value stored).
     std::map<uint16_t, uint16_t> written() const
     {
         std::lock_guard lock(mutex_);
@@ -104,6 +113,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         return requests_;
+    }
+    // Block writes (function 16) carried out so far.
+    size_t block_writes() const
+    {
+        std::lock_guard lock(mutex_);
+        return block_writes_;
     }
 
 private:
@@ -170,7 +185,36 @@ private:
             std::this_thread::sleep_for(std::chrono::microseconds(bytes * 10 * 1000000 / size_t(faults_.line_baud)));
     }
 
-    std::vector<uint8_t> answer_to(const rtu::Request& rq, std::chrono::milliseconds& delay)
+    void store(uint16_t address, uint16_t value)
+    {
+        written_[address] = faults_.stores_other_value_at == address ? uint16_t(value + 1) : value;
+    }
+
+    // Function 16, under the lock: refused as chosen, else every value stored and the address
+    // and quantity echoed.
+    std::vector<uint8_t> answer_block_write(const rtu::Request& rq, const std::vector<uint8_t>& frame)
+    {
+        const auto& refused_at = faults_.block_write_refused_at;
+        if (faults_.block_write_refusal &&
+            (refused_at.empty() || std::find(refused_at.begin(), refused_at.end(), rq.address) != refused_at.end())) {
+            if (*faults_.block_write_refusal == 0)
+                return {};
+            return rtu::exception_answer(rq.slave, rq.function, *faults_.block_write_refusal);
+        }
+        const auto values = rtu::write_multiple_values(frame);
+        if (!values)
+            return rtu::exception_answer(rq.slave, rq.function, rtu::IllegalDataValue);
+        for (size_t k = 0; k < values->size(); ++k)
+            store(uint16_t(rq.address + k), (*values)[k]);
+        ++block_writes_;
+        const uint16_t address = faults_.bad_echo_address_at == rq.address ? uint16_t(rq.address + 1) : rq.address;
+        const uint16_t quantity = faults_.bad_echo_quantity_at == rq.address ? uint16_t(rq.value_or_quantity + 1)
+                                                                              : rq.value_or_quantity;
+        return rtu::write_multiple_answer(rq.slave, address, quantity);
+    }
+
+    std::vector<uint8_t> answer_to(const rtu::Request& rq, const std::vector<uint8_t>& frame,
+                                   std::chrono::milliseconds& delay)
     {
         std::lock_guard lock(mutex_);
         requests_.emplace_back(rq.function, rq.address);
@@ -192,8 +236,10 @@ private:
             }
             return rtu::read_answer(rq.slave, values);
         }
+        if (rq.function == rtu::WriteMultipleRegisters)
+            return answer_block_write(rq, frame);
         if (rq.function == rtu::WriteSingleRegister) {
-            written_[rq.address] = rq.value_or_quantity;
+            store(rq.address, rq.value_or_quantity);
             uint16_t address = rq.address;
             uint16_t value = rq.value_or_quantity;
             if (faults_.bad_echo_value_at == rq.address)
@@ -232,7 +278,7 @@ private:
                 if (rq.slave != slave_)
                     continue;
                 std::chrono::milliseconds delay {0};
-                const std::vector<uint8_t> answer = answer_to(rq, delay);
+                const std::vector<uint8_t> answer = answer_to(rq, frame, delay);
                 if (answer.empty())
                     continue;
                 if (delay.count() > 0) {
@@ -272,5 +318,6 @@ private:
     std::map<uint16_t, uint16_t> written_;
     std::vector<std::pair<uint8_t, uint16_t>> requests_;
     size_t wide_reads_ = 0;
+    size_t block_writes_ = 0;
     std::vector<Scheduled> scheduled_;  // used by the serving thread only
 };

@@ -49,7 +49,15 @@ public:
         return {request[0], request[1], 0, 0, 0, 6, request[6], 6,
                 uint8_t(address >> 8), uint8_t(address), uint8_t(value >> 8), uint8_t(value)};
     }
+    // A function-16 echo with the given start address and quantity, for the request's transaction.
+    static Bytes block_write_echo(const Bytes& request, uint16_t address, uint16_t quantity)
+    {
+        return {request[0], request[1], 0, 0, 0, 6, request[6], 16,
+                uint8_t(address >> 8), uint8_t(address), uint8_t(quantity >> 8), uint8_t(quantity)};
+    }
+    static uint8_t function_of(const Bytes& request) { return request[7]; }
     static uint16_t address_of(const Bytes& request) { return uint16_t(request[8] << 8 | request[9]); }
+    // The value of a single write, or the quantity of a read or a block write.
     static uint16_t value_of(const Bytes& request) { return uint16_t(request[10] << 8 | request[11]); }
 
 private:

@@ -81,7 +81,10 @@ struct SimulateOptions {
     QCommandLineOption baud {"baud", "Baud rate for line timing (default 9600).", "B", "9600"};
     QCommandLineOption parity {"parity", "Parity N, E or O for line timing (default N).", "P", "N"};
     QCommandLineOption wire {"wire-time", "Delay each answer by the time the exchange takes on a real line."};
-    QCommandLineOption block {"max-block", "Most registers one read may ask for, 1 to 125 (default 12).", "N", "12"};
+    QCommandLineOption block {"max-block",
+                              "Most registers one read may ask for or one block write may carry, 1 to 125 "
+                              "(default 12; a block write carries at most 123).",
+                              "N", "12"};
     QCommandLineOption trace {"trace", "Print one line per request."};
     QCommandLineOption silent {"silent", "Answer nothing."};
     QCommandLineOption fault {"fault", "Start with this fault code.", "CODE"};

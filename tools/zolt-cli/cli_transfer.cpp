@@ -48,15 +48,24 @@ TransferControl progress_on_stderr(const char* verb)
     return control;
 }
 
-std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option)
+std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option, int most)
 {
-    const auto n = option_number(parser, option, 1, kMaxBlockSize);
+    const auto n = option_number(parser, option, 1, most);
     if (!n)
-        verb_failure(nullptr, "--block must be 1 to " + std::to_string(kMaxBlockSize), 2);
+        verb_failure(nullptr, "--block must be 1 to " + std::to_string(most), 2);
     return n;
 }
 
 namespace {
+
+QCommandLineOption upload_block_option()
+{
+    return QCommandLineOption("block", "Registers per request, 1 to " + QString::number(kMaxWriteBlockSize) +
+                                           ": 1 writes each parameter on its own (default); more writes runs of "
+                                           "consecutive parameters with one request each and reads each run back "
+                                           "to check every value (--changed-only also reads the drive in blocks).",
+                              "N", "1");
+}
 
 int run_download(int argc, char** argv)
 {
@@ -140,7 +149,7 @@ int run_upload(int argc, char** argv)
     QCommandLineOption changed("changed-only", "Read the drive first and write only the values that differ "
                                                "(a parameter that cannot be read is written).");
     parser.addOption(changed);
-    const QCommandLineOption block = block_option();
+    const QCommandLineOption block = upload_block_option();
     parser.addOption(block);
     QCommandLineOption partial("partial", "Write the values loaded even when some entries of the file could not "
                                           "be loaded (otherwise nothing is written and the exit status is 1).");
@@ -152,7 +161,7 @@ int run_upload(int argc, char** argv)
         std::fprintf(stderr, "zolt-cli: upload needs exactly one FILE (see --help)\n");
         return 2;
     }
-    const auto blocks = block_size(parser, block);
+    const auto blocks = block_size(parser, block, kMaxWriteBlockSize);
     if (!blocks)
         return 2;
     const auto settings = line_settings(parser, line, nullptr);
@@ -191,13 +200,14 @@ int run_upload(int argc, char** argv)
     UploadOptions options;
     options.eeprom = parser.isSet(eeprom);
     options.changed_only = parser.isSet(changed);
+    options.block_size = *blocks;
     if (options.changed_only)
         read_drive_values(rows, link->get(), settings->InverterAddress, progress_on_stderr("Read"), *blocks);
     const TransferSummary summary =
         upload_parameters(rows, link->get(), settings->InverterAddress, options, progress_on_stderr("UpLoad"));
     (*link)->close();
     std::printf("%zu written, %zu failed, %zu skipped\n", summary.succeeded(), summary.failed, summary.skipped);
-    if (options.changed_only)
+    if (options.changed_only || summary.blocks_refused)
         std::printf("%s\n", transfer_summary_text("UpLoad", summary).c_str());
     if (const std::string report = transfer_report("UpLoad", summary, rows); !report.empty())
         std::fprintf(stderr, "zolt-cli: %s\n", report.c_str());

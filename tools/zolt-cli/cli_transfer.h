@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalog/ZOLT_data.h"
+#include "params/transfer_plan.h"
 #include "params/transfers.h"
 
 #include <QCommandLineOption>
@@ -12,8 +13,10 @@
 
 // --block N: registers per read.
 QCommandLineOption block_option();
-// --block checked to 1..125; says what is wrong (as the program) and gives none otherwise.
-std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option);
+// --block checked to 1..most (125 for reads); says what is wrong (as the program) and gives none
+// otherwise.
+std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option,
+                              int most = kMaxBlockSize);
 // The rows of the active catalogue.
 std::span<ZOLT_code> active_rows();
 // Progress on standard error: a line every 50 rows and at the end.
