@@ -11,6 +11,7 @@
 //
 // Every run reads in 12-register blocks (--block 12), so that the 9600-baud case takes seconds
 // rather than minutes; both sides of each ratio read alike.
+#include "bench_support.h"
 #include "catalog/model_registry.h"
 #include "sim/drive_simulator.h"
 
@@ -40,12 +41,6 @@ constexpr int kDrivesPerLine = 4;
 constexpr int kTcpBaud = 115200;
 constexpr int kRtuBaud = 9600;
 constexpr int kRounds = 3;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double cpu_seconds(int who)
 {

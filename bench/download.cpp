@@ -6,6 +6,7 @@
 //     pseudo-terminal (target <= 1.10).
 //  3. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
 //     DownLoad runs with the window open offscreen (target < 100 ms).
+#include "bench_support.h"
 #include "window_gap_watch.h"
 
 #include "app/shared_state.h"
@@ -103,12 +104,6 @@ double bare_download(const std::string& path, int baud, const std::vector<uint16
     return t;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Wall seconds that a child process took, or a negative value when it failed.
 double child_seconds(const QString& program, const QStringList& args)
 {
@@ -165,13 +160,8 @@ int main(int argc, char** argv)
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    {
-        std::lock_guard lock(shared_state_lock());
-        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty()) {
-            std::fprintf(stderr, "EVRO catalogue has no rows in this build\n");
-            return 1;
-        }
-    }
+    if (!activate_evro_catalogue())
+        return 1;
     const std::vector<uint16_t> addresses = parameter_addresses();
     std::printf("EVRO: %zu parameter reads per DownLoad\n", addresses.size());
 

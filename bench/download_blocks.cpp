@@ -2,6 +2,7 @@
 // simulator answering at the pace of a real 9600-baud line, quantity-1 reads beside 12-register
 // block reads, alternated round by round so that machine load hits both alike. Prints both times
 // and the ratio (target <= 0.25) and checks that the two saved files are byte-identical.
+#include "bench_support.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
@@ -57,24 +58,13 @@ Run download(const std::string& path, int block)
     return run;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    {
-        std::lock_guard lock(shared_state_lock());
-        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty()) {
-            std::fprintf(stderr, "EVRO catalogue has no rows in this build\n");
-            return 1;
-        }
-    }
+    if (!activate_evro_catalogue())
+        return 1;
     SimulatorOptions options;
     options.model = "EVRO";
     options.wire_timing = true;

@@ -5,6 +5,7 @@
 // other values; after it the drive must hold every value of the file. Prints both times and
 // the ratio beside its goal (<= 0.35), and the ratio that the bytes on the line alone allow
 // for EVRO's runs of consecutive parameters.
+#include "bench_support.h"
 #include "app/shared_state.h"
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
@@ -126,24 +127,13 @@ LineTimes line_times(int block)
     return times;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    {
-        std::lock_guard lock(shared_state_lock());
-        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty()) {
-            std::fprintf(stderr, "EVRO catalogue has no rows in this build\n");
-            return 1;
-        }
-    }
+    if (!activate_evro_catalogue())
+        return 1;
     SimulatorOptions options;
     options.model = "EVRO";
     options.wire_timing = true;

@@ -1,0 +1,28 @@
+// Small pieces the benchmarks share: the median of repeated timings, and the EVRO catalogue made
+// the active model for benches that transfer a full parameter set.
+#pragma once
+
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Makes EVRO the active model; says why not on stderr.
+inline bool activate_evro_catalogue()
+{
+    std::lock_guard lock(shared_state_lock());
+    if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty()) {
+        std::fprintf(stderr, "EVRO catalogue has no rows in this build\n");
+        return false;
+    }
+    return true;
+}
