@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 namespace diag {
 namespace {
@@ -45,9 +46,19 @@ std::string log_prefix(const std::source_location& where)
     return out;
 }
 
+namespace {
+thread_local std::string diag_log_tag;
+}
+
+LogTag::LogTag(std::string tag) : previous_(std::exchange(diag_log_tag, std::move(tag))) {}
+
+LogTag::~LogTag() { diag_log_tag = std::move(previous_); }
+
 void write_line(Stream stream, std::string_view text, const std::source_location& where)
 {
     std::string line = stream == Stream::Log ? log_prefix(where) : std::string();
+    if (stream == Stream::Log && !diag_log_tag.empty())
+        line += "[" + diag_log_tag + "] ";
     line += text;
     line += '\n';
     std::lock_guard lock(output_mutex());

@@ -29,6 +29,19 @@ void write_line(Stream stream, std::string_view text, const std::source_location
 // The log prefix "YYYY/MM/DD HH:MM:SS file.cpp:LINE: " for the given place, in local time.
 std::string log_prefix(const std::source_location& where);
 
+// While it lives, every log line this thread writes carries "[tag] " after its prefix: where
+// several drives are read at once (a fleet backup), each line says which drive it is about.
+class LogTag {
+public:
+    explicit LogTag(std::string tag);
+    ~LogTag();
+    LogTag(const LogTag&) = delete;
+    LogTag& operator=(const LogTag&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // Observes every line (operands only, no prefix) while it lives; for tests.
 class Capture {
 public:

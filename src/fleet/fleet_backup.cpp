@@ -1,5 +1,7 @@
 #include "fleet/fleet_backup.h"
 
+#include "app/diag.h"
+
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "catalog/parameter_code.h"
@@ -84,6 +86,7 @@ void compare_with_previous(DriveBackup& result, const QString& folder, std::span
 DriveBackup back_up_drive(const InventoryDrive& drive, ModbusConnection& link, const FleetBackupOptions& options)
 {
     const auto start = fleet_clock::now();
+    const diag::LogTag tag(drive.name);  // lines of drives read at the same time tell them apart
     DriveBackup result;
     std::vector<ZOLT_code> rows = fresh_rows(drive.model);
     const TransferSummary summary = download_parameters(rows, &link, uint8_t(drive.slave), {}, options.block_size);

@@ -162,6 +162,16 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
         const QByteArray stdout_text = p.readAllStandardOutput();
         take_summary_path(stdout_text);
         ASSERT_EQ(p.exitCode(), 0) << stdout_text.toStdString() << p.readAllStandardError().right(2000).toStdString();
+        // The row lines of drives read at the same time interleave; each names its drive.
+        size_t row_lines = 0;
+        for (const QByteArray& log_line : p.readAllStandardError().split('\n')) {
+            if (!log_line.contains("download.cpp:"))
+                continue;
+            ++row_lines;
+            static const QRegularExpression named(QStringLiteral("\\.cpp:\\d+: \\[line[0-2]-drive[1-3]\\] "));
+            EXPECT_TRUE(named.match(QString::fromUtf8(log_line)).hasMatch()) << log_line.toStdString();
+        }
+        EXPECT_GT(row_lines, 0u);
 
         size_t most_in_progress = 0;
         for (const auto& counts : samples) {
