@@ -78,22 +78,28 @@ std::vector<uint8_t> read_answer(uint8_t slave, std::span<const uint16_t> values
     return f;
 }
 
-std::vector<uint8_t> write_answer(uint8_t slave, uint16_t address, uint16_t value)
+namespace {
+
+// The answer to a write: slave, function and two words the request carried (address, then the
+// value or the quantity).
+std::vector<uint8_t> rtu_echo_answer(uint8_t slave, uint8_t function, uint16_t address, uint16_t word)
 {
-    std::vector<uint8_t> f {slave, WriteSingleRegister, static_cast<uint8_t>(address >> 8),
-                            static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value & 0xFF)};
+    std::vector<uint8_t> f {slave, function, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                            static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF)};
     append_crc(f);
     return f;
 }
 
+} // namespace
+
+std::vector<uint8_t> write_answer(uint8_t slave, uint16_t address, uint16_t value)
+{
+    return rtu_echo_answer(slave, WriteSingleRegister, address, value);
+}
+
 std::vector<uint8_t> write_multiple_answer(uint8_t slave, uint16_t address, uint16_t quantity)
 {
-    std::vector<uint8_t> f {slave, WriteMultipleRegisters, static_cast<uint8_t>(address >> 8),
-                            static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(quantity >> 8),
-                            static_cast<uint8_t>(quantity & 0xFF)};
-    append_crc(f);
-    return f;
+    return rtu_echo_answer(slave, WriteMultipleRegisters, address, quantity);
 }
 
 std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t code)
