@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     modbus_connect(ctx);
     int rows = 0, failures = 0;
     const auto t0 = Clock::now();
-    for (const ZOLT_code& row : ZOLT_data_EVRO.ZOLT_code) {
+    for (const ZOLT_code& row : ZOLT_data_EVRO().ZOLT_code) {
         if (row.FirstMenu)
             continue;
         uint16_t v = 0;

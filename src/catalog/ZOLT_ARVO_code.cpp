@@ -73,7 +73,12 @@ std::vector<ZOLT_display>& ZOLT_ARVO_display()
     return list;
 }
 
-ZOLT_data ZOLT_data_ARVO {
-    std::string(ZOLT_model_name_ARVO), 0x1001, 2, 3, 9,
-    ZOLT_ARVO_rows(), ZOLT_ARVO_display(), ZOLT_ARVO_language(),
-};
+// Built on first use, not before main(): a program that needs one model builds only that one.
+ZOLT_data& ZOLT_data_ARVO()
+{
+    static ZOLT_data data {
+        std::string(ZOLT_model_name_ARVO), 0x1001, 2, 3, 9,
+        ZOLT_ARVO_rows(), ZOLT_ARVO_display(), ZOLT_ARVO_language(),
+    };
+    return data;
+}

@@ -175,7 +175,12 @@ std::vector<ZOLT_display>& ZOLT_BELTA_display()
     return list;
 }
 
-ZOLT_data ZOLT_data_BELTA {
-    std::string(ZOLT_model_name_BELTA), 0x1002, 2, 3, 9,
-    ZOLT_BELTA_rows(), ZOLT_BELTA_display(), ZOLT_BELTA_language(),
-};
+// Built on first use, not before main(): a program that needs one model builds only that one.
+ZOLT_data& ZOLT_data_BELTA()
+{
+    static ZOLT_data data {
+        std::string(ZOLT_model_name_BELTA), 0x1002, 2, 3, 9,
+        ZOLT_BELTA_rows(), ZOLT_BELTA_display(), ZOLT_BELTA_language(),
+    };
+    return data;
+}

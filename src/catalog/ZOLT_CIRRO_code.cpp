@@ -27,7 +27,12 @@ std::vector<ZOLT_display>& ZOLT_CIRRO_display()
     return list;
 }
 
-ZOLT_data ZOLT_data_CIRRO {
-    std::string(ZOLT_model_name_CIRRO), 0x1002, 4, 6, 7,
-    ZOLT_CIRRO_rows(), ZOLT_CIRRO_display(), ZOLT_CIRRO_language(),
-};
+// Built on first use, not before main(): a program that needs one model builds only that one.
+ZOLT_data& ZOLT_data_CIRRO()
+{
+    static ZOLT_data data {
+        std::string(ZOLT_model_name_CIRRO), 0x1002, 4, 6, 7,
+        ZOLT_CIRRO_rows(), ZOLT_CIRRO_display(), ZOLT_CIRRO_language(),
+    };
+    return data;
+}

@@ -92,7 +92,12 @@ std::vector<ZOLT_display>& ZOLT_DELMA_display()
     return list;
 }
 
-ZOLT_data ZOLT_data_DELMA {
-    std::string(ZOLT_model_name_DELMA), 0x1001, 2, 3, 9,
-    ZOLT_DELMA_rows(), ZOLT_DELMA_display(), ZOLT_DELMA_language(),
-};
+// Built on first use, not before main(): a program that needs one model builds only that one.
+ZOLT_data& ZOLT_data_DELMA()
+{
+    static ZOLT_data data {
+        std::string(ZOLT_model_name_DELMA), 0x1001, 2, 3, 9,
+        ZOLT_DELMA_rows(), ZOLT_DELMA_display(), ZOLT_DELMA_language(),
+    };
+    return data;
+}

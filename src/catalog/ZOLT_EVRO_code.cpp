@@ -27,7 +27,12 @@ std::vector<ZOLT_display>& ZOLT_EVRO_display()
     return list;
 }
 
-ZOLT_data ZOLT_data_EVRO {
-    std::string(ZOLT_model_name_EVRO), 0x1002, 4, 6, 7,
-    ZOLT_EVRO_rows(), ZOLT_EVRO_display(), ZOLT_EVRO_language(),
-};
+// Built on first use, not before main(): a program that needs one model builds only that one.
+ZOLT_data& ZOLT_data_EVRO()
+{
+    static ZOLT_data data {
+        std::string(ZOLT_model_name_EVRO), 0x1002, 4, 6, 7,
+        ZOLT_EVRO_rows(), ZOLT_EVRO_display(), ZOLT_EVRO_language(),
+    };
+    return data;
+}

@@ -4,26 +4,27 @@ ZOLT_data ZOLT_data_main;
 
 std::array<ZOLT_data*, 5> all_catalogues()
 {
-    return {&ZOLT_data_ARVO, &ZOLT_data_BELTA, &ZOLT_data_CIRRO, &ZOLT_data_DELMA, &ZOLT_data_EVRO};
+    return {&ZOLT_data_ARVO(), &ZOLT_data_BELTA(), &ZOLT_data_CIRRO(), &ZOLT_data_DELMA(), &ZOLT_data_EVRO()};
 }
 
 std::string model_names_text()
 {
-    const auto models = all_catalogues();
     std::string text;
-    for (size_t i = 0; i < models.size(); ++i) {
+    for (size_t i = 0; i < kModelNames.size(); ++i) {
         if (i > 0)
-            text += i + 1 == models.size() ? " or " : ", ";
-        text += models[i]->ZOLT_model_name;
+            text += i + 1 == kModelNames.size() ? " or " : ", ";
+        text += kModelNames[i];
     }
     return text;
 }
 
 ZOLT_data* find_model(std::string_view name)
 {
-    for (ZOLT_data* data : all_catalogues())
-        if (data->ZOLT_model_name == name)
-            return data;
+    constexpr std::array<ZOLT_data& (*)(), 5> build {ZOLT_data_ARVO, ZOLT_data_BELTA, ZOLT_data_CIRRO, ZOLT_data_DELMA,
+                                                     ZOLT_data_EVRO};
+    for (size_t i = 0; i < kModelNames.size(); ++i)
+        if (kModelNames[i] == name)
+            return &build[i]();
     return nullptr;
 }
 

@@ -284,7 +284,7 @@ TEST(Catalogues, UnitTextsAreTheKnownSet)
 
 TEST(Catalogues, FirstHeadersOfTheFirstFamilyCarryTheirLeftoverLimit)
 {
-    for (const ZOLT_data* d : {&ZOLT_data_ARVO, &ZOLT_data_BELTA}) {
+    for (const ZOLT_data* d : {&ZOLT_data_ARVO(), &ZOLT_data_BELTA()}) {
         ASSERT_FALSE(d->ZOLT_code.empty());
         EXPECT_EQ(d->ZOLT_code[0].MaxValue, 2);
         EXPECT_EQ(d->ZOLT_code[0].Unit, "0,2");

@@ -24,8 +24,8 @@ struct Model {
     ZOLT_data* data;
 };
 
-const Model kCirro {"CIRRO", &ZOLT_data_CIRRO};
-const Model kEvro {"EVRO", &ZOLT_data_EVRO};
+const Model kCirro {"CIRRO", &ZOLT_data_CIRRO()};
+const Model kEvro {"EVRO", &ZOLT_data_EVRO()};
 
 bool in_low_groups(const ZOLT_code& row) { return row.GroupAddr >= 0xF0 && row.GroupAddr <= 0xF9; }
 
@@ -465,7 +465,7 @@ const MonitorCase kEvroMonitors[] = {
 
 TEST(Monitors, EvroListIsTheDriveTable)
 {
-    const auto& list = ZOLT_data_EVRO.ZOLT_display;
+    const auto& list = ZOLT_data_EVRO().ZOLT_display;
     ASSERT_EQ(list.size(), 118u);
     EXPECT_EQ(list[0].Name, "Null");
     EXPECT_EQ(list[0].Addr, 0);
@@ -484,8 +484,8 @@ TEST(Monitors, EvroListIsTheDriveTable)
 
 TEST(Monitors, CirroIsEvroWithoutTheMotorTemperature)
 {
-    const auto& cirro = ZOLT_data_CIRRO.ZOLT_display;
-    const auto& evro = ZOLT_data_EVRO.ZOLT_display;
+    const auto& cirro = ZOLT_data_CIRRO().ZOLT_display;
+    const auto& evro = ZOLT_data_EVRO().ZOLT_display;
     ASSERT_EQ(cirro.size(), 117u);
     ASSERT_EQ(evro.size(), cirro.size() + 1);
     for (size_t i = 0; i < cirro.size(); ++i) {
@@ -499,7 +499,7 @@ TEST(Monitors, CirroIsEvroWithoutTheMotorTemperature)
 
 TEST(Monitors, RunningFrequencyItemIsTheGaugeRegister)
 {
-    for (const ZOLT_data* d : {&ZOLT_data_CIRRO, &ZOLT_data_EVRO}) {
+    for (const ZOLT_data* d : {&ZOLT_data_CIRRO(), &ZOLT_data_EVRO()}) {
         const auto it = std::find_if(d->ZOLT_display.begin(), d->ZOLT_display.end(),
                                      [&](const ZOLT_display& m) { return m.Addr == d->ZOLT_RUN_HZ; });
         ASSERT_NE(it, d->ZOLT_display.end());

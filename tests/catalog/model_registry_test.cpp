@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ActivationRegisters, ::testing::Values(
 
 TEST(ModelLookup, MatchesExactNamesOnly)
 {
-    EXPECT_EQ(find_model("EVRO"), &ZOLT_data_EVRO);
-    EXPECT_EQ(find_model("ARVO"), &ZOLT_data_ARVO);
+    EXPECT_EQ(find_model("EVRO"), &ZOLT_data_EVRO());
+    EXPECT_EQ(find_model("ARVO"), &ZOLT_data_ARVO());
     EXPECT_EQ(find_model("evro"), nullptr);
     EXPECT_EQ(find_model("EVRO "), nullptr);
     EXPECT_EQ(find_model(""), nullptr);
@@ -56,7 +56,7 @@ TEST(Activation, RowsAreSharedWithTheStaticCatalogue)
 {
     ASSERT_TRUE(activate_model("BELTA"));
     ASSERT_FALSE(ZOLT_data_main.ZOLT_code.empty()) << "BELTA catalogue has no rows";
-    EXPECT_EQ(ZOLT_data_main.ZOLT_code.data(), ZOLT_data_BELTA.ZOLT_code.data());
+    EXPECT_EQ(ZOLT_data_main.ZOLT_code.data(), ZOLT_data_BELTA().ZOLT_code.data());
     ZOLT_code& row = ZOLT_data_main.ZOLT_code[1];
     row.CurrentValue = 4321;
     row.CurrentValueValid = true;

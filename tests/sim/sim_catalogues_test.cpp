@@ -40,7 +40,7 @@ protected:
     SimulatorOptions options() override { return {.model = "EVRO"}; }
     uint16_t item(const char* name)
     {
-        for (const ZOLT_display& d : ZOLT_data_EVRO.ZOLT_display)
+        for (const ZOLT_display& d : ZOLT_data_EVRO().ZOLT_display)
             if (d.Name == name)
                 return read1(d.Addr);
         ADD_FAILURE() << "EVRO has no monitor item " << name;
@@ -50,11 +50,11 @@ protected:
 
 TEST_F(EvroMonitors, LiveItemsFollowTheDrive)
 {
-    if (ZOLT_data_EVRO.ZOLT_display.size() < 2)
+    if (ZOLT_data_EVRO().ZOLT_display.size() < 2)
         GTEST_SKIP() << "EVRO's monitor list is not in the catalogue yet";
     ASSERT_TRUE(master->write(reg::SpeedSetpoint, 400).ok);  // 2 Hz
     ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
-    ASSERT_TRUE(eventually([&] { return read1(ZOLT_data_EVRO.ZOLT_RUN_HZ) == 200; }));
+    ASSERT_TRUE(eventually([&] { return read1(ZOLT_data_EVRO().ZOLT_RUN_HZ) == 200; }));
 
     struct Case {
         const char* name;

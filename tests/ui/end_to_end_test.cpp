@@ -45,12 +45,12 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
 
     // The poller's start writes put the drive under communication control.
     ASSERT_TRUE(wait_until([&] {
-        return !written_values(sim, ZOLT_data_EVRO.ZOLT_RUN_command_source).empty()
-               && !written_values(sim, ZOLT_data_EVRO.ZOLT_Frequency_source).empty();
+        return !written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).empty()
+               && !written_values(sim, ZOLT_data_EVRO().ZOLT_Frequency_source).empty();
     }, 20000));
-    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO.ZOLT_RUN_command_source).front(), 2);
-    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO.ZOLT_Frequency_source).front(),
-              ZOLT_data_EVRO.ZOLT_Frequency_source_value);
+    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).front(), 2);
+    EXPECT_EQ(written_values(sim, ZOLT_data_EVRO().ZOLT_Frequency_source).front(),
+              ZOLT_data_EVRO().ZOLT_Frequency_source_value);
     ASSERT_TRUE(wait_until([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20000));
 
     // Slot 1 watches the running frequency.

@@ -59,7 +59,7 @@ struct Differing {
 std::vector<Differing> differing_rows()
 {
     std::vector<Differing> rows;
-    for (const ZOLT_code& row : ZOLT_data_EVRO.ZOLT_code) {
+    for (const ZOLT_code& row : ZOLT_data_EVRO().ZOLT_code) {
         if (row.FirstMenu || row.GroupAddr != 0xF0 || !row.Opt.empty() || row.Signed || min_reference(row.MinValue)
             || max_reference(row.MaxValue) || row.MaxValue - row.MinValue < 2 || row.MinValue < 0)
             continue;

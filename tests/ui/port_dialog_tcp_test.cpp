@@ -174,7 +174,7 @@ TEST(PortDialogTcp, WindowPollsAndControlsTheDriveOverTcp)
     ASSERT_TRUE(wait_until([] { return current_client()->is_open(); }));
 
     // The poller puts the drive under communication control and the lamps follow it.
-    ASSERT_TRUE(wait_until([&] { return !written_values(sim, ZOLT_data_EVRO.ZOLT_RUN_command_source).empty(); },
+    ASSERT_TRUE(wait_until([&] { return !written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).empty(); },
                            20000));
     ASSERT_TRUE(wait_until([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20000));
     QTest::mouseClick(pnlControl->findChild<ImageButton*>(QStringLiteral("btn_RUN_FWD")), Qt::LeftButton);

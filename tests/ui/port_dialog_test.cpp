@@ -112,7 +112,7 @@ TEST(PortDialog, ApplyWithDefaultsFillsTheSettingsAndTheHeader)
         EXPECT_EQ(Modbusini.StopBits, 1);
         EXPECT_EQ(Modbusini.InverterAddress, 1);
         EXPECT_EQ(ZOLT_data_main.ZOLT_model_name, "EVRO");
-        EXPECT_EQ(ZOLT_data_main.ZOLT_code.data(), ZOLT_data_EVRO.ZOLT_code.data());
+        EXPECT_EQ(ZOLT_data_main.ZOLT_code.data(), ZOLT_data_EVRO().ZOLT_code.data());
     }
     EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral("EVRO SERIES RS485 SOFTWARE"));
     QTextCursor cursor(RichEdit2_t->document());
@@ -121,7 +121,7 @@ TEST(PortDialog, ApplyWithDefaultsFillsTheSettingsAndTheHeader)
     EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
     EXPECT_EQ(RichEdit2_t->textCursor().position(), 0);
     // The monitor selectors were refilled from the new catalogue.
-    EXPECT_EQ(data_display_set1->count(), static_cast<int>(ZOLT_data_EVRO.ZOLT_display.size()));
+    EXPECT_EQ(data_display_set1->count(), static_cast<int>(ZOLT_data_EVRO().ZOLT_display.size()));
     restore_defaults();
 }
 
