@@ -30,6 +30,7 @@ Run measure(bool tcp, int reads)
 {
     SimulatorOptions options;
     options.model = "EVRO";
+    options.baud = 115200;  // the simulated drive hears only requests at its own rate
     if (tcp)
         options.tcp = SimTcpAddress {};
     DriveSimulator sim(options);
