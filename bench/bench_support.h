@@ -1,9 +1,12 @@
-// Small pieces the benchmarks share: the median of repeated timings, and the EVRO catalogue made
-// the active model for benches that transfer a full parameter set.
+// Small pieces the benchmarks share: the median of repeated timings, the EVRO catalogue made
+// the active model for benches that transfer a full parameter set, and the simulated EVRO drive
+// of the block-transfer benches.
 #pragma once
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "params/transfer_plan.h"
+#include "sim/drive_simulator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,4 +28,15 @@ inline bool activate_evro_catalogue()
         return false;
     }
     return true;
+}
+
+// An EVRO drive answering at the pace of a 9600-baud line, taking blocks as large as "Fast" sends.
+inline SimulatorOptions evro_9600_line_timing()
+{
+    SimulatorOptions options;
+    options.model = "EVRO";
+    options.wire_timing = true;
+    options.baud = 9600;
+    options.max_block = kFastBlockSize;
+    return options;
 }

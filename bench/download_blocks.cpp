@@ -65,12 +65,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!activate_evro_catalogue())
         return 1;
-    SimulatorOptions options;
-    options.model = "EVRO";
-    options.wire_timing = true;
-    options.baud = 9600;
-    options.max_block = kFastBlockSize;
-    DriveSimulator sim(options);
+    DriveSimulator sim(evro_9600_line_timing());
     if (auto error = sim.start()) {
         std::fprintf(stderr, "simulator: %s\n", error->c_str());
         return 1;

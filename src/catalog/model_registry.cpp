@@ -2,9 +2,20 @@
 
 ZOLT_data ZOLT_data_main;
 
+namespace {
+
+// What builds each catalogue, in the order of kModelNames.
+constexpr std::array<ZOLT_data& (*)(), 5> kCatalogueOf {ZOLT_data_ARVO, ZOLT_data_BELTA, ZOLT_data_CIRRO,
+                                                        ZOLT_data_DELMA, ZOLT_data_EVRO};
+
+} // namespace
+
 std::array<ZOLT_data*, 5> all_catalogues()
 {
-    return {&ZOLT_data_ARVO(), &ZOLT_data_BELTA(), &ZOLT_data_CIRRO(), &ZOLT_data_DELMA(), &ZOLT_data_EVRO()};
+    std::array<ZOLT_data*, 5> all {};
+    for (size_t i = 0; i < kCatalogueOf.size(); ++i)
+        all[i] = &kCatalogueOf[i]();
+    return all;
 }
 
 std::string model_names_text()
@@ -20,11 +31,9 @@ std::string model_names_text()
 
 ZOLT_data* find_model(std::string_view name)
 {
-    constexpr std::array<ZOLT_data& (*)(), 5> build {ZOLT_data_ARVO, ZOLT_data_BELTA, ZOLT_data_CIRRO, ZOLT_data_DELMA,
-                                                     ZOLT_data_EVRO};
     for (size_t i = 0; i < kModelNames.size(); ++i)
         if (kModelNames[i] == name)
-            return &build[i]();
+            return &kCatalogueOf[i]();
     return nullptr;
 }
 

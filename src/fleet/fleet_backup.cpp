@@ -1,13 +1,12 @@
 #include "fleet/fleet_backup.h"
 
 #include "app/diag.h"
-
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
-#include "catalog/parameter_code.h"
 #include "fleet/backup_files.h"
 #include "link/modbus.h"
 #include "params/param_file.h"
+#include "params/transfer_report.h"
 #include "params/transfers.h"
 
 #include <QDir>
@@ -49,20 +48,11 @@ std::string incomplete_text(const TransferSummary& summary, std::span<const ZOLT
 {
     std::string text = std::to_string(summary.succeeded()) + " of " + std::to_string(summary.total)
                      + " parameters read";
-    if (!summary.stop_reason.empty())
-        text += "; " + summary.stop_reason;
-    else if (!summary.stopped_at.empty())
-        text += "; the drive stopped answering at " + summary.stopped_at;
-    if (!summary.failed_rows.empty()) {
-        constexpr size_t kNamed = 5;
-        text += "; failed:";
-        for (size_t i = 0; i < summary.failed_rows.size() && i < kNamed; ++i) {
-            const ZOLT_code& row = rows[summary.failed_rows[i]];
-            text += " " + parameter_code(row.GroupAddr, row.SerialAddr);
-        }
-        if (summary.failed_rows.size() > kNamed)
-            text += " ...";
-    }
+    if (!summary.stop_reason.empty() || !summary.stopped_at.empty())
+        text += "; " + stop_reason_text(summary);
+    constexpr size_t kCodesNamed = 5;
+    if (const std::string codes = failed_row_codes(summary, rows, kCodesNamed); !codes.empty())
+        text += "; failed: " + codes;
     return text;
 }
 

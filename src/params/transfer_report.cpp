@@ -2,18 +2,14 @@
 
 #include "catalog/parameter_code.h"
 
-namespace {
-
-// The codes of the failed rows; a long list is cut after a few with "...".
-std::string failed_codes(const TransferSummary& summary, std::span<const ZOLT_code> rows)
+std::string failed_row_codes(const TransferSummary& summary, std::span<const ZOLT_code> rows, size_t shown_most)
 {
-    constexpr size_t kShown = 8;
     std::string text;
     size_t shown = 0;
     for (size_t index : summary.failed_rows) {
         if (index >= rows.size())
             continue;
-        if (shown == kShown) {
+        if (shown == shown_most) {
             text += " ...";
             break;
         }
@@ -24,11 +20,17 @@ std::string failed_codes(const TransferSummary& summary, std::span<const ZOLT_co
     return text;
 }
 
+std::string stop_reason_text(const TransferSummary& s)
+{
+    return s.stop_reason.empty() ? "the drive stopped answering at " + s.stopped_at : s.stop_reason;
+}
+
+namespace {
+
 // "Stopped: the drive stopped answering at P0.10; 4 rows were not reached."
 std::string stopped_sentence(const TransferSummary& s)
 {
-    const std::string reason = s.stop_reason.empty() ? "the drive stopped answering at " + s.stopped_at : s.stop_reason;
-    return "Stopped: " + reason + "; " + std::to_string(s.not_sent()) + (s.not_sent() == 1 ? " row was" : " rows were")
+    return "Stopped: " + stop_reason_text(s) + "; " + std::to_string(s.not_sent()) + (s.not_sent() == 1 ? " row was" : " rows were")
          + " not reached.";
 }
 
@@ -79,7 +81,8 @@ std::string transfer_report(const std::string& verb, const TransferSummary& summ
     const char* done = verb == "UpLoad" ? " written, " : " read, ";
     std::string text = verb + ": " + std::to_string(summary.succeeded()) + done + std::to_string(summary.failed)
                      + " failed";
-    const std::string codes = failed_codes(summary, rows);
+    constexpr size_t kCodesShown = 8;
+    const std::string codes = failed_row_codes(summary, rows, kCodesShown);
     if (!codes.empty())
         text += " (" + codes + ")";
     if (summary.unproven > 0)

@@ -9,6 +9,12 @@
 #include <span>
 #include <string>
 
+// The codes of the failed rows, at most `shown` of them, then " ..." ("P6.21 P6.22 ...").
+std::string failed_row_codes(const TransferSummary& summary, std::span<const ZOLT_code> rows, size_t shown);
+
+// Why a transfer stopped: its stop reason, or "the drive stopped answering at P0.10".
+std::string stop_reason_text(const TransferSummary& summary);
+
 // One or two sentences on a finished transfer ("DownLoad: 626 parameters read in 53 requests."),
 // naming failures, refused block reads or writes, the rows an UpLoad left unwritten, and where
 // it stopped.
