@@ -11,6 +11,7 @@
 #include "params/gui_list_model.h"
 #include "params/gui_list_search.h"
 #include "params/gui_list_pictures.h"
+#include "ui/first_show.h"
 #include "params/gui_problem_box.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
@@ -204,7 +205,8 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
     auto* picture = new QLabel(side);
     picture->setGeometry(0, 0, 300, 562);
-    picture->setPixmap(side_panel_picture());  // stored at the size it is shown
+    // Unpacked when the page is first shown: the control page is the one on screen at start-up.
+    when_first_shown(picture, [picture] { picture->setPixmap(side_panel_picture()); });
 
     img_Connect = new_link_lamp(side);
     img_Connect->move(254, 26);

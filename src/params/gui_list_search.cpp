@@ -6,6 +6,7 @@
 #include "params/list_rows.h"
 #include "params/param_search.h"
 #include "params/visible_rows.h"
+#include "ui/first_show.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,7 +51,9 @@ QLineEdit* new_search_box(QWidget* side, int x, int y, int width)
     auto* box = new SearchBox(side);
     box->setGeometry(x, y, width, box->sizeHint().height());
     box->setPlaceholderText("Search: code or name");
-    box->setClearButtonEnabled(true);
+    // The clear button's icon is looked up in the desktop's icon themes, a file search that
+    // start-up need not wait for: it is made when the page is first shown.
+    when_first_shown(box, [box] { box->setClearButtonEnabled(true); });
     QObject::connect(box, &QLineEdit::textChanged, [](const QString& text) { Gui_list_search(text); });
     edit_Search = box;
     return box;

@@ -9,6 +9,7 @@
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/maker_settings.h"
+#include "ui/picture_pack.h"
 #include "ui/pictures.h"
 #include "ui/window_display.h"
 #include "ui/window_placement.h"
@@ -164,7 +165,7 @@ void GUi_mainform()
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The picture is stored at the size it is shown (its box's height, aspect kept), from the
     // box's top-left corner.
-    logo->setPixmap(QPixmap(QString::fromUtf8(logoBytes)));
+    logo->setPixmap(stored_picture(logoBytes));
     logo->installEventFilter(new LogoClick(logo));
 
     QTextEdit* company = header_box(root, QRect(250, 10, 650, 40), QString::fromUtf8(maker::kCompanyLine), 24);
@@ -199,7 +200,7 @@ void Gui_forms()
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
     if (!dynamic_cast<DropDownListStyle*>(QApplication::style()))
         QApplication::setStyle(new DropDownListStyle);
-    icon = QIcon(QString::fromUtf8(mainIconBytes));
+    icon = QIcon(stored_picture(mainIconBytes));
     QApplication::setWindowIcon(icon);
 
     GUi_mainform();

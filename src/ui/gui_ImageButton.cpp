@@ -1,5 +1,6 @@
 #include "ui/gui_ImageButton.h"
 
+#include "ui/picture_pack.h"
 #include "ui/pictures.h"
 
 #include <QEvent>
@@ -108,7 +109,7 @@ const char* image_button_picture(const QString& name)
 ImageButton* NewImageButton(QWidget* panel, const QString& name)
 {
     auto* button = new ImageButton(panel);
-    button->setStrip(QPixmap(QString::fromUtf8(image_button_picture(name))), 3);
+    button->setStrip(stored_picture(image_button_picture(name)), 3);
     button->show();
     return button;
 }
@@ -117,7 +118,7 @@ QLabel* NewImage(QWidget* panel)
 {
     auto* lamp = new QLabel(panel);
     lamp->setGeometry(30, 30, 1232, 576);
-    const QPixmap picture(QString::fromUtf8(lampBytes));
+    const QPixmap picture = stored_picture(lampBytes);
     lamp->setPixmap(picture);
     lamp->resize(picture.isNull() ? QSize(37, 36) : picture.size());
     lamp->setAttribute(Qt::WA_TranslucentBackground);

@@ -7,9 +7,11 @@
 #include "link/command_sender.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
+#include "ui/first_show.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/key_codes.h"
+#include "ui/picture_pack.h"
 #include "ui/pictures.h"
 
 #include <QAbstractItemView>
@@ -73,35 +75,12 @@ namespace {
 QLabel* picture(QWidget* p, const char* resource, int left, int top)
 {
     auto* image = new QLabel(p);
-    const QPixmap pixmap(QString::fromUtf8(resource));
+    const QPixmap pixmap = stored_picture(resource);
     image->setPixmap(pixmap);
     image->setGeometry(left, top, pixmap.width(), pixmap.height());
     image->setAttribute(Qt::WA_TranslucentBackground);
     return image;
 }
-
-// Loads a picture into its image the first time the image is shown: only one of the four
-// scale rings is ever on screen at a time, and each costs a picture decode at start-up.
-class LoadPictureOnShow : public QObject {
-public:
-    LoadPictureOnShow(QLabel* image, const char* resource) : QObject(image), resource_(resource) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Sent by show() itself, also while the page or the window is not on screen yet.
-        if (event->type() == QEvent::ShowToParent) {
-            auto* image = static_cast<QLabel*>(watched);
-            if (image->pixmap().isNull())
-                image->setPixmap(QPixmap(QString::fromUtf8(resource_)));
-            image->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    const char* resource_;
-};
 
 // A hidden picture of a known size whose pixels are loaded when it is first shown.
 QLabel* picture_on_show(QWidget* p, const char* resource, int left, int top, QSize size)
@@ -110,7 +89,11 @@ QLabel* picture_on_show(QWidget* p, const char* resource, int left, int top, QSi
     image->setGeometry(QRect(QPoint(left, top), size));
     image->setAttribute(Qt::WA_TranslucentBackground);
     image->hide();
-    image->installEventFilter(new LoadPictureOnShow(image, resource));
+    // Only one of the four scale rings is on screen at a time: each is unpacked when first shown.
+    when_first_shown(image, [image, resource] {
+        if (image->pixmap().isNull())
+            image->setPixmap(stored_picture(resource));
+    });
     return image;
 }
 
@@ -462,7 +445,7 @@ void Gui_control(QWidget* p)
         lamp->move(87, lamp_tops[i]);
         lamp->hide();
         if (lamps[i] == &img_ERR)
-            lamp->setPixmap(QPixmap(QString::fromUtf8(lampErrBytes)));  // a fault lights red
+            lamp->setPixmap(stored_picture(lampErrBytes));  // a fault lights red
         *lamps[i] = lamp;
     }
     // The fault code beside the lit ERR lamp ("Fault 14"); empty while there is no fault.

@@ -3,6 +3,7 @@
 // nothing drawn above the face (scale ring, hub) may cover that path. Button strips
 // must show a grey pressed frame.
 #include "picture_resources.h"
+#include "ui/picture_pack.h"
 #include "ui/pictures.h"
 
 #include <QColor>
@@ -30,7 +31,7 @@ constexpr double degToRad = 0.017453292519943295;
 QImage load(const char* path)
 {
     registerPictures();
-    return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
+    return stored_picture(path).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // Pixel of a picture placed at `at`, looked up at a page point.

@@ -1,5 +1,6 @@
 // Image buttons, lamps, output boxes and the styled text every rich text box receives.
 #include "ui/gui_ImageButton.h"
+#include "ui/picture_pack.h"
 #include "ui/pictures.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ TEST(ImageButton, ShowsNormalHoverAndPressedFrames)
 {
     QWidget panel;
     ImageButton* button = NewImageButton(&panel, QStringLiteral("btn_STOP"));
-    const QImage strip = QImage(QString::fromUtf8(btn_STOPBytes)).convertToFormat(QImage::Format_ARGB32);
+    const QImage strip = stored_picture(btn_STOPBytes).toImage().convertToFormat(QImage::Format_ARGB32);
     auto shown = [&] { return button->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
     const std::array<QImage, 3> frames {strip.copy(0, 0, 133, 34), strip.copy(133, 0, 133, 34),
                                         strip.copy(266, 0, 133, 34)};

@@ -4,13 +4,20 @@
 // the build does not run this program. Run it with QT_QPA_PLATFORM=offscreen.
 //
 //   gen_pictures [OUTPUT_DIR] [--preview DIR]
+//   gen_pictures [OUTPUT_DIR] --pack-only
+//
+// Each embedded picture is compiled in packed (.zpix, see src/ui/picture_pack.h), made from the
+// PNG file as written, so that both always hold the same pixels. --pack-only makes the packed
+// files again from the PNG files already in OUTPUT_DIR, without drawing anything.
 //
 // --preview also writes control_page.png and list_page.png into DIR: the pictures
 // composed at their places on the pages, with stand-ins for the widgets, for a look.
 #include "pictures_gen.h"
 #include "preview.h"
+#include "ui/picture_pack.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -52,6 +59,35 @@ QImage logoAsShown()
         .toImage();
 }
 
+// The pictures compiled into the tool, by the name of the PNG file each is packed from.
+const char* const kEmbedded[] = {
+    "background.png", "hub.png", "range_750.png", "range_1000.png", "range_1500.png", "range_3000.png",
+    "lamp.png", "lamp_err.png", "btn_RUN_FWD.png", "btn_RUN_REV.png", "btn_JOG_FWD.png", "btn_JOG_REV.png",
+    "btn_STOP.png", "btn_COAST_STOP.png", "btn_RESET.png", "btn_NULL.png", "btn_Reset2.png", "btn_Upload.png",
+    "btn_Download.png", "btn_Save.png", "sidebar.png", "expand_states.png", "logo.png", "icon.ico",
+};
+
+// Writes NAME.zpix beside the picture file NAME.png (or NAME.ico) it is made from.
+bool writePacked(const QString& dir, const QString& file)
+{
+    const QImage source(dir + QLatin1Char('/') + file);
+    const QString name = file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zpix");
+    QFile out(dir + QLatin1Char('/') + name);
+    if (source.isNull() || !out.open(QIODevice::WriteOnly) || out.write(pack_picture(source)) < 0) {
+        std::fprintf(stderr, "cannot pack %s into %s\n", qPrintable(file), qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+bool writeAllPacked(const QString& dir)
+{
+    bool ok = true;
+    for (const char* file : kEmbedded)
+        ok = writePacked(dir, QString::fromLatin1(file)) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -59,17 +95,26 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QString outDir = QStringLiteral("src/ui/pictures");
     QString previewDir;
+    bool packOnly = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--preview") && i + 1 < args.size())
             previewDir = args[++i];
-        else
+        else if (args[i] == QLatin1String("--pack-only"))
+            packOnly = true;
+        else if (args[i].startsWith(QLatin1String("--"))) {
+            std::fprintf(stderr, "unknown option %s\nusage: gen_pictures [OUTPUT_DIR] [--preview DIR | --pack-only]\n",
+                         qPrintable(args[i]));
+            return 2;
+        } else
             outDir = args[i];
     }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
         return 1;
     }
+    if (packOnly)
+        return writeAllPacked(outDir) ? 0 : 1;
     const QFontInfo font(QFont(QStringLiteral("DejaVu Sans")));
     if (font.family() != QLatin1String("DejaVu Sans"))
         std::fprintf(stderr, "warning: DejaVu Sans not found, using %s\n", qPrintable(font.family()));
@@ -113,6 +158,7 @@ int main(int argc, char** argv)
     } else {
         std::printf("%-22s %4dx%-4d 32-bit icon\n", "icon.ico", 128, 128);
     }
+    ok = ok && writeAllPacked(outDir);
     if (ok && !previewDir.isEmpty())
         ok = writePreviews(outDir, previewDir);
     return ok ? 0 : 1;
