@@ -120,6 +120,17 @@ void list_recent_tcp_ports()
         port->setEditText(text);
 }
 
+void list_ports()
+{
+    QComboBox* port = setform_selectors.port;
+    port->clear();
+    for (const SerialPortEntry& entry : comlist2())
+        port->addItem(QString::fromStdString(entry.friendly_name + "=" + entry.port_name));
+    serial_port_items = port->count();
+    list_recent_tcp_ports();
+    port->setCurrentIndex(port->count() > 0 ? 0 : -1);
+}
+
 void Gui_setform()
 {
     auto* form = new PortDialog;
@@ -151,12 +162,6 @@ void Gui_setform()
     s.port->setEditable(true);
     s.port->setInsertPolicy(QComboBox::NoInsert);
     s.port->setCompleter(nullptr);  // the typed text stays as typed
-    for (const SerialPortEntry& port : comlist2())
-        s.port->addItem(QString::fromStdString(port.friendly_name + "=" + port.port_name));
-    serial_port_items = s.port->count();
-    list_recent_tcp_ports();
-    s.port->setCurrentIndex(s.port->count() > 0 ? 0 : -1);
-
     s.baud = row(panel, QStringLiteral("Baud Rate"), 55, 75);
     for (int rate : kBaudRates)
         s.baud->addItem(QString::number(rate));

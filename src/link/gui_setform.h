@@ -24,8 +24,13 @@ struct PortSetSelectors {
 };
 extern PortSetSelectors setform_selectors;
 
-// Builds the dialog (once, at start-up), shows it and keeps it on top.
+// Builds the dialog (once, at start-up), shows it and keeps it on top. Its port selector stays
+// empty until list_ports() fills it.
 void Gui_setform();
+// Fills the port selector: the ports the system has, the tool's own ports ("Simulated drive"),
+// then the remembered Modbus TCP entries; the first is chosen. Listing the system's ports takes
+// longer than building all the windows, so start-up does it once the main window is painted.
+void list_ports();
 // The OK action: hide; settings and model under the shared-state lock; header; monitor
 // selectors; parameter list; replace the connection on a worker thread.
 void Gui_setform_apply();

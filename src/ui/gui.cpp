@@ -8,6 +8,7 @@
 #include "link/gui_setform.h"
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
+#include "ui/first_show.h"
 #include "ui/maker_settings.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
@@ -195,7 +196,7 @@ public:
 
 } // namespace
 
-void Gui_forms()
+void Gui_forms(PortListing listing)
 {
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
     if (!dynamic_cast<DropDownListStyle*>(QApplication::style()))
@@ -206,6 +207,10 @@ void Gui_forms()
     GUi_mainform();
     install_window_display();
     Gui_setform();
+    if (listing == PortListing::Now)
+        list_ports();
+    else
+        when_first_painted(mainForm, list_ports);
     Gui_setValue();
 }
 
@@ -217,7 +222,7 @@ int Gui()
     static char name[] = "zolt";
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
-    Gui_forms();
+    Gui_forms(PortListing::AfterFirstPaint);
     if (startup_probe_wanted())
         report_cpu_at_first_paint(*mainForm);
     mainForm->show();

@@ -15,9 +15,12 @@ extern QIcon icon;            // application icon
 
 // Builds the windows and runs the message loop; returns the loop's exit status.
 int Gui();
+// When the port dialog's port list is filled: at once, or once the main window has been
+// painted (start-up: listing the system's ports then does not hold up the first window).
+enum class PortListing { Now, AfterFirstPaint };
 // The part of Gui before the message loop, for an existing application object: font
 // mapping, icon, then the three forms in order (main window, port dialog, value editor).
-void Gui_forms();
+void Gui_forms(PortListing listing = PortListing::Now);
 // Builds the main window (the first form) with both pages, header, close query and menu.
 void GUi_mainform();
 // Builds the pages on the root panel.
