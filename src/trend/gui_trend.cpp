@@ -715,6 +715,7 @@ void Gui_trend(QWidget* page)
         return;
     the_page = new TrendPage(page);
     the_page->setGeometry(0, 0, 1280, 620);
+    the_page->show();  // the panel may be on screen already
 }
 
 TrendPage* trend_page() { return the_page; }

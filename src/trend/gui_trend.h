@@ -138,9 +138,9 @@ private:
     int replots_ = 0;
 };
 
-// Builds the page on its panel (once, at start-up).
+// Builds the page on its panel (once, when the panel is first shown).
 void Gui_trend(QWidget* page);
-// The page (nullptr before Gui_trend).
+// The page (nullptr before Gui_trend, that is before the trend page was first shown).
 TrendPage* trend_page();
 // Whether the trend page wants samples while hidden (capture on fault is armed); any thread.
 bool trend_capture_armed();

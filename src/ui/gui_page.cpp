@@ -2,6 +2,7 @@
 
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
+#include "ui/first_show.h"
 #include "ui/gui_control.h"
 
 #include <QMainWindow>
@@ -37,7 +38,9 @@ void Gui_page2(QWidget* root)
     pnlTrend = page_panel(root);
     pnlTrend->setObjectName(QStringLiteral("pnlTrend"));
     pnlTrend->hide();
-    Gui_trend(pnlTrend);
+    // Built when first shown: it records only while shown or armed, which needs it on screen
+    // first, and building its plot would hold up start-up.
+    when_first_shown(pnlTrend, [] { Gui_trend(pnlTrend); });
 }
 
 void Gui_page_SetVisitble(int page)

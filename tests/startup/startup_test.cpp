@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "link/gui_setform.h"
 #include "params/gui_list.h"
+#include "trend/gui_trend.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
@@ -74,6 +75,21 @@ TEST(StartUp, TheFileDialogsAreBuiltOnFirstUseNotAtStartUp)
     EXPECT_EQ(dlgOpen, nullptr);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<QFileDialog*>(window), nullptr);
+}
+
+TEST(StartUp, TheTrendPageIsBuiltWhenFirstShownAndThenShowsItsPlot)
+{
+    ensure_windows();
+    mainForm->show();
+    EXPECT_EQ(trend_page(), nullptr);
+    Gui_page_SetVisitble(3);
+    TrendPage* page = trend_page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->parentWidget(), pnlTrend);
+    Gui_page_SetVisitble(1);
+    Gui_page_SetVisitble(3);
+    EXPECT_EQ(trend_page(), page);  // built once
 }
 
 TEST(StartUp, TheToolStillLogsTheSaveDialogsInitialFolder)

@@ -28,6 +28,7 @@ TEST(FaultCapture, ATripOfTheSimulatedDriveIsSavedWithTheSamplesBeforeAndAfterIt
     ASSERT_NE(simulated_port.sim(), nullptr);
     DriveSimulator& sim = *simulated_port.sim();
 
+    Gui_page_SetVisitble(3);  // capture is armed on the trend page
     TrendPage* page = trend_page();
     ASSERT_NE(page, nullptr);
     QTemporaryDir dir;
