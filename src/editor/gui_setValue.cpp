@@ -267,6 +267,8 @@ void arrange_number(ZOLT_code& row, const TTempItem& item)
 
 void Gui_setValue()
 {
+    if (ValueSetForm)
+        return;
     ValueSetForm = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     ValueSetForm->setWindowTitle("ValueSet");
@@ -332,8 +334,7 @@ void Gui_setValue()
 
 void SetValue(ZOLT_code& row, TTempItem& item)
 {
-    if (!ValueSetForm)
-        return;
+    Gui_setValue();
     edit_text->hide();
     err_text->hide();
     err_range->hide();

@@ -11,9 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Builds the (hidden) dialog once at start-up.
+// Builds the (hidden) dialog; once, on first use (calls after the first change nothing).
 void Gui_setValue();
-// Arranges the dialog for the row and its list item and shows it; returns at once.
+// Arranges the dialog for the row and its list item and shows it (building it the first time);
+// returns at once.
 void SetValue(ZOLT_code& row, TTempItem& item);
 // Hides the dialog and drops its binding to a row; the list calls it before replacing tempData.
 void SetValue_release();

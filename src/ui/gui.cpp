@@ -4,7 +4,6 @@
 #include "app/first_paint_probe.h"
 #include "app/version.h"
 #include "diagnostics/gui_communication.h"
-#include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
@@ -211,7 +210,7 @@ void Gui_forms(PortListing listing)
         list_ports();
     else
         when_first_painted(mainForm, list_ports);
-    Gui_setValue();
+    // The value editor is built when a value is first edited.
 }
 
 int Gui()

@@ -19,7 +19,8 @@ int Gui();
 // painted (start-up: listing the system's ports then does not hold up the first window).
 enum class PortListing { Now, AfterFirstPaint };
 // The part of Gui before the message loop, for an existing application object: font
-// mapping, icon, then the three forms in order (main window, port dialog, value editor).
+// mapping, icon, then the main window and the port dialog (the value editor is built on first
+// use).
 void Gui_forms(PortListing listing = PortListing::Now);
 // Builds the main window (the first form) with both pages, header, close query and menu.
 void GUi_mainform();

@@ -131,6 +131,10 @@ void show_choice_in_tooltips(QComboBox* selector, QTextEdit* box)
 // for the longest name (the box itself keeps its width).
 void describe_items(QComboBox* selector)
 {
+    // An empty selector (no model chosen yet) has nothing to describe; asking for its list
+    // would build the drop-down, which start-up does not need.
+    if (selector->count() == 0)
+        return;
     const auto& list = ZOLT_data_main.ZOLT_display;
     int widest = 0;
     for (int i = 0; i < selector->count() && size_t(i) < list.size(); ++i) {

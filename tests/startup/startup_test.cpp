@@ -1,8 +1,11 @@
 // Start-up: the first trace line of the tool, and the state the three forms start in.
 // A program of its own, so that the windows are fresh when these tests look at them.
 #include "app/diag.h"
+#include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
 #include "params/gui_list.h"
+#include "params/list_rows.h"
+#include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
@@ -90,6 +93,38 @@ TEST(StartUp, TheTrendPageIsBuiltWhenFirstShownAndThenShowsItsPlot)
     Gui_page_SetVisitble(1);
     Gui_page_SetVisitble(3);
     EXPECT_EQ(trend_page(), page);  // built once
+}
+
+TEST(StartUp, TheValueEditorIsNotBuiltBeforeAValueIsEdited)
+{
+    ensure_windows();
+    EXPECT_EQ(ValueSetForm, nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->windowTitle(), QStringLiteral("ValueSet"));
+}
+
+TEST(StartUp, TheValueEditorIsBuiltWhenAValueIsFirstEdited)
+{
+    ensure_windows();
+    ASSERT_EQ(ValueSetForm, nullptr);
+    {
+        std::lock_guard lock(shared_state_lock());
+        ASSERT_TRUE(activate_model("EVRO"));
+    }
+    Gui_list_update();
+    size_t row = 0;
+    while (row < ZOLT_data_main.ZOLT_code.size() && ZOLT_data_main.ZOLT_code[row].FirstMenu)
+        ++row;
+    ASSERT_LT(row, tempData.size());
+    SetValue(ZOLT_data_main.ZOLT_code[row], tempData[row]);
+    ASSERT_NE(ValueSetForm, nullptr);
+    EXPECT_TRUE(ValueSetForm->isVisible());
+    EXPECT_EQ(ValueSetForm->windowTitle(), QString::fromStdString(tempData[row].Code));
+    QDialog* const built = ValueSetForm;
+    SetValue_release();
+    SetValue(ZOLT_data_main.ZOLT_code[row], tempData[row]);
+    EXPECT_EQ(ValueSetForm, built);  // built once
+    SetValue_release();
 }
 
 TEST(StartUp, TheToolStillLogsTheSaveDialogsInitialFolder)
