@@ -59,6 +59,30 @@ protected:
     }
 };
 
+// A selector of the dialog. An open drop-down list is a window of its own: its keys write the
+// same trace line as the dialog's, and the list keeps them, so that Enter picks the highlighted
+// item and Escape closes the list. The list is given that preview when it first opens, so that
+// start-up does not build eight drop-down lists nobody may open.
+class PortSelector : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (!list_keys_watched_) {
+            list_keys_watched_ = true;
+            install_key_preview(view(), [](int key, int modifiers) {
+                Trace(key, modifiers, "PortSetForm快捷键触发");
+                return false;
+            });
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool list_keys_watched_ = false;
+};
+
 QComboBox* row(QWidget* panel, const QString& caption, int label_top, int selector_top)
 {
     auto* label = new QLabel(caption, panel);
@@ -66,7 +90,7 @@ QComboBox* row(QWidget* panel, const QString& caption, int label_top, int select
     // The selector below covers the label's lower 10 pixels: set the text in the upper part.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setContentsMargins(0, 3, 0, 0);
-    auto* selector = new QComboBox(panel);
+    auto* selector = new PortSelector(panel);
     selector->setObjectName(caption);
     selector->setGeometry(10, selector_top, 190, 30);
     selector->setEditable(false);
@@ -206,13 +230,6 @@ void Gui_setform()
 
     // Keyboard preview: the handler sees every key of the dialog before the focused control.
     install_key_preview(form, Gui_setform_keydown);
-    // An open drop-down list is a window of its own: its keys write the same trace line, and
-    // the list keeps them, so that Enter picks the highlighted item and Escape closes the list.
-    for (QComboBox* selector : panel->findChildren<QComboBox*>())
-        install_key_preview(selector->view(), [](int key, int modifiers) {
-            Trace(key, modifiers, "PortSetForm快捷键触发");
-            return false;
-        });
     panel->show();
 }
 
