@@ -74,9 +74,10 @@ void LineGuard::exchange_failed()
     note_event();
 }
 
-bool LineGuard::bytes_behind_answer()
+bool LineGuard::bytes_behind_answer() { return dropped_behind_answer(serial_device::discard_waiting(fd_)); }
+
+bool LineGuard::dropped_behind_answer(size_t dropped)
 {
-    const size_t dropped = serial_device::discard_waiting(fd_);
     if (dropped == 0)
         return false;
     note_dropped(dropped);

@@ -40,6 +40,9 @@ public:
     void exchange_failed();
     // Right after an answer was taken: true when more bytes already wait behind it (dropped).
     bool bytes_behind_answer();
+    // The same for `bytes` that came behind the answer in the read that took it and were dropped
+    // there: true when there were any.
+    bool dropped_behind_answer(size_t bytes);
     // While unsure, after an answer was taken: true when another byte arrives within the
     // trailing wait (it stays on the line for the next drain).
     bool answer_followed();

@@ -8,6 +8,7 @@
 #include "modbus/answer_check.h"
 #include "modbus/rtu_frame.h"
 #include "link/exchange_monitor.h"
+#include "link/rtu_answer.h"
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
 
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -99,6 +101,7 @@ struct ModbusConnection::Impl {
     ExchangeCounters counters;
     LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.answer};
     uint16_t next_transaction = first_transaction_id();
+    bool behind_last_answer = false;  // RTU: bytes came behind the last answer in its own read (dropped)
 
     int line_fd() const { return ctx ? modbus_get_socket(ctx) : -1; }
     std::optional<ModbusError> open_locked();
@@ -107,6 +110,7 @@ struct ModbusConnection::Impl {
     void close_locked();
     std::optional<ModbusError> before_request(int slave);
     WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
+    bool bytes_behind_answer();
     std::optional<ModbusError> settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
                                       const char* foreign, clock::time_point started);
     ReadResult read_once(uint8_t slave, uint16_t address, uint16_t quantity);
@@ -222,8 +226,9 @@ std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
 }
 
 // One request PDU out and one answer PDU back, framed for the transport. On RTU, libmodbus
-// frames the request, checks the answer's CRC and reads it to the length its function code
-// tells; on TCP the MBAP header is checked against the request (see tcp_exchange).
+// frames the request and read_rtu_answer reads the answer to the length its function code tells
+// and checks its slave and CRC; on TCP the MBAP header is checked against the request (see
+// tcp_exchange).
 WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8_t> pdu)
 {
     WireAnswer answer;
@@ -237,30 +242,38 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
             answer.why = "Answer does not fit the request: " + got.why;
         return answer;
     }
-    std::vector<uint8_t> request{slave};
-    request.insert(request.end(), pdu.begin(), pdu.end());
-    answer.sent = request;
+    behind_last_answer = false;
+    answer.sent.reserve(pdu.size() + 3);
+    answer.sent.push_back(slave);
+    answer.sent.insert(answer.sent.end(), pdu.begin(), pdu.end());
+    const int request_length = int(answer.sent.size());
     rtu::append_crc(answer.sent);  // the CRC libmodbus puts behind it
-    if (modbus_send_raw_request(ctx, request.data(), int(request.size())) < 0) {
+    if (modbus_send_raw_request(ctx, answer.sent.data(), request_length) < 0) {
         answer.code = errno;
         return answer;
     }
     if (slave == 0)
         return answer;  // a broadcast is never answered
-    uint8_t frame[MODBUS_MAX_ADU_LENGTH];
-    const int got = modbus_receive_confirmation(ctx, frame);
-    if (got < 0) {
-        answer.code = errno;
-        return answer;
-    }
-    answer.received.assign(frame, frame + got);
-    if (got < 4 || frame[0] != slave) {  // libmodbus passes over frames of other slaves with 0
-        answer.code = EMBBADSLAVE;
+    const RtuAnswer got = read_rtu_answer(line_fd(), slave, timeouts.answer);
+    answer.received.assign(got.frame().begin(), got.frame().end());
+    // Whatever came behind the frame was read with it: it is dropped and counted at once, as
+    // bytes_behind_answer() would find them waiting.
+    behind_last_answer = guard.dropped_behind_answer(got.behind);
+    answer.code = got.error;
+    if (got.error == EMBBADSLAVE)
         answer.why = "Answer does not fit the request: answer from another slave";
-        return answer;
-    }
-    answer.pdu.assign(frame + 1, frame + got - 2);  // without the slave address and the CRC
+    if (got.error == 0)
+        answer.pdu.assign(got.frame().begin() + 1, got.frame().end() - 2);  // without the slave address and the CRC
     return answer;
+}
+
+// Right after an answer was taken: true when more bytes came or wait behind it (they are
+// dropped). On RTU the answer's own read has already seen them; over TCP the socket is looked at.
+bool ModbusConnection::Impl::bytes_behind_answer()
+{
+    if (tcp)
+        return guard.bytes_behind_answer();
+    return std::exchange(behind_last_answer, false);
 }
 
 // Turns what came back into the exchange's error (none when the answer fits its request), tells
@@ -322,7 +335,7 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
         error = settle(answer, modbus_check::check_write_answer(address, value, answer.pdu), "Write not confirmed: ",
                        started);
         if (!error)
-            guard.bytes_behind_answer();
+            bytes_behind_answer();
     } else if (answer.code != 0) {
         error = settle(answer, {}, "", started);
     }
@@ -349,7 +362,7 @@ std::optional<ModbusError> ModbusConnection::Impl::write_block_once(uint8_t slav
         error = settle(answer, modbus_check::check_write_multiple_answer(address, quantity, answer.pdu),
                        "Block write not confirmed: ", started);
         if (!error)
-            guard.bytes_behind_answer();
+            bytes_behind_answer();
     } else if (answer.code != 0) {
         error = settle(answer, {}, "", started);
     }
@@ -414,7 +427,7 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
         if (!answer.ok() || line.tcp)
             return answer;  // over TCP the transaction id has matched the answer to its request
         // More bytes already behind the answer: it may have been an earlier request's.
-        if (line.guard.bytes_behind_answer()) {
+        if (line.bytes_behind_answer()) {
             previous.reset();
             continue;
         }

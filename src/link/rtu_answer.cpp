@@ -1,0 +1,81 @@
+#include "link/rtu_answer.h"
+
+#include "modbus/rtu_frame.h"
+
+#include <modbus.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+size_t rtu_answer_length(std::span<const uint8_t> head)
+{
+    if (head.size() < 2)
+        return 0;
+    const uint8_t function = head[1];
+    if (function & 0x80)
+        return 5;
+    switch (function) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return head.size() < 3 ? 0 : 3 + size_t(head[2]) + 2;
+    case 5:
+    case 6:
+    case 15:
+    case 16:
+        return 8;
+    default:
+        return 5;
+    }
+}
+
+RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout)
+{
+    RtuAnswer answer;
+    size_t got = 0;
+    size_t expected = 0;
+    while (expected == 0 || got < expected) {
+        pollfd wait {fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(timeout.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0) {
+            answer.error = errno;
+            break;
+        }
+        if (ready == 0) {
+            answer.error = ETIMEDOUT;
+            break;
+        }
+        const ssize_t n = ::read(fd, answer.bytes.data() + got, answer.bytes.size() - got);
+        if (n < 0 && (errno == EINTR || (errno == EAGAIN && (wait.revents & POLLIN))))
+            continue;
+        if (n < 0) {
+            answer.error = errno;
+            break;
+        }
+        if (n == 0) {
+            answer.error = ECONNRESET;
+            break;
+        }
+        got += size_t(n);
+        expected = rtu_answer_length({answer.bytes.data(), got});
+        if (expected > rtu::MaxFrame) {
+            answer.error = EMBBADDATA;  // a byte count no answer can carry
+            break;
+        }
+    }
+    answer.length = expected == 0 || answer.error == EMBBADDATA ? got : std::min(got, expected);
+    answer.behind = got - answer.length;
+    if (answer.error != 0)
+        return answer;
+    if (answer.bytes[0] != slave)
+        answer.error = EMBBADSLAVE;
+    else if (!rtu::crc_ok(answer.frame()))
+        answer.error = EMBBADCRC;
+    return answer;
+}

@@ -1,0 +1,29 @@
+// Reading one Modbus RTU answer from a serial line, framed here rather than by libmodbus so that
+// the whole answer, and any bytes already waiting behind it, come with as few reads as the line
+// allows (on a pseudo-terminal or a fast adapter: one).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct RtuAnswer {
+    std::array<uint8_t, 512> bytes {};  // the answer frame, then whatever came behind it
+    size_t length = 0;                  // bytes of the answer frame (CRC included) that came
+    size_t behind = 0;                  // bytes read behind the complete frame (to be dropped)
+    int error = 0;  // 0; ETIMEDOUT, ECONNRESET, EMBBADSLAVE, EMBBADCRC, EMBBADDATA or the read's errno
+    std::span<const uint8_t> frame() const { return {bytes.data(), length}; }
+};
+
+// The length of the answer frame that starts with `head` (CRC included) as far as its first bytes
+// tell: 0 while more are needed. A function code with the exception bit is a 5-byte exception
+// answer; functions 1 to 4 carry a byte count in their third byte; 5, 6, 15 and 16 echo two words;
+// any other function is taken as 5 bytes, as libmodbus frames it.
+size_t rtu_answer_length(std::span<const uint8_t> head);
+
+// Waits up to `timeout` for the answer's first byte and again for each later part, and reads
+// the answer of `slave` whole. Bytes that came behind it in the same read are counted in
+// `behind`. The frame fits only when it starts with `slave` and its CRC is right.
+RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout);
