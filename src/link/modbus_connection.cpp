@@ -254,7 +254,7 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
     }
     if (slave == 0)
         return answer;  // a broadcast is never answered
-    const RtuAnswer got = read_rtu_answer(line_fd(), slave, timeouts.answer);
+    const RtuAnswer got = receive_rtu_answer(ctx, slave, timeouts.answer);
     answer.received.assign(got.frame().begin(), got.frame().end());
     // Whatever came behind the frame was read with it: it is dropped and counted at once, as
     // bytes_behind_answer() would find them waiting.

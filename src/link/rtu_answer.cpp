@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 size_t rtu_answer_length(std::span<const uint8_t> head)
 {
@@ -33,6 +35,7 @@ size_t rtu_answer_length(std::span<const uint8_t> head)
     }
 }
 
+#ifndef _WIN32
 RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout)
 {
     RtuAnswer answer;
@@ -78,4 +81,25 @@ RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeo
     else if (!rtu::crc_ok(answer.frame()))
         answer.error = EMBBADCRC;
     return answer;
+}
+#endif
+
+RtuAnswer receive_rtu_answer(_modbus* line, uint8_t slave, std::chrono::milliseconds timeout)
+{
+#ifndef _WIN32
+    return read_rtu_answer(modbus_get_socket(line), slave, timeout);
+#else
+    (void)timeout;  // libmodbus waits as long as the connection told it to
+    RtuAnswer answer;
+    const int got = modbus_receive_confirmation(line, answer.bytes.data());
+    if (got < 0) {
+        answer.error = errno;
+        return answer;
+    }
+    answer.length = size_t(got);
+    // libmodbus passes over frames of other slaves with 0 bytes.
+    if (got < 4 || answer.bytes[0] != slave)
+        answer.error = EMBBADSLAVE;
+    return answer;
+#endif
 }

@@ -23,7 +23,17 @@ struct RtuAnswer {
 // any other function is taken as 5 bytes, as libmodbus frames it.
 size_t rtu_answer_length(std::span<const uint8_t> head);
 
+struct _modbus;
+
+#ifndef _WIN32
 // Waits up to `timeout` for the answer's first byte and again for each later part, and reads
-// the answer of `slave` whole. Bytes that came behind it in the same read are counted in
-// `behind`. The frame fits only when it starts with `slave` and its CRC is right.
+// the answer of `slave` whole from the line's file descriptor. Bytes that came behind it in the
+// same read are counted in `behind`. The frame fits only when it starts with `slave` and its CRC
+// is right.
 RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout);
+#endif
+
+// The answer of `slave` on a libmodbus RTU line: read as above where the line is a file
+// descriptor; on Windows, whose serial lines are not, libmodbus reads it (bytes behind the
+// answer are then found by the drain before the next request).
+RtuAnswer receive_rtu_answer(_modbus* line, uint8_t slave, std::chrono::milliseconds timeout);
