@@ -25,7 +25,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 QMainWindow* mainForm = nullptr;
 QWidget* pnlControl = nullptr;
@@ -208,8 +211,17 @@ void Gui_forms(PortListing listing)
     Gui_setform();
     if (listing == PortListing::Now)
         list_ports();
-    else
-        when_first_painted(mainForm, list_ports);
+    else {
+        // Also where the main window is not painted soon (started minimised, a locked screen):
+        // the list comes at the latest half a second after start-up.
+        auto list_once = [] {
+            static bool listed = false;
+            if (!std::exchange(listed, true))
+                list_ports();
+        };
+        when_first_painted(mainForm, list_once);
+        QTimer::singleShot(500, mainForm, list_once);
+    }
     // The value editor is built when a value is first edited.
 }
 

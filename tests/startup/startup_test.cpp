@@ -127,6 +127,24 @@ TEST(StartUp, TheValueEditorIsBuiltWhenAValueIsFirstEdited)
     SetValue_release();
 }
 
+// As the tool starts: the port list waits for the main window's first paint, and comes anyway
+// when that paint does not (here the main window is never shown).
+TEST(StartUp, ThePortListComesAfterStartUpEvenWithoutAPaint)
+{
+    if (mainForm)
+        GTEST_SKIP() << "the windows of this test program were built already";
+    ZOLT_version = kZoltVersionText;
+    Gui_forms(PortListing::AfterFirstPaint);
+    QComboBox* port = setform_selectors.port;
+    EXPECT_EQ(port->count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(port->count(), 0);
+    ASSERT_TRUE(wait_until([&] { return port->count() > 0; }, 5000));
+    // The tool's own simulated drive is listed after the system's ports.
+    EXPECT_GE(port->findText(QStringLiteral("Simulated drive"), Qt::MatchStartsWith), 0);
+    EXPECT_EQ(port->currentIndex(), 0);
+}
+
 TEST(StartUp, TheToolStillLogsTheSaveDialogsInitialFolder)
 {
     QProcess tool;
