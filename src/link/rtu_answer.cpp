@@ -6,42 +6,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
 #endif
 
-size_t rtu_answer_length(std::span<const uint8_t> head)
-{
-    if (head.size() < 2)
-        return 0;
-    const uint8_t function = head[1];
-    if (function & 0x80)
-        return 5;
-    switch (function) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return head.size() < 3 ? 0 : 3 + size_t(head[2]) + 2;
-    case 5:
-    case 6:
-    case 15:
-    case 16:
-        return 8;
-    default:
-        return 5;
-    }
-}
-
 #ifndef _WIN32
 RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout)
 {
     RtuAnswer answer;
     size_t got = 0;
-    size_t expected = 0;
-    while (expected == 0 || got < expected) {
+    std::optional<size_t> expected;
+    while (!expected || got < *expected) {
         pollfd wait {fd, POLLIN, 0};
         const int ready = ::poll(&wait, 1, int(timeout.count()));
         if (ready < 0 && errno == EINTR)
@@ -66,13 +44,13 @@ RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeo
             break;
         }
         got += size_t(n);
-        expected = rtu_answer_length({answer.bytes.data(), got});
-        if (expected > rtu::MaxFrame) {
+        expected = rtu::answer_length({answer.bytes.data(), got});
+        if (expected && *expected > rtu::MaxFrame) {
             answer.error = EMBBADDATA;  // a byte count no answer can carry
             break;
         }
     }
-    answer.length = expected == 0 || answer.error == EMBBADDATA ? got : std::min(got, expected);
+    answer.length = !expected || answer.error == EMBBADDATA ? got : std::min(got, *expected);
     answer.behind = got - answer.length;
     if (answer.error != 0)
         return answer;

@@ -17,19 +17,13 @@ struct RtuAnswer {
     std::span<const uint8_t> frame() const { return {bytes.data(), length}; }
 };
 
-// The length of the answer frame that starts with `head` (CRC included) as far as its first bytes
-// tell: 0 while more are needed. A function code with the exception bit is a 5-byte exception
-// answer; functions 1 to 4 carry a byte count in their third byte; 5, 6, 15 and 16 echo two words;
-// any other function is taken as 5 bytes, as libmodbus frames it.
-size_t rtu_answer_length(std::span<const uint8_t> head);
-
 struct _modbus;
 
 #ifndef _WIN32
 // Waits up to `timeout` for the answer's first byte and again for each later part, and reads
-// the answer of `slave` whole from the line's file descriptor. Bytes that came behind it in the
-// same read are counted in `behind`. The frame fits only when it starts with `slave` and its CRC
-// is right.
+// the answer of `slave` whole (to the length rtu::answer_length tells) from the line's file
+// descriptor. Bytes that came behind it in the same read are counted in `behind`. The frame fits
+// only when it starts with `slave` and its CRC is right.
 RtuAnswer read_rtu_answer(int fd, uint8_t slave, std::chrono::milliseconds timeout);
 #endif
 

@@ -44,6 +44,24 @@ std::optional<size_t> request_length(std::span<const uint8_t> buffer)
     }
 }
 
+std::optional<size_t> answer_length(std::span<const uint8_t> buffer)
+{
+    if (buffer.size() < 2)
+        return std::nullopt;
+    if (buffer[1] & 0x80)
+        return 5;  // slave, function, exception code, CRC
+    switch (buffer[1]) {
+    case 1: case 2: case 3: case 4:
+        if (buffer.size() < 3)
+            return std::nullopt;
+        return 5 + size_t(buffer[2]);  // slave, function, byte count, data, CRC
+    case 5: case 6: case 15: case 16:
+        return 8;  // slave, function, two words, CRC
+    default:
+        return 5;
+    }
+}
+
 std::optional<FoundRequest> find_request(std::span<const uint8_t> buffer)
 {
     for (size_t k = 0; k + 4 <= buffer.size(); ++k) {

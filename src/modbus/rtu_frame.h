@@ -38,6 +38,12 @@ bool crc_ok(std::span<const uint8_t> frame);
 // function's length is unknown (then only the silence after the frame ends it).
 std::optional<size_t> request_length(std::span<const uint8_t> buffer);
 
+// Length of the answer frame that starts at the front of buffer (CRC included), as far as its
+// first bytes tell; nothing while more bytes are needed. An exception answer is 5 bytes;
+// functions 1 to 4 carry a byte count in their third byte; 5, 6, 15 and 16 echo two words; any
+// other function is taken as 5 bytes, as libmodbus frames it.
+std::optional<size_t> answer_length(std::span<const uint8_t> buffer);
+
 // The first complete request in buffer with a valid CRC whose length its function tells:
 // where it starts and how long it is. Bytes before it are garbage.
 struct FoundRequest {

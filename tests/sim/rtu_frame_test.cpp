@@ -51,6 +51,26 @@ TEST(RtuFrame, RequestLengthFromFunctionCode)
         EXPECT_EQ(rtu::request_length(c.start), c.length) << int(c.start.size());
 }
 
+TEST(RtuFrame, AnswerLengthFromFunctionCode)
+{
+    struct Case {
+        std::vector<uint8_t> start;
+        std::optional<size_t> length;
+    };
+    const Case cases[] = {
+        {{0x01}, std::nullopt},
+        {{0x01, 0x03}, std::nullopt},     // byte count not yet there
+        {{0x01, 0x03, 0x04}, 9},
+        {{0x01, 0x03, 0xFF}, 260},        // longer than any frame: the caller refuses it
+        {{0x01, 0x83}, 5},                // exception
+        {{0x01, 0x06}, 8},
+        {{0x01, 0x10}, 8},
+        {{0x01, 0x11}, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rtu::answer_length(c.start), c.length) << int(c.start.size()) << " bytes, function " << int(c.start.back());
+}
+
 TEST(RtuFrame, AnswersCarryValuesBigEndianAndTheirCrc)
 {
     const uint16_t values[] = {0x1388, 0x0003};
