@@ -13,6 +13,7 @@
 #include "ui/key_codes.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
+#include "ui/stored_picture_view.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -367,9 +368,9 @@ void Gui_control_show_unknown()
 
 void Gui_control(QWidget* p)
 {
-    auto* background = picture(p, backgroundBytes, 30, 30);
+    // The page's panels: drawn straight from their packed runs, with no page-sized pixmap.
+    auto* background = new StoredPictureView(backgroundBytes, p);
     background->setGeometry(30, 30, 1232, 576);
-    background->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QSize ring(256, 254);
     mainImg_0750 = picture_on_show(p, range_750Bytes, 491, 109, ring);

@@ -79,54 +79,107 @@ QByteArray pack_picture(const QImage& image)
     return packed;
 }
 
-QImage unpack_picture(QByteArrayView packed)
+PackedPicture::PackedPicture(QByteArrayView packed)
 {
     if (packed.size() < kHeaderSize || std::memcmp(packed.data(), kMagic, 4) != 0)
-        return {};
+        return;
     const std::uint32_t width = get32(packed.data() + 4), height = get32(packed.data() + 8),
                         alpha = get32(packed.data() + 12);
     if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide || alpha > 1)
-        return {};
-    QImage image(int(width), int(height), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
-        return {};
-    auto* out = reinterpret_cast<std::uint32_t*>(image.bits());
+        return;
+    // One pass over the runs: each must fit in what is left of the picture and in the bytes, and
+    // together they must fill it exactly. Where a row begins is noted on the way.
+    std::vector<RowStart> rows;
+    rows.reserve(height);
     const std::size_t total = std::size_t(width) * height;
     std::size_t filled = 0;
-    const char* in = packed.data() + kHeaderSize;
-    const char* const end = packed.data() + packed.size();
-    while (in < end) {
-        if (end - in < 4)
-            return {};
-        const std::uint32_t word = get32(in);
-        in += 4;
+    std::size_t at = kHeaderSize;
+    const std::size_t end = std::size_t(packed.size());
+    while (at < end) {
+        if (end - at < 4)
+            return;
+        const std::uint32_t word = get32(packed.data() + at);
         const std::size_t count = word & ~kRepeat;
-        if (count == 0 || count > total - filled)
-            return {};
-        if (word & kRepeat) {
-            if (end - in < 4)
-                return {};
-            std::fill_n(out + filled, count, get32(in));
-            in += 4;
-        } else {
-            if (std::size_t(end - in) / 4 < count)
-                return {};
-            qFromLittleEndian<std::uint32_t>(in, qsizetype(count), out + filled);
-            in += 4 * count;
-        }
+        const std::size_t pixel_bytes = (word & kRepeat) ? 4 : 4 * count;
+        if (count == 0 || count > total - filled || end - at - 4 < pixel_bytes)
+            return;
+        while (rows.size() < height && rows.size() * width < filled + count)
+            rows.push_back({std::uint32_t(at), std::uint32_t(rows.size() * width - filled)});
         filled += count;
+        at += 4 + pixel_bytes;
     }
     if (filled != total)
+        return;
+    bytes_ = packed;
+    width_ = int(width);
+    height_ = int(height);
+    alpha_ = alpha == 1;
+    rows_ = std::move(rows);
+}
+
+QImage::Format PackedPicture::format() const
+{
+    return alpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+void PackedPicture::fill(const QRect& area, QImage& out) const
+{
+    if (isNull() || area.isEmpty() || !QRect(QPoint(), size()).contains(area) || out.size() != area.size()
+        || out.format() != format())
+        return;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        const RowStart& start = rows_[std::size_t(area.top() + y)];
+        std::size_t at = start.run;
+        std::size_t skip = std::size_t(start.into) + std::size_t(area.left());
+        std::size_t wanted = std::size_t(area.width());
+        while (wanted > 0) {
+            const char* run = bytes_.data() + at;
+            const std::uint32_t word = get32(run);
+            const std::size_t count = word & ~kRepeat;
+            const bool repeat = word & kRepeat;
+            if (skip < count) {
+                const std::size_t n = std::min(count - skip, wanted);
+                if (repeat)
+                    std::fill_n(row, n, get32(run + 4));
+                else
+                    qFromLittleEndian<std::uint32_t>(run + 4 + 4 * skip, qsizetype(n), row);
+                row += n;
+                wanted -= n;
+                skip = 0;
+            } else {
+                skip -= count;
+            }
+            at += 4 + (repeat ? 4 : 4 * count);
+        }
+    }
+}
+
+QImage PackedPicture::image() const
+{
+    if (isNull())
         return {};
+    QImage image(size(), format());
+    if (image.isNull())
+        return {};
+    fill(QRect(QPoint(), size()), image);
     return image;
+}
+
+QImage unpack_picture(QByteArrayView packed)
+{
+    return PackedPicture(packed).image();
+}
+
+QByteArray stored_picture_bytes(const char* resource)
+{
+    const QResource file(QString::fromUtf8(resource));
+    return file.isValid() ? file.uncompressedData() : QByteArray();
 }
 
 QPixmap stored_picture(const char* resource)
 {
-    const QResource file(QString::fromUtf8(resource));
-    QImage image;
-    if (file.isValid())
-        image = unpack_picture(file.uncompressedData());
+    QImage image = unpack_picture(stored_picture_bytes(resource));
     if (image.isNull()) {
         qWarning("picture %s is missing or damaged", resource);
         return {};
