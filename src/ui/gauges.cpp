@@ -120,7 +120,7 @@ void canvas_Speed(double a)
     const bool repaint_first = canvas_QC;
     canvas_QC = false;
     if (RangeSet) {
-        struct RangeImage { const char* text; int range; QLabel* image; };
+        struct RangeImage { const char* text; int range; QWidget* image; };
         const RangeImage ranges[] = {
             {"3000", 3000, mainImg_3000}, {"1500", 1500, mainImg_1500},
             {"1000", 1000, mainImg_1000}, {"750", 750, mainImg_0750},

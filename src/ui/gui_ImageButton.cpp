@@ -21,9 +21,9 @@ ImageButton::ImageButton(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ImageButton::setStrip(const QPixmap& strip, int frames)
+void ImageButton::setStrip(const char* resource, int frames)
 {
-    strip_ = strip;
+    strip_ = StoredPicture(resource);
     frames_ = frames > 0 ? frames : 1;
     resize(sizeHint());
     update();
@@ -31,7 +31,7 @@ void ImageButton::setStrip(const QPixmap& strip, int frames)
 
 QSize ImageButton::sizeHint() const
 {
-    return QSize(strip_.width() / frames_, strip_.height());
+    return QSize(strip_.size().width() / frames_, strip_.size().height());
 }
 
 int ImageButton::currentFrame() const
@@ -47,9 +47,9 @@ void ImageButton::paintEvent(QPaintEvent*)
 {
     if (strip_.isNull())
         return;
-    const int w = strip_.width() / frames_;
+    const int w = strip_.size().width() / frames_;
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), strip_, QRect(currentFrame() * w, 0, w, strip_.height()));
+    strip_.draw(painter, QPoint(0, 0), QRect(currentFrame() * w, 0, w, strip_.size().height()));
     if (hasFocus()) {
         // Dark and light dots, so that the frame shows on light and dark pictures alike.
         painter.setBrush(Qt::NoBrush);
@@ -109,7 +109,7 @@ const char* image_button_picture(const QString& name)
 ImageButton* NewImageButton(QWidget* panel, const QString& name)
 {
     auto* button = new ImageButton(panel);
-    button->setStrip(stored_picture(image_button_picture(name)), 3);
+    button->setStrip(image_button_picture(name), 3);
     button->show();
     return button;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "ui/stored_picture.h"
+
 #include <QPixmap>
 
 class QLabel;
@@ -17,8 +19,8 @@ class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ImageButton(QWidget* parent);
-    // Loads the strip and sizes the button to one frame.
-    void setStrip(const QPixmap& strip, int frames = 3);
+    // Takes the stored picture strip (a resource path) and sizes the button to one frame.
+    void setStrip(const char* resource, int frames = 3);
     QSize sizeHint() const override;
     // The frame shown for the current state (0, 1 or 2).
     int currentFrame() const;
@@ -30,7 +32,7 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    QPixmap strip_;
+    StoredPicture strip_;
     int frames_ = 3;
     bool hovered_ = false;
 };

@@ -7,7 +7,6 @@
 #include "link/command_sender.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
-#include "ui/first_show.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/key_codes.h"
@@ -57,10 +56,10 @@ QLabel* img_ERR = nullptr;
 QLabel* img_STOP = nullptr;
 QLabel* img_COM = nullptr;
 
-QLabel* mainImg_0750 = nullptr;
-QLabel* mainImg_1000 = nullptr;
-QLabel* mainImg_1500 = nullptr;
-QLabel* mainImg_3000 = nullptr;
+StoredPictureView* mainImg_0750 = nullptr;
+StoredPictureView* mainImg_1000 = nullptr;
+StoredPictureView* mainImg_1500 = nullptr;
+StoredPictureView* mainImg_3000 = nullptr;
 QComboBox* RangeSet = nullptr;
 QLineEdit* editSpeed = nullptr;
 QLineEdit* edit_speed_entry = nullptr;
@@ -83,18 +82,12 @@ QLabel* picture(QWidget* p, const char* resource, int left, int top)
     return image;
 }
 
-// A hidden picture of a known size whose pixels are loaded when it is first shown.
-QLabel* picture_on_show(QWidget* p, const char* resource, int left, int top, QSize size)
+// A hidden picture, drawn straight from its packed runs while it is shown.
+StoredPictureView* hidden_picture(QWidget* p, const char* resource, int left, int top)
 {
-    auto* image = new QLabel(p);
-    image->setGeometry(QRect(QPoint(left, top), size));
-    image->setAttribute(Qt::WA_TranslucentBackground);
+    auto* image = new StoredPictureView(resource, p);
+    image->move(left, top);
     image->hide();
-    // Only one of the four scale rings is on screen at a time: each is unpacked when first shown.
-    when_first_shown(image, [image, resource] {
-        if (image->pixmap().isNull())
-            image->setPixmap(stored_picture(resource));
-    });
     return image;
 }
 
@@ -372,11 +365,11 @@ void Gui_control(QWidget* p)
     auto* background = new StoredPictureView(backgroundBytes, p);
     background->setGeometry(30, 30, 1232, 576);
 
-    const QSize ring(256, 254);
-    mainImg_0750 = picture_on_show(p, range_750Bytes, 491, 109, ring);
-    mainImg_1000 = picture_on_show(p, range_1000Bytes, 491, 109, ring);
-    mainImg_1500 = picture_on_show(p, range_1500Bytes, 491, 109, ring);
-    mainImg_3000 = picture_on_show(p, range_3000Bytes, 491, 109, ring);
+    // Only one of the four scale rings is on screen at a time.
+    mainImg_0750 = hidden_picture(p, range_750Bytes, 491, 109);
+    mainImg_1000 = hidden_picture(p, range_1000Bytes, 491, 109);
+    mainImg_1500 = hidden_picture(p, range_1500Bytes, 491, 109);
+    mainImg_3000 = hidden_picture(p, range_3000Bytes, 491, 109);
     picture(p, hubBytes, 597, 217);
 
     paintbox2 = new HzGauge(p);

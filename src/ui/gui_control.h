@@ -2,6 +2,8 @@
 // buttons and the speed set-point entry.
 #pragma once
 
+#include "ui/stored_picture_view.h"
+
 #include <QString>
 
 #include <array>
@@ -44,10 +46,10 @@ extern QLabel* img_STOP;
 extern QLabel* img_COM;
 
 // Speed dial pieces the speed gauge keeps in step with the range selector.
-extern QLabel* mainImg_0750;
-extern QLabel* mainImg_1000;
-extern QLabel* mainImg_1500;
-extern QLabel* mainImg_3000;
+extern StoredPictureView* mainImg_0750;
+extern StoredPictureView* mainImg_1000;
+extern StoredPictureView* mainImg_1500;
+extern StoredPictureView* mainImg_3000;
 extern QComboBox* RangeSet;
 extern QLineEdit* editSpeed;
 extern QLineEdit* edit_speed_entry;

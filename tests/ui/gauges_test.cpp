@@ -1,6 +1,8 @@
 // Needle geometry, the erase-then-draw scheme on the overlays, the readout and the range images.
 #include "ui/gauges.h"
 #include "ui/gui_control.h"
+#include "ui/picture_pack.h"
+#include "ui/pictures.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -117,9 +119,13 @@ TEST(SpeedGaugeOnPage, RangeChangeTakesEffectAtTheNextUpdateOnAFreshDial)
     EXPECT_FALSE(canvas_QC);
     EXPECT_EQ(editSpeed->text(), QStringLiteral("375"));
     EXPECT_FALSE(mainImg_0750->isHidden());
-    EXPECT_EQ(mainImg_0750->pixmap().size(), QSize(256, 254));  // its picture is there once shown
     EXPECT_EQ(mainImg_0750->geometry(), QRect(491, 109, 256, 254));
-    for (QLabel* other : {mainImg_1000, mainImg_1500, mainImg_3000})
+    // it shows the 750 ring
+    QImage ring(256, 254, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    mainImg_0750->render(&ring, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(ring, stored_picture(range_750Bytes).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    for (QWidget* other : {mainImg_1000, mainImg_1500, mainImg_3000})
         EXPECT_TRUE(other->isHidden());
     EXPECT_EQ(qAlpha(paintbox_zz->overlay().pixel(5, 5)), 0);
 
