@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <array>
@@ -176,14 +177,20 @@ QTextEdit* NewRichEdit(QWidget* panel)
 
 void set_styled_text(QTextEdit* box, const QString& text, int point_size)
 {
-    box->setPlainText(text);
-    QTextCursor cursor(box->document());
-    cursor.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("黑体")});
     format.setFontPointSize(point_size);
-    cursor.mergeCharFormat(format);
-    cursor.clearSelection();
+    // One edit: the box lays its text out once, in its final font. The boxes only display, so
+    // they keep no undo history.
+    QTextDocument* document = box->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(text, format);
+    cursor.endEditBlock();
     cursor.movePosition(QTextCursor::Start);
     box->setTextCursor(cursor);
 }
