@@ -31,10 +31,7 @@ void put32(QByteArray& out, std::uint32_t v)
 
 std::uint32_t get32(const char* p)
 {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= std::uint32_t(std::uint8_t(p[i])) << (8 * i);
-    return v;
+    return qFromLittleEndian<std::uint32_t>(p);
 }
 
 void put_literals(QByteArray& out, const std::uint32_t* first, std::size_t count)
