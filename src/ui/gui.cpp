@@ -11,11 +11,11 @@
 #include "ui/maker_settings.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
+#include "ui/tool_style.h"
 #include "ui/window_display.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -181,28 +181,11 @@ void GUi_mainform()
     place_on_screen(mainForm);
 }
 
-namespace {
-
-// Selectors open as a scrolling drop-down list below the box, a number of rows high, not as a
-// popup the size of the whole list: the monitor lists hold over a hundred items.
-class DropDownListStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override
-    {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
-} // namespace
-
 void Gui_forms(PortListing listing)
 {
     QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
-    if (!dynamic_cast<DropDownListStyle*>(QApplication::style()))
-        QApplication::setStyle(new DropDownListStyle);
+    if (!dynamic_cast<ToolStyle*>(QApplication::style()))
+        QApplication::setStyle(new ToolStyle);
     icon = QIcon(stored_picture(mainIconBytes));
     QApplication::setWindowIcon(icon);
 
