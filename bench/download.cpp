@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     for (const Setting& setting :
          {Setting {"pseudo-terminal, no line timing, per exchange", false, 9600, 41, 1.10, true},
           Setting {"pseudo-terminal, no line timing, with the 30 ms quiet line after opening", false, 9600, 21, 0, false},
-          Setting {"line timing at 115200 baud, whole DownLoad", true, 115200, 3, 1.02, false}}) {
+          Setting {"line timing at 115200 baud, whole DownLoad", true, 115200, 7, 1.02, false}}) {
         SimulatorOptions options;
         options.model = "EVRO";
         options.wire_timing = setting.wire_timing;
@@ -200,21 +200,28 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<double> transfer_times, bare_times;
+        // Requests per DownLoad on each side: the transfer code also sends its proof reads.
+        uint64_t bare_reads = 0, transfer_reads = 0;
         for (int round = 0; round < setting.rounds; ++round) {
+            const uint64_t before = sim.requests_received();
             const double bare = bare_download(sim.device_path(), setting.baud, addresses, setting.settled);
+            const uint64_t between = sim.requests_received();
             const double transfer = transfer_download(sim.device_path(), setting.baud, setting.settled);
             if (bare < 0 || transfer < 0)
                 return 1;
+            bare_reads = between - before;
+            transfer_reads = sim.requests_received() - between;
             bare_times.push_back(bare);
             transfer_times.push_back(transfer);
         }
         const double t_transfer = median(transfer_times);
         const double t_bare = median(bare_times);
         const double ratio = t_transfer / t_bare;
-        std::printf("DownLoad EVRO (%s), median of %d: transfer code %.3f s (%.3f ms/read), bare libmodbus "
-                    "%.3f s (%.3f ms/read), ratio %.3f",
-                    setting.name, setting.rounds, t_transfer, 1000 * t_transfer / double(addresses.size()), t_bare,
-                    1000 * t_bare / double(addresses.size()), ratio);
+        std::printf("DownLoad EVRO (%s), median of %d: transfer code %.3f s (%.3f ms/read, %llu requests), bare "
+                    "libmodbus %.3f s (%.3f ms/read, %llu requests), ratio %.3f",
+                    setting.name, setting.rounds, t_transfer, 1000 * t_transfer / double(addresses.size()),
+                    static_cast<unsigned long long>(transfer_reads), t_bare, 1000 * t_bare / double(addresses.size()),
+                    static_cast<unsigned long long>(bare_reads), ratio);
         if (setting.goal > 0)
             std::printf(" (target <= %.2f) %s", setting.goal, ratio <= setting.goal ? "OK" : "MISSED");
         std::printf("\n");
