@@ -18,7 +18,7 @@ struct FieldCase {
 
 class CsvField : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvField, QuotedOnlyWhereTheTextWouldSplitTheRow)
+TEST_P(CsvField, QuotedOnlyWhereTheTextWouldNotReadBackAsItIs)
 {
     EXPECT_EQ(csv_field(GetParam().text), GetParam().field);
 }
@@ -29,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase {"Torque, filtered (%)", "\"Torque, filtered (%)\""},
                       FieldCase {"the \"set\" speed", "\"the \"\"set\"\" speed\""},
                       FieldCase {"\"", "\"\"\"\""},
-                      FieldCase {"two\nlines", "\"two\nlines\""}, FieldCase {"cr\rend", "\"cr\rend\""}));
+                      FieldCase {"two\nlines", "\"two\nlines\""}, FieldCase {"cr\rend", "\"cr\rend\""},
+                      FieldCase {" leading blank", "\" leading blank\""},
+                      FieldCase {"trailing tab\t", "\"trailing tab\t\""},
+                      FieldCase {"#3 pump", "\"#3 pump\""}, FieldCase {"pump #3", "pump #3"},
+                      FieldCase {"in between", "in between"}));
 
 TEST(SampleCsv, HeaderQuotesALabelWithACommaAndKeepsTheColumnCount)
 {
