@@ -2,10 +2,9 @@
 // monitor output boxes, and the one way every rich text box of the main window gets its text.
 #pragma once
 
-#include <QAbstractButton>
 #include "ui/stored_picture.h"
 
-#include <QPixmap>
+#include <QAbstractButton>
 
 class QLabel;
 class QString;
