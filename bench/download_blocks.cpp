@@ -54,7 +54,7 @@ Run download(const std::string& path, int block)
     }
     run.seconds = t;
     run.requests = summary.requests;
-    run.file = param_file_text(ZOLT_data_main.ZOLT_code);
+    run.file = param_file_text(ZOLT_data_main.ZOLT_code, ZOLT_data_main.ZOLT_model_name);
     return run;
 }
 

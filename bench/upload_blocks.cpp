@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     const QString file = dir.filePath("evro.txt");
-    if (!save_param_file(file, rows())) {
+    if (!save_param_file(file, rows(), ZOLT_data_main.ZOLT_model_name)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(file));
         return 1;
     }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> first(rows.size());  // the first load's values; -1: not valid
     for (size_t i = 0; i < rows.size(); ++i)
         first[i] = rows[i].CurrentValueValid ? int32_t(rows[i].CurrentValue) : -1;
-    const std::string saved = param_file_text(rows);
+    const std::string saved = param_file_text(rows, "EVRO");
 
     if (load(saved, rows) != loaded)
         fail("the saved text loads another number of rows");
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (first[i] >= 0 && first[i] != int32_t(rows[i].CurrentValue))
             fail("a row's value changed");
     }
-    if (param_file_text(rows) != saved)
+    if (param_file_text(rows, "EVRO") != saved)
         fail("saving the reloaded rows gives another text");
     return 0;
 }

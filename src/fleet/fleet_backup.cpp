@@ -98,7 +98,7 @@ DriveBackup back_up_drive(const InventoryDrive& drive, ModbusConnection& link, c
     compare_with_previous(result, folder, rows);
     const auto published =
         publish_new_file(folder, QString::fromStdString(backup_stamp(read_at)), QStringLiteral(".txt"),
-                         [&](const QString& path, QString* error) { return save_param_file(path, rows, error); });
+                         [&](const QString& path, QString* error) { return save_param_file(path, rows, drive.model, error); });
     if (published.path.isEmpty())
         return done(published.error.toStdString());
     result.file = published.path;

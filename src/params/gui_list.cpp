@@ -9,6 +9,7 @@
 #include "link/modbus.h"
 #include "params/gui_compare_dialog.h"
 #include "params/gui_list_model.h"
+#include "params/gui_list_questions.h"
 #include "params/gui_list_search.h"
 #include "params/gui_list_pictures.h"
 #include "ui/first_show.h"
@@ -16,6 +17,7 @@
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
 #include "params/param_file.h"
+#include "params/save_guard.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
@@ -62,6 +64,9 @@ QWidget* dialog_owner = nullptr;
 // A DownLoad ran since the connection was made: the list is meant to be this drive's, and a
 // Save asks about rows that were not read from it.
 bool downloaded_this_connection = false;
+// The last DownLoad was stopped or cancelled, or rows failed: a Save then always asks, also on
+// a list that held nothing before (the rows it did not reach hold no value at all).
+bool last_download_incomplete = false;
 
 // The first entry of the save dialog's filter: text files.
 const QString kSaveTextFilter = QStringLiteral("text file(*.ini) (*.txt)");
@@ -353,6 +358,7 @@ void Gui_list_reset()
     if (const size_t unsaved = count_unsaved_values(rows); unsaved > 0 && !ask_before_reset(unsaved))
         return;
     reset_list_rows(rows, tempData);
+    last_download_incomplete = false;
     Gui_list_redraw();
 }
 
@@ -368,6 +374,9 @@ void Gui_list_download()
     const int block = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
     TransferSummary summary;
     if (link) {
+        if (const size_t typed = count_typed_not_taken(rows);
+            typed > 0 && !ask_replace_typed_values(page_window(), "DownLoad", typed))
+            return;
         summary = run_transfer_with_progress(page_window(), "DownLoad", download_total(rows),
                                              [&](const TransferControl& control) {
                                                  return download_parameters(rows, link.get(), slave, control, block);
@@ -375,6 +384,7 @@ void Gui_list_download()
         show_transfer_summary(QString::fromStdString(transfer_summary_text("DownLoad", summary)));
         settle_origins_after_download(rows);
         downloaded_this_connection = true;
+        last_download_incomplete = !summary.complete();
     }
     refresh_current_strings(rows, tempData);
     Gui_list_redraw();
@@ -383,47 +393,36 @@ void Gui_list_download()
                          QString::fromStdString(report) + "\nRows that could not be read are shown in red.");
 }
 
-// Asked before a changed-only UpLoad when some rows hold values the drive has not reported.
-ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown)
-{
-    QMessageBox box(QMessageBox::Question, "UpLoad",
-                    (unknown == 1 ? QString("1 parameter holds a value whose drive value is not known (no DownLoad "
-                                            "or confirmed write since). Write it anyway?")
-                                  : QString("%1 parameters hold values whose drive value is not known (no DownLoad or "
-                                            "confirmed write since). Write them anyway?").arg(unknown)),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
-    box.button(QMessageBox::Yes)->setText("Write them");
-    box.button(QMessageBox::No)->setText("Skip them");
-    box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec()) {
-    case QMessageBox::Yes: return ChangedOnlyAnswer::Write;
-    case QMessageBox::No: return ChangedOnlyAnswer::Skip;
-    default: return ChangedOnlyAnswer::Cancel;
-    }
-}
-
 void Gui_list_upload(QCheckBox* eeprom)
 {
     std::shared_ptr<ModbusConnection> link = current_client();
     if (!link)
         return;
     std::span<ZOLT_code> rows = active_rows();
-    uint8_t slave = 0;
+    UploadFacts facts;
     {
         std::lock_guard lock(shared_state_lock());
-        slave = Modbusini.InverterAddress;
+        facts.port = QString::fromStdString(Modbusini.Address);
+        facts.slave = Modbusini.InverterAddress;
+        facts.model = QString::fromStdString(ZOLT_data_main.ZOLT_model_name);
     }
+    const auto slave = uint8_t(facts.slave);
     UploadOptions options;
     options.eeprom = eeprom && eeprom->isChecked();
     options.changed_only = chk_ChangedOnly && chk_ChangedOnly->isChecked();
     options.block_size = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
-    if (options.changed_only) {
-        const size_t unknown = choose_changed_rows(rows, false).unknown;
-        if (unknown) {
-            const ChangedOnlyAnswer answer = ask_about_unknown_rows(unknown);
-            if (answer == ChangedOnlyAnswer::Cancel)
-                return;
-            options.skip_unknown = answer == ChangedOnlyAnswer::Skip;
+    // What the UpLoad would write, counted without a connection.
+    const TransferSummary planned = upload_parameters(rows, nullptr, slave, options);
+    if (planned.total > 0) {
+        facts.values = planned.total;
+        facts.unchanged = planned.unchanged;
+        facts.unknown = options.changed_only ? choose_changed_rows(rows, false).unknown : 0;
+        facts.eeprom = options.eeprom;
+        facts.running = drive_reports_running();
+        switch (ask_before_upload(page_window(), facts)) {
+        case UploadAnswer::Cancel: return;
+        case UploadAnswer::WriteSkippingUnknown: options.skip_unknown = true; break;
+        case UploadAnswer::Write: break;
         }
     }
     const size_t total = upload_parameters(rows, nullptr, slave, options).total;
@@ -444,32 +443,6 @@ void show_transfer_summary(const QString& text, const QString& tooltip)
     lbl_TransferSummary->setToolTip(tooltip);
 }
 
-SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding)
-{
-    QMessageBox box(QMessageBox::Warning, "Save",
-                    (not_read == 1
-                         ? QString("1 of the %1 parameters holding a value was not read from the drive of this "
-                                   "connection (the DownLoad did not reach it, its read failed, or it comes from "
-                                   "an earlier drive); the list shows it in grey or red. A file with it mixes "
-                                   "values of different origins.")
-                               .arg(holding)
-                         : QString("%1 of the %2 parameters holding a value were not read from the drive of this "
-                                   "connection (the DownLoad did not reach them, their read failed, or they come "
-                                   "from an earlier drive); the list shows them in grey or red. A file with them "
-                                   "mixes values of different origins.")
-                               .arg(not_read)
-                               .arg(holding)),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, page_window());
-    box.button(QMessageBox::Yes)->setText("Save all");
-    box.button(QMessageBox::No)->setText("Save only what was read");
-    box.setDefaultButton(QMessageBox::No);
-    switch (box.exec()) {
-    case QMessageBox::Yes: return SaveNotReadAnswer::SaveAll;
-    case QMessageBox::No: return SaveNotReadAnswer::SaveOnlyRead;
-    default: return SaveNotReadAnswer::Cancel;
-    }
-}
-
 void Gui_list_new_connection()
 {
     {
@@ -480,6 +453,7 @@ void Gui_list_new_connection()
     if (img_Connect)
         img_Connect->hide();
     downloaded_this_connection = false;
+    last_download_incomplete = false;
     show_transfer_summary(QString());
     refresh_current_strings(active_rows(), tempData);
     Gui_list_redraw();
@@ -496,15 +470,31 @@ QString values_text(size_t count)
 }
 } // namespace
 
+namespace {
+size_t values_held(std::span<const ZOLT_code> rows)
+{
+    return size_t(std::count_if(rows.begin(), rows.end(),
+                                [](const ZOLT_code& row) { return !row.FirstMenu && row.CurrentValueValid; }));
+}
+} // namespace
+
 bool Gui_list_save_file(const QString& path)
 {
     std::span<const ZOLT_code> rows = active_rows();
+    std::string model;
+    {
+        std::lock_guard lock(shared_state_lock());
+        model = ZOLT_data_main.ZOLT_model_name;
+    }
     std::vector<ZOLT_code> only_read;
-    if (const size_t not_read = count_rows_not_read(rows); downloaded_this_connection && not_read > 0) {
-        const size_t holding = size_t(std::count_if(rows.begin(), rows.end(), [](const ZOLT_code& row) {
-            return !row.FirstMenu && row.CurrentValueValid;
-        }));
-        switch (ask_about_rows_not_read(not_read, holding)) {
+    SaveFacts facts;
+    facts.parameters = size_t(std::count_if(rows.begin(), rows.end(), [](const ZOLT_code& row) { return !row.FirstMenu; }));
+    facts.holding = values_held(rows);
+    facts.not_read = count_rows_not_read(rows);
+    facts.download_incomplete = last_download_incomplete;
+    const bool rows_missing = last_download_incomplete && facts.holding < facts.parameters;
+    if ((downloaded_this_connection && facts.not_read > 0) || rows_missing) {
+        switch (ask_about_rows_not_read(page_window(), facts)) {
         case SaveNotReadAnswer::Cancel: return false;
         case SaveNotReadAnswer::SaveAll: break;
         case SaveNotReadAnswer::SaveOnlyRead:
@@ -513,14 +503,15 @@ bool Gui_list_save_file(const QString& path)
             break;
         }
     }
+    const size_t saved = values_held(rows);
+    if (const std::optional<size_t> existing = existing_file_values(path);
+        existing && *existing > saved && !ask_replace_with_fewer(page_window(), path, *existing, saved))
+        return false;
     QString error;
-    if (save_param_file(path, rows, &error)) {
+    if (keep_copy_of_file(path, &error) && save_param_file(path, rows, model, &error)) {
         remember_saved_values(active_rows(), rows);
-        const auto saved = std::count_if(rows.begin(), rows.end(),
-                                         [](const ZOLT_code& row) { return !row.FirstMenu && row.CurrentValueValid; });
         // The file's name: the line is narrow; its tooltip holds the whole path.
-        show_transfer_summary(QString("Saved %1 to %2.")
-                                  .arg(values_text(size_t(saved)), QFileInfo(path).fileName()),
+        show_transfer_summary(QString("Saved %1 to %2.").arg(values_text(saved), QFileInfo(path).fileName()),
                               QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
         return true;
     }
@@ -538,11 +529,44 @@ void Gui_list_save(QFileDialog* dialog)
 }
 
 
+namespace {
+
+// Before Open File loads a file: a file that names another model, or names ARVO while another
+// model is active, and typed values the file would replace ask first. False when the user keeps
+// the list as it is. A file that cannot be read passes: the load then says why.
+bool may_load_file(const QString& path, std::span<const ZOLT_code> rows)
+{
+    const std::optional<ParamEntries> entries = read_param_file(path, "Open File");
+    if (!entries)
+        return true;
+    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
+    FileModelFacts facts;
+    {
+        std::lock_guard lock(shared_state_lock());
+        facts.active_model = ZOLT_data_main.ZOLT_model_name;
+    }
+    facts.file_model = entries->model;
+    facts.fit = file_model_fit(facts.file_model, facts.active_model);
+    facts.values = entries->values.size();
+    facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
+    if (!facts.active_model.empty() && (facts.fit == FileModelFit::Other || facts.fit == FileModelFit::OlderTool)
+        && !ask_load_other_model(page_window(), path, facts))
+        return false;
+    size_t typed = 0;
+    for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
+        typed += values[i] && typed_not_taken(rows[i]) && *values[i] != rows[i].CurrentValue;
+    return typed == 0 || ask_replace_typed_values(page_window(), "Open File", typed);
+}
+
+} // namespace
+
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
 {
     if (pathBox)
         pathBox->setPlaceholderText(QFileInfo(path).absoluteFilePath());
     std::span<ZOLT_code> rows = active_rows();
+    if (!may_load_file(path, rows))
+        return false;
     ParamFileLoad load;
     const QString shown = QDir::toNativeSeparators(path);
     if (!load_param_file(path, rows, &load)) {

@@ -62,24 +62,21 @@ void Gui_list_reset();
 // The question before such a Reset; true for "Reset".
 bool ask_before_reset(size_t unsaved);
 // DownLoad and UpLoad with a modal progress dialog; the window keeps running meanwhile.
+// DownLoad asks first while typed values would be lost; UpLoad asks before it writes anything.
 void Gui_list_download();
 void Gui_list_upload(QCheckBox* eeprom);
 // Shows a transfer's summary (or what Save did) under the side panel's controls.
 void show_transfer_summary(const QString& text, const QString& tooltip = QString());
-// The question before a changed-only UpLoad when some rows' drive values are unknown.
-enum class ChangedOnlyAnswer { Write, Skip, Cancel };
-ChangedOnlyAnswer ask_about_unknown_rows(size_t unknown);
-// The question before a Save after a DownLoad when some rows hold values not read from this
-// drive (not reached, failed, or kept from an earlier connection).
-enum class SaveNotReadAnswer { SaveAll, SaveOnlyRead, Cancel };
-SaveNotReadAnswer ask_about_rows_not_read(size_t not_read, size_t holding);
 // A new connection (the port dialog applied): every model forgets what earlier drives held
 // (values stay), and the side panel forgets the last transfer's summary.
 void Gui_list_new_connection();
 // Save and Open File: ask for the file, then save or load it.
 void Gui_list_save(QFileDialog* dialog);
 void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox);
-// The same without the dialogs, for a file already chosen. After a DownLoad in this connection,
-// Save first asks about rows holding values not read from the drive; false when cancelled.
+// The same without the dialogs, for a file already chosen; false when nothing was saved or
+// loaded. Save asks first after a DownLoad of this connection while rows hold values not read
+// from the drive, after a DownLoad that was stopped or cancelled while rows hold no value, and
+// before it replaces a file that holds more values; the file it replaces is kept as NAME.bak.
+// Open File asks first about a file of another model and about typed values it would replace.
 bool Gui_list_save_file(const QString& path);
 bool Gui_list_open_file(const QString& path, QLineEdit* pathBox);

@@ -42,9 +42,9 @@ std::optional<uint32_t> unsigned_decimal(std::string_view text)
 
 } // namespace
 
-std::string param_file_text(std::span<const ZOLT_code> rows)
+std::string param_file_text(std::span<const ZOLT_code> rows, std::string_view model)
 {
-    std::string text = "model=ARVO\r\n";
+    std::string text = "model=" + std::string(model.empty() ? std::string_view("ARVO") : model) + "\r\n";
     for (const ZOLT_code& row : rows) {
         if (row.FirstMenu || !row.CurrentValueValid)
             continue;
@@ -112,7 +112,9 @@ ParamEntries read_param_entries(std::string_view text)
                 entries.unusable_keys.emplace_back(line.substr(0, eq));
         };
         if (!value) {
-            if (!(line_number == 1 && line.starts_with("model=")))
+            if (line_number == 1 && line.starts_with("model="))
+                entries.model = std::string(line.substr(eq + 1));
+            else
                 unusable();
             continue;
         }
@@ -150,9 +152,9 @@ size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<s
     return loaded;
 }
 
-bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, QString* failure)
+bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, std::string_view model, QString* failure)
 {
-    const std::string text = param_file_text(rows);
+    const std::string text = param_file_text(rows, model);
     QSaveFile file(path);
     // Unbuffered, so that a failing write is seen here and not lost in the buffer's flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -229,6 +231,7 @@ bool load_param_file(const QString& path, std::span<ZOLT_code> rows, ParamFileLo
     result.loaded = apply_param_entries(rows, entries.values);
     result.not_loaded = entries.unusable_lines + (entries.values.size() - std::min(entries.values.size(), result.loaded));
     result.lf_ended = entries.lf_ended_lines;
+    result.model = entries.model;
     Log("Open File", path, "loaded", result.loaded, "values");
     return finish(true);
 }

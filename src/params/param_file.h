@@ -1,4 +1,4 @@
-// Parameter files: "model=ARVO" then one "0x%04X=%d" line per valid parameter, CR LF endings.
+// Parameter files: "model=NAME" then one "0x%04X=%d" line per valid parameter, CR LF endings.
 // Plain C++ (Qt Core only); the parameter page and the command line share it.
 #pragma once
 
@@ -18,8 +18,11 @@
 // its line cut by the limit is not read.
 inline constexpr qint64 kParamFileReadLimit = 100000;
 
-// The file text for the rows: the fixed model line, then every valid parameter row in catalogue order.
-std::string param_file_text(std::span<const ZOLT_code> rows);
+// The file text for the rows: the model line naming `model` ("model=EVRO"; "model=ARVO" for rows
+// of no model, as files always said before they named their model), then every valid parameter
+// row in catalogue order. Readers take the model line for no value, so any reader of the format
+// still reads the file.
+std::string param_file_text(std::span<const ZOLT_code> rows, std::string_view model);
 
 // Entries of a file text: key (compared exactly) to a 16-bit register value; a later key wins.
 // A line counts only when it splits at "=" into exactly two parts and the value is an unsigned
@@ -35,6 +38,7 @@ struct ParamEntries {
     size_t unusable_lines = 0;  // lines other than the model line that gave no entry
     size_t lf_ended_lines = 0;  // of those, lines ended by LF alone
     std::vector<std::string> unusable_keys;  // the text before "=" of each unusable line that has one
+    std::string model;  // the model the first line names ("model=EVRO"); empty when it names none
 };
 ParamEntries read_param_entries(std::string_view text);
 std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);
@@ -51,7 +55,8 @@ std::vector<std::optional<uint16_t>> entry_values(std::span<const ZOLT_code> row
 // Save: writes the rows' file text to path through a temporary file that replaces path only once
 // the whole text is on disk, so a failed save leaves an existing file as it was. Logs the outcome;
 // on failure `error` (when given) gets the reason.
-bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, QString* error = nullptr);
+bool save_param_file(const QString& path, std::span<const ZOLT_code> rows, std::string_view model,
+                     QString* error = nullptr);
 
 // What a load did, for the message the user sees.
 struct ParamFileLoad {
@@ -60,6 +65,7 @@ struct ParamFileLoad {
     size_t not_loaded = 0;      // lines that gave no value: unusable, or a key of no row here
     size_t lf_ended = 0;        // of the not loaded lines, those ended by LF alone
     bool too_long = false;      // the file is longer than kParamFileReadLimit
+    std::string model;          // the model the file names; empty when it names none
     bool complete() const { return error.isEmpty() && loaded > 0 && not_loaded == 0 && !too_long; }
 };
 

@@ -75,3 +75,15 @@ size_t count_unsaved_values(std::span<const ZOLT_code> rows)
         return !row.FirstMenu && row.CurrentValueValid && !(row.SavedValueKnown && row.SavedValue == row.CurrentValue);
     }));
 }
+
+bool typed_not_taken(const ZOLT_code& row)
+{
+    return !row.FirstMenu && row.CurrentValueValid && row.Origin == ValueOrigin::Typed
+        && !(row.SavedValueKnown && row.SavedValue == row.CurrentValue)
+        && !(row.DriveValueKnown && row.DriveValue == row.CurrentValue);
+}
+
+size_t count_typed_not_taken(std::span<const ZOLT_code> rows)
+{
+    return size_t(std::count_if(rows.begin(), rows.end(), typed_not_taken));
+}

@@ -35,3 +35,7 @@ std::vector<ZOLT_code> without_rows_not_read(std::span<const ZOLT_code> rows);
 void remember_saved_values(std::span<ZOLT_code> rows, std::span<const ZOLT_code> written);
 // Parameter rows holding a value that no Save has written: read, loaded or typed since.
 size_t count_unsaved_values(std::span<const ZOLT_code> rows);
+// A parameter row holding a value typed in the editor that neither a Save has written nor the
+// drive has confirmed (an UpLoad): a DownLoad or Open File that replaces it loses it for good.
+bool typed_not_taken(const ZOLT_code& row);
+size_t count_typed_not_taken(std::span<const ZOLT_code> rows);

@@ -63,7 +63,7 @@ QByteArray file_of(const DriveSimulator& sim, int slave)
         if (!row.FirstMenu)
             row.CurrentValue = *sim.slave_reg(slave, parameter_address(row));
     }
-    return QByteArray::fromStdString(param_file_text(rows));
+    return QByteArray::fromStdString(param_file_text(rows, backup_test_model().ZOLT_model_name));
 }
 
 // An inventory row; the name is quoted as a spreadsheet would quote it.

@@ -133,8 +133,8 @@ TEST_F(CliBlocks, DiffPrintsEachDifferingRowAndExitsOneOnlyWhenTheyDiffer)
     const ZOLT_code& p11 = rows[2];
     const ZOLT_code& p12 = rows[3];
     const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
-    write_file(a, "model=ARVO\r\n" + key(p10) + "=1\r\n" + key(p11) + "=3\r\n" + key(rows[4]) + "=2\r\n");
-    write_file(b, "model=ARVO\r\n" + key(rows[4]) + "=2\r\n" + key(p10) + "=0\r\n" + key(p12) + "=1\r\n");
+    write_file(a, "model=EVRO\r\n" + key(p10) + "=1\r\n" + key(p11) + "=3\r\n" + key(rows[4]) + "=2\r\n");
+    write_file(b, "model=EVRO\r\n" + key(rows[4]) + "=2\r\n" + key(p10) + "=0\r\n" + key(p12) + "=1\r\n");
     const auto code = [](const ZOLT_code& r) { return QByteArray::fromStdString(parameter_code(r.GroupAddr, r.SerialAddr)); };
 
     CliRun r = zolt_cli({"diff", a, b, "--model", "EVRO"});
@@ -233,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliBlocks, DiffOfFilesWithoutAnyValueIsTrouble)
 {
     const QString a = dir.filePath("a.txt"), empty = dir.filePath("empty.txt");
-    write_file(a, "model=ARVO\r\n" + key(ZOLT_data_main.ZOLT_code[1]) + "=1\r\n");
-    write_file(empty, "model=ARVO\r\n");  // what Save writes after Reset
+    write_file(a, "model=EVRO\r\n" + key(ZOLT_data_main.ZOLT_code[1]) + "=1\r\n");
+    write_file(empty, "model=EVRO\r\n");  // what Save writes after Reset
     for (const QStringList& files : {QStringList {a, empty}, QStringList {empty, empty}}) {
         const CliRun r = zolt_cli(QStringList {"diff"} + files + QStringList {"--model", "EVRO"});
         EXPECT_EQ(r.status, 2) << files.join(' ').toStdString();

@@ -93,7 +93,7 @@ TEST(CliOverTcp, DownloadFromAnOutsideTcpServer)
 
     const QList<QByteArray> lines = read_file(file).split('\n');
     ASSERT_EQ(lines.size(), 628);
-    EXPECT_EQ(lines[0], "model=ARVO\r");
+    EXPECT_EQ(lines[0], "model=EVRO\r");
     for (int i = 1; i < 627; ++i) {
         const QList<QByteArray> parts = lines[i].trimmed().split('=');
         ASSERT_EQ(parts.size(), 2) << lines[i].toStdString();

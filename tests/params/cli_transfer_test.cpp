@@ -63,7 +63,7 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_EQ(lines.size(), 628);  // model line, 626 values, nothing after the last line end
-    EXPECT_EQ(lines[0], "model=ARVO\r");
+    EXPECT_EQ(lines[0], "model=EVRO\r");
     const ZOLT_code& first = ZOLT_data_main.ZOLT_code[1];
     EXPECT_EQ(lines[1] + "\n", file_line(parameter_address(first), *sim->reg(parameter_address(first))));
 }
@@ -76,7 +76,7 @@ TEST_F(CliTransfer, UploadWritesTheFileToRamOrEepromAddresses)
     const QString file = dir.filePath("one.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("model=ARVO\r\n" + file_line(address, value));
+    f.write("model=EVRO\r\n" + file_line(address, value));
     f.close();
 
     sim->clear_request_log();
@@ -155,7 +155,7 @@ TEST_F(CliTransfer, UploadRefusesABlockAboveWhatOneWriteCarries)
     const QString file = dir.filePath("one.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("model=ARVO\r\n0xF00A=5000\r\n");
+    f.write("model=EVRO\r\n0xF00A=5000\r\n");
     f.close();
     sim->clear_request_log();
     const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--block", "124"});

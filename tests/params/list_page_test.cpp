@@ -251,6 +251,7 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
 
     drive.sim->clear_request_log();
     chk->setChecked(false);
+    boxes.answer_with(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(chk);
     EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
     EXPECT_EQ(drive.sim->request_log().front().address, 0x0001);
@@ -325,7 +326,7 @@ TEST_F(ListPage, ARebuildShowsTheValueOfEveryValidRow)
 TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
 {
     QTemporaryDir dir;
-    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF002=99\r\n0xF00A=100\r\n0xF00F=50\r\n");
+    write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF002=99\r\n0xF00A=100\r\n0xF00F=50\r\n");
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
@@ -366,18 +367,18 @@ TEST_P(FileCommandBoxes, OpenFileShowsOneBoxWhenItLoadedNothingOrOnlyPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileCommandBoxes, ::testing::Values(
-    FileCommandCase{"complete", "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n", ""},
+    FileCommandCase{"complete", "model=FIXTURE\r\n0xF001=2\r\n0xF00A=5000\r\n", ""},
     FileCommandCase{"missing", "", "Open File: Open File loaded nothing"},
     FileCommandCase{"lfOnly", "model=ARVO\n0xF001=2\n0xF00A=5000\n", "Open File: Open File loaded nothing"},
     FileCommandCase{"garbage", "\x01\x02garbage\xff\r\nmore", "Open File: Open File loaded nothing"},
-    FileCommandCase{"oneBadValue", "model=ARVO\r\n0xF001=2\r\n0xF00A=70000\r\n",
+    FileCommandCase{"oneBadValue", "model=FIXTURE\r\n0xF001=2\r\n0xF00A=70000\r\n",
                     "Open File: Open File loaded only part of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListPage, APartialLoadSaysHowManyValuesCame)
 {
     QTemporaryDir dir;
-    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF001=2\r\n0xF00A=70000\r\n0xF00F=4294967295\r\n");
+    write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF001=2\r\n0xF00A=70000\r\n0xF00F=4294967295\r\n");
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].contains("2 values loaded, 1 entry not loaded")) << boxes.shown()[0].toStdString();
@@ -389,7 +390,7 @@ TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
 {
     QTemporaryDir dir;
     // Line ends change from CR LF to LF after the first value: three entries are not loaded.
-    write_file(dir.filePath("p.txt"), "model=ARVO\r\n0xF001=1\r\n0xF00A=5000\n0xF00F=50\n0xF010=1\n");
+    write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF001=1\r\n0xF00A=5000\n0xF00F=50\n0xF010=1\n");
     ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString box = boxes.shown()[0];
@@ -566,7 +567,7 @@ TEST_F(InterruptedDownLoad, SaveAsksAndEachAnswerDoesWhatItSays)
 TEST_F(InterruptedDownLoad, AListOpenedFromAFileSavesWithoutAQuestion)
 {
     const QString path = dir.filePath("whole.txt");
-    write_file(path, "model=ARVO\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n0xF00F=50\r\n"
+    write_file(path, "model=FIXTURE\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n0xF00F=50\r\n"
                      "0xF010=0\r\n0x1F00=0\r\n0x1F01=0\r\n0xA500=100\r\n0xF705=0\r\n0xF706=0\r\n");
     ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
     EXPECT_FALSE(cell_colour(9, 1).isValid());  // the file's value, in black as before

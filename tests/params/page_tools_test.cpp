@@ -247,6 +247,7 @@ TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
     chk->setChecked(true);
     chk_Fast->setChecked(true);
     drive->sim->clear_request_log();
+    answer_next_message_box(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(chk);
     std::vector<std::pair<uint8_t, uint16_t>> asked;
     for (const SimRequest& r : drive->sim->request_log())

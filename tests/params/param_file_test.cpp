@@ -20,7 +20,9 @@ namespace {
 TEST(ParamFileWriter, ModelLineThenValidParametersInCatalogueOrder)
 {
     ZOLT_data& data = activate_fixture();
-    EXPECT_EQ(param_file_text(data.ZOLT_code), "model=ARVO\r\n");  // nothing valid: the model line alone
+    EXPECT_EQ(param_file_text(data.ZOLT_code, "EVRO"), "model=EVRO\r\n");  // nothing valid: the model line alone
+    // Rows of no model say ARVO, as every file did before files named their model.
+    EXPECT_EQ(param_file_text(data.ZOLT_code, ""), "model=ARVO\r\n");
 
     set_row_value(0xF0, 0x01, 2);
     set_row_value(0xF0, 0x0A, 5000);
@@ -28,8 +30,8 @@ TEST(ParamFileWriter, ModelLineThenValidParametersInCatalogueOrder)
     set_row_value(0xA5, 0x00, 0);
     set_row_value(0xF0, 0x10, 65535);  // a signed -1 is written as its 16 bits
     data.ZOLT_code[0].CurrentValueValid = true;  // header rows never get a line
-    EXPECT_EQ(param_file_text(data.ZOLT_code),
-              "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n0xF010=65535\r\n0x1F00=1234\r\n0xA500=0\r\n");
+    EXPECT_EQ(param_file_text(data.ZOLT_code, "DELMA"),
+              "model=DELMA\r\n0xF001=2\r\n0xF00A=5000\r\n0xF010=65535\r\n0x1F00=1234\r\n0xA500=0\r\n");
 }
 
 // One line of text after the model line, and what P0.01 holds afterwards.
@@ -57,6 +59,7 @@ TEST_P(ParamFileReader, LoadsOnlyExactEntries)
 INSTANTIATE_TEST_SUITE_P(
     Table, ParamFileReader,
     ::testing::Values(ReaderCase {"plain", "model=ARVO\r\n0xF001=2\r\n", true, 2},
+                      ReaderCase {"anotherModelNamed", "model=EVRO\r\n0xF001=2\r\n", true, 2},
                       ReaderCase {"max16bits", "model=ARVO\r\n0xF001=65535\r\n", true, 65535},
                       ReaderCase {"above16bits", "model=ARVO\r\n0xF001=65536\r\n", false, 0},
                       ReaderCase {"wrapsToAnotherValue", "model=ARVO\r\n0xF001=70000\r\n", false, 0},
@@ -129,7 +132,7 @@ TEST_F(ParamFiles, SaveResetOpenRestoresEveryValueAndText)
     const std::vector<TTempItem> before = items;
     std::vector<ZOLT_code> saved(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end());
 
-    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
+    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code, "FIXTURE"));
     reset_list_rows(ZOLT_data_main.ZOLT_code, items);
     ASSERT_TRUE(load_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
     refresh_current_strings(ZOLT_data_main.ZOLT_code, items);
@@ -147,9 +150,9 @@ TEST_F(ParamFiles, SaveReplacesAnExistingFileWhole)
     write_file(path("set.txt"), QByteArray(5000, 'x'));
     set_row_value(0xF0, 0x01, 1);
     diag::Capture capture;
-    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code));
-    EXPECT_EQ(read_file(path("set.txt")), "model=ARVO\r\n0xF001=1\r\n");
-    EXPECT_EQ(capture.count_logs_containing("wrote 22 bytes, error: none"), 1u);
+    ASSERT_TRUE(save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code, "FIXTURE"));
+    EXPECT_EQ(read_file(path("set.txt")), "model=FIXTURE\r\n0xF001=1\r\n");
+    EXPECT_EQ(capture.count_logs_containing("wrote 25 bytes, error: none"), 1u);
 }
 
 TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
@@ -168,7 +171,7 @@ TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
     small.rlim_cur = 40;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     diag::Capture capture;
-    const bool saved = save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code);
+    const bool saved = save_param_file(path("set.txt"), ZOLT_data_main.ZOLT_code, "FIXTURE");
     setrlimit(RLIMIT_FSIZE, &saved_limit);
     std::signal(SIGXFSZ, saved_handler);
 
@@ -181,7 +184,7 @@ TEST_F(ParamFiles, FailedWriteLeavesTheOldFileAsItWas)
 TEST_F(ParamFiles, SaveIntoAMissingFolderLogsAndFails)
 {
     diag::Capture capture;
-    EXPECT_FALSE(save_param_file(path("no/such/folder/set.txt"), ZOLT_data_main.ZOLT_code));
+    EXPECT_FALSE(save_param_file(path("no/such/folder/set.txt"), ZOLT_data_main.ZOLT_code, "FIXTURE"));
     EXPECT_EQ(capture.count_logs_containing("cannot be opened"), 1u);
 }
 
@@ -279,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase {"lfAtTheEndWithoutLineEnd", "0xF001=2\r\n0xF00A=5000\n0xF00F=7", 1, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsArvo)
+TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsEvro)
 {
     if (!activate_real_model("ARVO"))
         GTEST_SKIP() << "ARVO catalogue has no rows in this build";
     EXPECT_EQ(apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries("0xF000=5\r\n")), 0u);
     if (!activate_real_model("EVRO"))
         GTEST_SKIP() << "EVRO catalogue has no rows in this build";
-    EXPECT_TRUE(param_file_text(ZOLT_data_main.ZOLT_code).starts_with("model=ARVO\r\n"));
+    EXPECT_TRUE(param_file_text(ZOLT_data_main.ZOLT_code, ZOLT_data_main.ZOLT_model_name).starts_with("model=EVRO\r\n"));
 }
 
 } // namespace

@@ -53,8 +53,8 @@ TEST(ValueOrigin, AfterADownLoadOnlyWhatTheDriveHoldsCountsAsRead)
 
     // "Save only what was read" leaves those two out and keeps the rest, values unchanged.
     const std::vector<ZOLT_code> kept = without_rows_not_read(ZOLT_data_main.ZOLT_code);
-    const std::string text = param_file_text(kept);
-    EXPECT_EQ(text, "model=ARVO\r\n0xF00A=6000\r\n0xA500=900\r\n");
+    const std::string text = param_file_text(kept, "FIXTURE");
+    EXPECT_EQ(text, "model=FIXTURE\r\n0xF00A=6000\r\n0xA500=900\r\n");
     EXPECT_TRUE(not_reached.CurrentValueValid) << "the list itself keeps its values";
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 class MessageBoxCatcher {
@@ -22,6 +23,9 @@ public:
     void clear() { shown_.clear(); }
     // Boxes that have this button are answered by clicking it (the others are closed as before).
     void answer_with(QMessageBox::StandardButton button) { answer_ = button; }
+    // Boxes are answered by this key pressed on the box's focused widget, as a user at the
+    // keyboard would (Enter takes the default answer, Escape the escape answer).
+    void answer_with_key(Qt::Key key) { key_ = key; }
 
 private:
     void close_open_boxes()
@@ -32,7 +36,14 @@ private:
                 continue;
             box->setProperty("caught", true);
             shown_ << box->windowTitle() + ": " + box->text();
-            if (QAbstractButton* button = answer_ != QMessageBox::NoButton ? box->button(answer_) : nullptr)
+            if (key_ != Qt::Key_unknown) {
+                QWidget* focused = box->focusWidget();
+                QTest::keyClick(focused ? focused : box, key_);
+                if (box->isVisible()) {  // the key answered nothing: say so, and close it all the same
+                    shown_ << "(the key answered nothing) " + box->windowTitle();
+                    box->done(QMessageBox::Ok);
+                }
+            } else if (QAbstractButton* button = answer_ != QMessageBox::NoButton ? box->button(answer_) : nullptr)
                 button->click();
             else
                 box->done(QMessageBox::Ok);
@@ -42,4 +53,5 @@ private:
     QTimer timer_;
     QStringList shown_;
     QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
+    Qt::Key key_ = Qt::Key_unknown;
 };

@@ -30,7 +30,9 @@ struct Side {
 
 // A parameter file's values. Lines that could not be read are named on standard error; their rows
 // are not compared.
-std::optional<Side> file_side(const QString& path, std::span<const ZOLT_code> rows, const std::string& model)
+// A file of another model gives none, as an unreadable one does (its refusal is said).
+std::optional<Side> file_side(const QString& path, std::span<const ZOLT_code> rows, const std::string& model,
+                              bool any_model)
 {
     bool too_long = false;
     const auto entries = read_param_file(path, "diff", &too_long);
@@ -38,6 +40,8 @@ std::optional<Side> file_side(const QString& path, std::span<const ZOLT_code> ro
         std::fprintf(stderr, "zolt-cli: could not read '%s'\n", qPrintable(path));
         return std::nullopt;
     }
+    if (!file_model_accepted(path, *entries, rows, any_model))
+        return std::nullopt;
     Side side;
     side.values = entry_values(rows, entries->values);
     side.unread = rows_with_keys(rows, entries->unusable_keys);
@@ -77,12 +81,16 @@ int run_diff(int argc, char** argv)
                                      "parameters the drive did not give) are not listed; standard error says how "
                                      "many. Exit status 0: no difference, 1: differences, 2: trouble (a file that "
                                      "cannot be read or holds no readable value, entries of a file that could not "
-                                     "be read, parameters that could not be read from the drive, usage).");
+                                     "be read, parameters that could not be read from the drive, a file that names "
+                                     "another model or names ARVO while --model is another without --any-model, "
+                                     "usage).");
     parser.addHelpOption();
     LineOptions line;
     line.add_to(parser);
     const QCommandLineOption block = block_option();
     parser.addOption(block);
+    const QCommandLineOption any_model = any_model_option();
+    parser.addOption(any_model);
     parser.addPositionalArgument("A", "Parameter file.");
     parser.addPositionalArgument("B", "Second parameter file (without --port).");
     if (const auto status = parse_verb_arguments(parser, argc, argv, 2))
@@ -139,12 +147,12 @@ int run_diff(int argc, char** argv)
             return 2;
         std::span<ZOLT_code> active = active_rows();
         rows.assign(active.begin(), active.end());
-        const auto b = file_side(files[1], rows, parser.value(line.model).toStdString());
+        const auto b = file_side(files[1], rows, parser.value(line.model).toStdString(), parser.isSet(any_model));
         if (!b)
             return 2;
         right = *b;
     }
-    const auto left = file_side(files[0], rows, parser.value(line.model).toStdString());
+    const auto left = file_side(files[0], rows, parser.value(line.model).toStdString(), parser.isSet(any_model));
     if (!left)
         return 2;
     // Nothing to compare with: listing every row of the other side would only say that.

@@ -8,6 +8,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
+#include "params/file_model_check.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_report.h"
@@ -16,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -54,6 +56,33 @@ std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLi
     if (!n)
         verb_failure(nullptr, "--block must be 1 to " + std::to_string(most), 2);
     return n;
+}
+
+QCommandLineOption any_model_option()
+{
+    return QCommandLineOption("any-model", "Use the file even when it names another model than --model, or names "
+                                           "ARVO (as files of older tools always do) while --model is another.");
+}
+
+bool file_model_accepted(const QString& path, const ParamEntries& entries, std::span<const ZOLT_code> rows,
+                         bool any_model)
+{
+    FileModelFacts facts;
+    {
+        std::lock_guard lock(shared_state_lock());
+        facts.active_model = ZOLT_data_main.ZOLT_model_name;
+    }
+    facts.file_model = entries.model;
+    facts.fit = file_model_fit(facts.file_model, facts.active_model);
+    if (any_model || facts.fit == FileModelFit::Same || facts.fit == FileModelFit::Unnamed)
+        return true;
+    const auto values = entry_values(rows, entries.values);
+    facts.values = entries.values.size();
+    facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
+    std::fprintf(stderr, "zolt-cli: '%s': %s Nothing was done (--any-model uses it anyway%s).\n", qPrintable(path),
+                 file_model_misfit_text(facts).c_str(),
+                 facts.fit == FileModelFit::OlderTool ? ", when you know it is a file of this model" : "");
+    return false;
 }
 
 namespace {
@@ -120,7 +149,7 @@ int run_download(int argc, char** argv)
         return 1;
     }
     QString error;
-    if (!save_param_file(file, rows, &error)) {
+    if (!save_param_file(file, rows, ZOLT_data_main.ZOLT_model_name, &error)) {
         std::fprintf(stderr, "zolt-cli: could not write '%s': %s\n", qPrintable(file), qPrintable(error));
         return 1;
     }
@@ -139,8 +168,10 @@ int run_upload(int argc, char** argv)
                                      "(as UpLoad does): to the RAM addresses, or with --eeprom to the parameter "
                                      "addresses the drive keeps over a power cycle. A file with entries that "
                                      "cannot be loaded (bad lines, lines ended by LF alone, keys of no parameter "
-                                     "of the model) writes nothing unless --partial is given. Exit status 0: "
-                                     "every value loaded was written, 1: not, or nothing was written, 2: usage.");
+                                     "of the model) writes nothing unless --partial is given; a file that names "
+                                     "another model, or names ARVO while --model is another, is refused unless "
+                                     "--any-model is given. Exit status 0: every value loaded was written, 1: not, "
+                                     "or nothing was written, 2: usage or a file of another model.");
     parser.addHelpOption();
     LineOptions line;
     line.add_to(parser);
@@ -154,6 +185,8 @@ int run_upload(int argc, char** argv)
     QCommandLineOption partial("partial", "Write the values loaded even when some entries of the file could not "
                                           "be loaded (otherwise nothing is written and the exit status is 1).");
     parser.addOption(partial);
+    const QCommandLineOption any_model = any_model_option();
+    parser.addOption(any_model);
     parser.addPositionalArgument("FILE", "Parameter file to load.");
     if (const auto status = parse_verb_arguments(parser, argc, argv, 1))
         return *status;
@@ -169,6 +202,9 @@ int run_upload(int argc, char** argv)
         return 2;
     std::span<ZOLT_code> rows = active_rows();
     const QString file = parser.positionalArguments().first();
+    if (const auto entries = read_param_file(file, "upload");
+        entries && !file_model_accepted(file, *entries, rows, parser.isSet(any_model)))
+        return 2;
     ParamFileLoad load;
     if (!load_param_file(file, rows, &load)) {
         std::fprintf(stderr, "zolt-cli: could not load '%s': %s\n", qPrintable(file), qPrintable(load.error));

@@ -1,0 +1,35 @@
+#include "params/file_model_check.h"
+
+#include "catalog/model_registry.h"
+
+FileModelFit file_model_fit(std::string_view file_model, std::string_view active_model)
+{
+    if (file_model.empty())
+        return FileModelFit::Unnamed;
+    if (file_model == active_model)
+        return FileModelFit::Same;
+    if (file_model == ZOLT_model_name_ARVO)
+        return FileModelFit::OlderTool;
+    return FileModelFit::Other;
+}
+
+std::string file_model_misfit_text(const FileModelFacts& facts)
+{
+    const std::string match = std::to_string(facts.matching) + " of its " + std::to_string(facts.values)
+                            + (facts.values == 1 ? " value" : " values") + (facts.matching == 1 ? " has" : " have")
+                            + " the address of a parameter of "
+                            + facts.active_model + ", which may mean another parameter there.";
+    switch (facts.fit) {
+    case FileModelFit::Same:
+    case FileModelFit::Unnamed: return {};
+    case FileModelFit::Other:
+        return "The file is a parameter file of the model " + facts.file_model + ", but the active model is "
+             + facts.active_model + ". " + match;
+    case FileModelFit::OlderTool:
+        return "The file names the model " + facts.file_model + ", but the active model is " + facts.active_model
+             + ". Files saved by older tools always name " + std::string(ZOLT_model_name_ARVO)
+             + ", whatever drive they came from: it may be a file of " + facts.active_model + " or of another model. "
+             + match;
+    }
+    return {};
+}
