@@ -111,7 +111,7 @@ void back_up_line(const FleetLine& line, std::span<const InventoryDrive> drives,
     std::unique_ptr<ModbusConnection> link;
     std::string open_failure;
     auto open = [&] {
-        link = std::make_unique<ModbusConnection>(line.settings);
+        link = std::make_unique<ModbusConnection>(line.settings, options.timeouts);
         if (auto error = link->open())
             open_failure = "cannot open port '" + line.settings.Address + "': " + error->text;
         else

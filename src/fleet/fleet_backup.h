@@ -4,6 +4,7 @@
 
 #include "fleet/fleet_lines.h"
 #include "fleet/inventory.h"
+#include "link/modbus.h"
 #include "params/param_diff.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct FleetBackupOptions {
     QString out_dir;     // each drive's files go to out_dir/NAME/
     int jobs = 1;        // lines reached at the same time
     int block_size = 1;  // registers per read (see download_parameters)
+    LinkTimeouts timeouts;  // of every line's connection
 };
 
 // Lines reached at the same time unless told otherwise: every line, up to 16.

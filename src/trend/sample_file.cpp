@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 std::string SampleFile::open(const std::string& path, std::span<const std::string> labels)
 {
@@ -13,12 +15,13 @@ std::string SampleFile::open(const std::string& path, std::span<const std::strin
         return "Cannot write " + path + ": " + std::strerror(errno);
     path_ = path;
     size_ = 0;
+    flushed_size_ = 0;
+    line_ends_.clear();
     start_.reset();
-    flushed_ = std::chrono::steady_clock::now();
+    flushed_at_ = std::chrono::steady_clock::now();
     if (std::string error = write(csv_header(labels) + "\n"); !error.empty())
         return error;
-    std::fflush(file_);
-    return {};
+    return flush();
 }
 
 std::string SampleFile::append(std::chrono::system_clock::time_point time, std::span<const std::optional<double>> values)
@@ -30,33 +33,66 @@ std::string SampleFile::append(std::chrono::system_clock::time_point time, std::
     if (std::string error = write(csv_row(*start_, time, values) + "\n"); !error.empty())
         return error;
     const auto now = std::chrono::steady_clock::now();
-    if (now - flushed_ >= kFlushInterval) {
-        flushed_ = now;
-        if (std::fflush(file_) != 0) {
-            const std::string error = "Writing " + path_ + " failed: " + std::strerror(errno);
-            close();
-            return error;
-        }
+    if (now - flushed_at_ >= kFlushInterval) {
+        flushed_at_ = now;
+        return flush();
     }
     return {};
 }
 
 std::string SampleFile::write(const std::string& line)
 {
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-        const std::string error = "Writing " + path_ + " failed: " + std::strerror(errno);
-        close();
-        return error;
-    }
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
+        return fail(errno);
     size_ += line.size();
+    line_ends_.push_back(size_);
     return {};
 }
 
-void SampleFile::close()
+std::string SampleFile::flush()
 {
-    if (file_)
-        std::fclose(file_);
+    if (std::fflush(file_) != 0)
+        return fail(errno);
+    flushed_size_ = size_;
+    line_ends_.clear();
+    return {};
+}
+
+std::string SampleFile::fail(int error)
+{
+    std::string message = "Writing " + path_ + " failed: " + std::strerror(error);
+    // Closing writes out what the buffer still holds, as far as it goes; whatever part of a line
+    // reached the file is cut off below.
+    std::fclose(file_);
     file_ = nullptr;
+    std::error_code size_error;
+    const uintmax_t in_file = std::filesystem::file_size(path_, size_error);
+    uint64_t whole = flushed_size_;
+    for (const uint64_t end : line_ends_)
+        if (!size_error && end <= in_file)
+            whole = end;
+    line_ends_.clear();
+    size_ = whole;
+    std::error_code cut_error = size_error;
+    if (!size_error && in_file != whole)
+        std::filesystem::resize_file(path_, whole, cut_error);
+    if (cut_error)
+        return message + "; its last line may be cut: " + cut_error.message();
+    return message + "; the file ends with its last whole line (" + file_size_text(whole) + ")";
+}
+
+std::string SampleFile::close()
+{
+    if (!file_)
+        return {};
+    if (std::string error = flush(); !error.empty())
+        return error;
+    const bool closed = std::fclose(file_) == 0;
+    const int error = errno;
+    file_ = nullptr;
+    if (!closed)
+        return "Closing " + path_ + " failed: " + std::strerror(error);
+    return {};
 }
 
 std::string file_size_text(uint64_t bytes)

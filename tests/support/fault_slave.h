@@ -25,6 +25,9 @@
 struct FaultSlaveFaults {
     // Reads of this address are answered this late (once, at the first read of it).
     std::map<uint16_t, std::chrono::milliseconds> late;
+    // Requests of this address (reads starting there, writes to it) are answered this late every
+    // time, as by a drive that takes its time over some registers.
+    std::map<uint16_t, std::chrono::milliseconds> slow_at;
     // What arrives while a late answer is held back is thrown away (a busy drive that
     // hears nothing) instead of being answered afterwards, one answer after another.
     bool deaf_while_late = false;
@@ -219,6 +222,8 @@ private:
         std::lock_guard lock(mutex_);
         requests_.emplace_back(rq.function, rq.address);
         wide_reads_ += rq.function == rtu::ReadHoldingRegisters && rq.value_or_quantity > 1;
+        if (auto slow = faults_.slow_at.find(rq.address); slow != faults_.slow_at.end())
+            delay = slow->second;
         if (faults_.silent_after && requests_.size() > *faults_.silent_after)
             return {};
         if (faults_.exception)

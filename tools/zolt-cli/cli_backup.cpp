@@ -1,6 +1,7 @@
 // zolt-cli backup: every drive of an inventory backed up into a parameter file of its own, the
 // lines at the same time, with a summary of what was read and what changed since the last time.
 #include "cli_arguments.h"
+#include "cli_line.h"
 #include "cli_transfer.h"
 #include "cli_verbs.h"
 
@@ -33,6 +34,7 @@ struct BackupOptions {
     QCommandLineOption jobs {"jobs", "Lines backed up at the same time, 1 to 64 (default: every line, up to 16).",
                              "N"};
     QCommandLineOption block = block_option();
+    QCommandLineOption timeout = timeout_option(int(LinkTimeouts {}.answer.count()));
     QCommandLineOption changes {"changes", "Print each row that changed since the drive's previous backup: the "
                                            "drive's name, then code, name, old and new value as diff prints them."};
 };
@@ -49,7 +51,7 @@ int run_backup(int argc, char** argv)
         "some were not, 2: a bad inventory or usage (then no drive is touched and nothing written).");
     parser.addHelpOption();
     const BackupOptions o;
-    parser.addOptions({o.inventory, o.out, o.jobs, o.block, o.changes});
+    parser.addOptions({o.inventory, o.out, o.jobs, o.block, o.timeout, o.changes});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (const auto missing = missing_options(parser, {&o.inventory, &o.out}))
@@ -60,6 +62,9 @@ int run_backup(int argc, char** argv)
     const auto jobs = option_number(parser, o.jobs, 1, 64);
     if (parser.isSet(o.jobs) && !jobs)
         return verb_failure("backup", "--jobs must be 1 to 64", 2);
+    const auto timeout = timeout_value(parser, o.timeout, "backup");
+    if (!timeout)
+        return 2;
 
     const std::string inventory_path = parser.value(o.inventory).toStdString();
     const InventoryResult inventory = read_inventory_file(inventory_path);
@@ -75,6 +80,7 @@ int run_backup(int argc, char** argv)
     options.out_dir = parser.value(o.out);
     options.jobs = jobs ? *jobs : default_jobs(lines.size());
     options.block_size = *block;
+    options.timeouts.answer = *timeout;
     if (!QDir().mkpath(options.out_dir))
         return verb_failure("backup", "cannot make the folder '" + options.out_dir.toStdString() + "'", 2);
 

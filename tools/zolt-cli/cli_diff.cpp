@@ -113,7 +113,7 @@ int run_diff(int argc, char** argv)
         const auto settings = line_settings(parser, line, nullptr);
         if (!settings)
             return 2;
-        const auto link = open_link(*settings, nullptr);
+        const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
         if (!link)
             return 2;
         std::span<ZOLT_code> active = active_rows();

@@ -5,6 +5,12 @@
 
 #include <QStringList>
 
+namespace {
+// The answer time-outs --timeout accepts, in ms.
+constexpr int kShortestTimeout = 10;
+constexpr int kLongestTimeout = 10000;
+} // namespace
+
 QCommandLineOption port_option(const QString& over_tcp)
 {
     return QCommandLineOption("port",
@@ -23,9 +29,10 @@ QCommandLineOption timeout_option(int default_ms)
 std::optional<std::chrono::milliseconds> timeout_value(const QCommandLineParser& parser,
                                                        const QCommandLineOption& option, const char* verb)
 {
-    const auto ms = option_number(parser, option, 10, 10000);
+    const auto ms = option_number(parser, option, kShortestTimeout, kLongestTimeout);
     if (!ms) {
-        verb_failure(verb, "--timeout must be 10 to 10000 ms", 2);
+        verb_failure(verb, "--timeout must be " + std::to_string(kShortestTimeout) + " to "
+                               + std::to_string(kLongestTimeout) + " ms", 2);
         return std::nullopt;
     }
     return std::chrono::milliseconds(*ms);
@@ -62,6 +69,8 @@ std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const 
         verb_failure(verb, wrong, 2);
         return std::nullopt;
     }
+    if (!timeout_value(parser, line.timeout, verb))
+        return std::nullopt;
     if (!activate_model_option(parser, line.model, verb))
         return std::nullopt;
     Modbusinis settings;
@@ -76,9 +85,18 @@ std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const 
     return settings;
 }
 
-std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings, const char* verb)
+LinkTimeouts line_timeouts(const QCommandLineParser& parser, const LineOptions& line)
 {
-    auto link = std::make_shared<ModbusConnection>(settings);
+    LinkTimeouts timeouts;
+    if (const auto answer = option_number(parser, line.timeout, kShortestTimeout, kLongestTimeout))
+        timeouts.answer = std::chrono::milliseconds(*answer);
+    return timeouts;
+}
+
+std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings, const char* verb,
+                                                           LinkTimeouts timeouts)
+{
+    auto link = std::make_shared<ModbusConnection>(settings, timeouts);
     if (auto error = link->open()) {
         verb_failure(verb, "cannot open port '" + settings.Address + "': " + error->text, 1);
         return std::nullopt;

@@ -23,11 +23,13 @@ QCommandLineOption port_option(const QString& over_tcp);
 // --timeout MS: the answer time-out per request.
 QCommandLineOption timeout_option(int default_ms);
 
-// The time-out the option gives, 10 to 10000 ms; says what is wrong and gives none otherwise.
+// The time-out the option gives, 10 to 10000 ms; says what is wrong ("--timeout must be 10 to
+// 10000 ms", status 2) and gives none otherwise.
 std::optional<std::chrono::milliseconds> timeout_value(const QCommandLineParser& parser,
                                                        const QCommandLineOption& option, const char* verb);
 
-// The serial line and drive options: --port, --model, --slave, --baud, --data-bits, --parity, --stop-bits.
+// The serial line and drive options: --port, --model, --slave, --baud, --data-bits, --parity,
+// --stop-bits, and --timeout for the connection's answer time-out.
 struct LineOptions {
     QCommandLineOption port = port_option("the line options are then ignored and --slave is the unit id");
     QCommandLineOption model = model_option();
@@ -36,10 +38,11 @@ struct LineOptions {
     QCommandLineOption dataBits {"data-bits", "Data bits (default 8).", "D", "8"};
     QCommandLineOption parity {"parity", "Parity N, O or E (default N).", "P", "N"};
     QCommandLineOption stopBits {"stop-bits", "Stop bits 1 or 2 (default 1).", "S", "1"};
+    QCommandLineOption timeout = timeout_option(int(LinkTimeouts {}.answer.count()));
 
     void add_to(QCommandLineParser& parser) const
     {
-        parser.addOptions({port, model, slave, baud, dataBits, parity, stopBits});
+        parser.addOptions({port, model, slave, baud, dataBits, parity, stopBits, timeout});
     }
 };
 
@@ -47,9 +50,14 @@ struct LineOptions {
 // when there is no such model.
 bool activate_model_option(const QCommandLineParser& parser, const QCommandLineOption& model, const char* verb);
 
-// Reads and checks the line options (--port and --model are required), makes the model active
-// and stores the settings in Modbusini. Says what is wrong and returns nothing on error.
+// Reads and checks the line options (--port and --model are required; --timeout too, though it
+// is not part of the settings), makes the model active and stores the settings in Modbusini.
+// Says what is wrong and returns nothing on error.
 std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb);
 
+// The connection's time-outs with the answer time-out --timeout gives (line_settings checked it).
+LinkTimeouts line_timeouts(const QCommandLineParser& parser, const LineOptions& line);
+
 // Opens the line; says why it cannot ("cannot open port 'DEV': …") and gives none then.
-std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings, const char* verb);
+std::optional<std::shared_ptr<ModbusConnection>> open_link(const Modbusinis& settings, const char* verb,
+                                                           LinkTimeouts timeouts = {});

@@ -28,6 +28,7 @@ std::atomic<bool> interrupted {false};
 
 struct MonitorPlan {
     Modbusinis line;
+    LinkTimeouts timeouts;
     std::vector<MonitorItem> items;
     std::chrono::milliseconds interval {};
     int count = 0;  // 0: until interrupted
@@ -65,6 +66,7 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     if (!settings)
         return 2;
     plan.line = *settings;
+    plan.timeouts = line_timeouts(parser, line);
     const auto interval = option_number(parser, interval_opt, 0, 3600000);
     if (!interval)
         return verb_failure("monitor", "--interval must be 0 to 3600000 ms", 2);
@@ -173,6 +175,11 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
         if (plan.count == 0 || cycle + 1 < plan.count)
             wait_until(due);
     }
+    // The rows of the last second are still buffered: a failure to write them is said too.
+    if (const std::string error = file.close(); !error.empty()) {
+        std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
+        return failures + 1;
+    }
     return failures;
 }
 
@@ -182,11 +189,16 @@ int run_monitor(int argc, char** argv)
     if (const int* status = std::get_if<int>(&plan))
         return *status;
     const MonitorPlan& monitor = std::get<MonitorPlan>(plan);
-    const auto link = open_link(monitor.line, "monitor");
+    const auto link = open_link(monitor.line, "monitor", monitor.timeouts);
     if (!link)
         return 1;
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write (and the file is cut back to its last whole row)
+    // instead of ending the process in the middle of one.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const int failures = poll_items(**link, monitor);
     return failures ? 1 : 0;
 }

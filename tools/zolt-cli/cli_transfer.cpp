@@ -124,7 +124,7 @@ int run_download(int argc, char** argv)
     const auto settings = line_settings(parser, line, nullptr);
     if (!settings)
         return 2;
-    const auto link = open_link(*settings, nullptr);
+    const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
     if (!link)
         return 1;
 
@@ -230,7 +230,7 @@ int run_upload(int argc, char** argv)
             return 1;
         }
     }
-    const auto link = open_link(*settings, nullptr);
+    const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
     if (!link)
         return 1;
     UploadOptions options;
