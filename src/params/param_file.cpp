@@ -12,14 +12,14 @@
 #include <optional>
 #include <unordered_set>
 
-namespace {
-
 std::string param_key(const ZOLT_code& row)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%04X", unsigned(parameter_address(row)));
     return buf;
 }
+
+namespace {
 
 // Lowest 32-bit number that is a negative 16-bit value sign-extended (-32768).
 constexpr uint32_t kNegativeSixteenBits = 0xFFFF8000u;
@@ -125,6 +125,7 @@ ParamEntries read_param_entries(std::string_view text)
             continue;
         }
         entries.values[std::string(line.substr(0, eq))] = uint16_t(*value & 0xFFFF);
+        entries.entry_lines.push_back({line_number, std::string(line.substr(0, eq)), uint16_t(*value & 0xFFFF)});
     }
     return entries;
 }

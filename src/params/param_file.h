@@ -18,6 +18,9 @@
 // its line cut by the limit is not read.
 inline constexpr qint64 kParamFileReadLimit = 100000;
 
+// A row's key in the file: "0x%04X" of its parameter address ("0xF00A").
+std::string param_key(const ZOLT_code& row);
+
 // The file text for the rows: the model line naming `model` ("model=EVRO"; "model=ARVO" for rows
 // of no model, as files always said before they named their model), then every valid parameter
 // row in catalogue order. Readers take the model line for no value, so any reader of the format
@@ -39,6 +42,13 @@ struct ParamEntries {
     size_t lf_ended_lines = 0;  // of those, lines ended by LF alone
     std::vector<std::string> unusable_keys;  // the text before "=" of each unusable line that has one
     std::string model;  // the model the first line names ("model=EVRO"); empty when it names none
+    // Every entry in file order, with its line (counted from 1), for checks that name lines.
+    struct Line {
+        size_t number = 0;
+        std::string key;
+        uint16_t value = 0;
+    };
+    std::vector<Line> entry_lines;
 };
 ParamEntries read_param_entries(std::string_view text);
 std::unordered_map<std::string, uint16_t> parse_param_entries(std::string_view text);

@@ -8,6 +8,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
+#include "params/file_entry_checks.h"
 #include "params/file_model_check.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
@@ -168,7 +169,9 @@ int run_upload(int argc, char** argv)
                                      "(as UpLoad does): to the RAM addresses, or with --eeprom to the parameter "
                                      "addresses the drive keeps over a power cycle. A file with entries that "
                                      "cannot be loaded (bad lines, lines ended by LF alone, keys of no parameter "
-                                     "of the model) writes nothing unless --partial is given; a file that names "
+                                     "of the model), or a key given twice with different values, or a value "
+                                     "outside its parameter's limits (each named with its line on standard "
+                                     "error) writes nothing unless --partial is given; a file that names "
                                      "another model, or names ARVO while --model is another, is refused unless "
                                      "--any-model is given. Exit status 0: every value loaded was written, 1: not, "
                                      "or nothing was written, 2: usage or a file of another model.");
@@ -183,7 +186,9 @@ int run_upload(int argc, char** argv)
     const QCommandLineOption block = upload_block_option();
     parser.addOption(block);
     QCommandLineOption partial("partial", "Write the values loaded even when some entries of the file could not "
-                                          "be loaded (otherwise nothing is written and the exit status is 1).");
+                                          "be loaded, leaving out keys given twice with different values and "
+                                          "values outside their limits (otherwise nothing is written and the "
+                                          "exit status is 1).");
     parser.addOption(partial);
     const QCommandLineOption any_model = any_model_option();
     parser.addOption(any_model);
@@ -202,8 +207,8 @@ int run_upload(int argc, char** argv)
         return 2;
     std::span<ZOLT_code> rows = active_rows();
     const QString file = parser.positionalArguments().first();
-    if (const auto entries = read_param_file(file, "upload");
-        entries && !file_model_accepted(file, *entries, rows, parser.isSet(any_model)))
+    const auto entries = read_param_file(file, "upload");
+    if (entries && !file_model_accepted(file, *entries, rows, parser.isSet(any_model)))
         return 2;
     ParamFileLoad load;
     if (!load_param_file(file, rows, &load)) {
@@ -220,13 +225,29 @@ int run_upload(int argc, char** argv)
                      qPrintable(file), qPrintable(parser.value(line.model)), load.not_loaded, lf_note.c_str());
         return 1;
     }
-    if (load.not_loaded > 0 || load.too_long) {
+    const bool lost = load.not_loaded > 0 || load.too_long;
+    if (lost)
         std::fprintf(stderr, "zolt-cli: '%s': %zu values loaded, %zu entries not loaded%s%s (see the log)\n",
                      qPrintable(file), load.loaded, load.not_loaded, lf_note.c_str(),
                      load.too_long ? ", and the file is longer than the read limit" : "");
-        if (!parser.isSet(partial)) {
-            std::fprintf(stderr, "zolt-cli: nothing was written (--partial writes the %zu values loaded)\n",
-                         load.loaded);
+    const std::vector<FileEntryProblem> problems = entries ? check_file_entries(*entries, rows)
+                                                           : std::vector<FileEntryProblem> {};
+    for (const FileEntryProblem& problem : problems)
+        std::fprintf(stderr, "zolt-cli: '%s' %s%s\n", qPrintable(file), problem.text().c_str(),
+                     problem.harmless ? " (harmless)" : "");
+    const bool harmful = any_harmful(problems);
+    if ((lost || harmful) && !parser.isSet(partial)) {
+        std::vector<ZOLT_code> without(rows.begin(), rows.end());
+        const size_t sound = load.loaded - leave_out_problem_rows(without, problems);
+        std::fprintf(stderr, "zolt-cli: nothing was written (--partial writes the %zu %svalues loaded)\n", sound,
+                     harmful ? "other " : "");
+        return 1;
+    }
+    if (harmful) {
+        const size_t left_out = leave_out_problem_rows(rows, problems);
+        std::fprintf(stderr, "zolt-cli: %zu of the %zu values loaded are left out\n", left_out, load.loaded);
+        if (left_out == load.loaded) {
+            std::fprintf(stderr, "zolt-cli: nothing was written\n");
             return 1;
         }
     }
