@@ -9,14 +9,16 @@ DriveMotion::DriveMotion(Clock::time_point now) : powered_on_(now), last_(now) {
 
 double DriveMotion::setpoint_hz() const
 {
-    return double(int16_t(setpoint_)) * MaxFrequencyHz / 10000.0;
+    return double(int16_t(setpoint_)) / SetpointCountsPerHz;
 }
 
 double DriveMotion::target_hz() const
 {
+    // A drive never exceeds its maximum frequency, whatever the set-point asks for.
+    const double limit = std::max(max_hz_, 0.0);
     switch (mode_) {
-    case Mode::Run: return direction_ * setpoint_hz();
-    case Mode::Jog: return direction_ * JogFrequencyHz;
+    case Mode::Run: return direction_ * std::clamp(setpoint_hz(), -limit, limit);
+    case Mode::Jog: return direction_ * std::min(JogFrequencyHz, limit);
     default: return 0.0;
     }
 }

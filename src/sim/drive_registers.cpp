@@ -1,5 +1,6 @@
 #include "sim/drive_registers.h"
 
+#include "catalog/max_frequency.h"
 #include "catalog/register_map.h"
 #include "modbus/rtu_frame.h"
 
@@ -24,6 +25,18 @@ DriveRegisters::DriveRegisters(const ZOLT_data& model, Clock::time_point now, ui
     for (uint16_t source : {model.ZOLT_RUN_command_source, model.ZOLT_Frequency_source})
         if (source < 0x1000 && !params_.contains(source))
             params_.add_free(static_cast<uint16_t>(0xF0 | (source >> 8)), static_cast<uint16_t>(source & 0xFF), 0);
+    if (const ZOLT_code* row = maximum_frequency_row(model); row && params_.contains(parameter_address(*row))) {
+        max_frequency_address_ = parameter_address(*row);
+        max_frequency_per_count_ = frequency_of_raw(*row, 1);
+    }
+}
+
+void DriveRegisters::advance(Clock::time_point now)
+{
+    if (max_frequency_address_)
+        if (auto raw = params_.value(*max_frequency_address_))
+            motion_.set_max_frequency_hz(*raw * max_frequency_per_count_);
+    motion_.advance(now);
 }
 
 DriveSnapshot DriveRegisters::snapshot(Clock::time_point now) const
@@ -67,7 +80,7 @@ std::variant<std::vector<uint16_t>, uint8_t> DriveRegisters::read(uint16_t addre
         return rtu::IllegalDataValue;
     if (uint32_t(address) + quantity > 0x10000)
         return rtu::IllegalDataAddress;
-    motion_.advance(now);
+    advance(now);
     std::vector<uint16_t> values;
     values.reserve(quantity);
     for (uint32_t a = address; a < uint32_t(address) + quantity; ++a) {
@@ -81,7 +94,7 @@ std::variant<std::vector<uint16_t>, uint8_t> DriveRegisters::read(uint16_t addre
 
 std::optional<uint8_t> DriveRegisters::write(uint16_t address, uint16_t value, Clock::time_point now)
 {
-    motion_.advance(now);
+    advance(now);
     switch (address) {
     case reg::Command:
         return motion_.command(value) ? std::nullopt : std::optional<uint8_t>(rtu::IllegalDataValue);
@@ -110,7 +123,7 @@ std::optional<uint8_t> DriveRegisters::write_block(uint16_t address, std::span<c
     for (uint32_t a = address; a < uint32_t(address) + values.size(); ++a)
         if (!params_.contains(uint16_t(a)))
             return rtu::IllegalDataAddress;
-    motion_.advance(now);
+    advance(now);
     std::vector<uint16_t> before;
     before.reserve(values.size());
     for (size_t k = 0; k < values.size(); ++k) {
@@ -127,13 +140,13 @@ std::optional<uint8_t> DriveRegisters::write_block(uint16_t address, std::span<c
 
 std::optional<uint16_t> DriveRegisters::peek(uint16_t address, Clock::time_point now)
 {
-    motion_.advance(now);
+    advance(now);
     return value_at(address, now);
 }
 
 void DriveRegisters::poke(uint16_t address, uint16_t value, Clock::time_point now)
 {
-    motion_.advance(now);
+    advance(now);
     if (params_.set(address, value))
         return;
     switch (address) {
@@ -150,6 +163,6 @@ void DriveRegisters::poke(uint16_t address, uint16_t value, Clock::time_point no
 
 void DriveRegisters::raise_fault(uint16_t code, Clock::time_point now)
 {
-    motion_.advance(now);
+    advance(now);
     motion_.raise_fault(code);
 }

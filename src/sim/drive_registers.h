@@ -53,10 +53,14 @@ private:
     };
     std::optional<uint16_t> value_at(uint16_t address, Clock::time_point now) const;
     DriveSnapshot snapshot(Clock::time_point now) const;
+    // Brings the drive up to now, under the maximum frequency its parameter holds now.
+    void advance(Clock::time_point now);
 
     uint16_t max_block_;
     ParamTable params_;
     DriveMotion motion_;
+    std::optional<uint16_t> max_frequency_address_;  // the model's maximum-frequency parameter
+    double max_frequency_per_count_ = 0.01;          // Hz per raw count of that parameter
     std::map<uint16_t, Monitor> monitors_;
     std::map<uint16_t, uint16_t> overrides_;  // stored by poke() over live values
     std::map<uint16_t, uint16_t> plain_;      // registers poke() created
