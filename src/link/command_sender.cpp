@@ -1,5 +1,9 @@
 #include "link/command_sender.h"
 
+#include "catalog/register_map.h"
+
+#include <algorithm>
+
 CommandSender::CommandSender(Report report)
     : report_(std::move(report))
     , thread_([this] { run(); })
@@ -16,11 +20,35 @@ CommandSender::~CommandSender()
     thread_.join();
 }
 
+namespace {
+
+bool stop_word(const DriveWrite& write)
+{
+    return write.address == reg::Command && (write.value == cmd::Stop || write.value == cmd::CoastStop);
+}
+
+bool start_word(const DriveWrite& write)
+{
+    return write.address == reg::Command
+        && (write.value == cmd::RunForward || write.value == cmd::RunReverse || write.value == cmd::JogForward
+            || write.value == cmd::JogReverse);
+}
+
+} // namespace
+
 void CommandSender::send(DriveWrite write)
 {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(write));
+        if (stop_word(write)) {
+            // A stop waits for nothing but the write already on the line, and a run or jog
+            // word still waiting would start the drive again after it: those are dropped.
+            std::erase_if(queue_, start_word);
+            auto after_stops = std::find_if_not(queue_.begin(), queue_.end(), stop_word);
+            queue_.insert(after_stops, std::move(write));
+        } else {
+            queue_.push_back(std::move(write));
+        }
     }
     wake_.notify_all();
 }

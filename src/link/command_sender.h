@@ -40,7 +40,9 @@ public:
     CommandSender(const CommandSender&) = delete;
     CommandSender& operator=(const CommandSender&) = delete;
 
-    // Queues a write and returns at once.
+    // Queues a write and returns at once. A STOP or COAST STOP goes ahead of every write still
+    // waiting (after the stops already waiting), and the run and jog words still waiting are
+    // dropped unsent and unreported: the user asked for the drive to stop after them.
     void send(DriveWrite write);
     // True when nothing is queued or being sent.
     bool idle() const;

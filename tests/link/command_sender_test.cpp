@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,16 +54,17 @@ TEST(CommandSender, SendsInOrderAndReportsEachOutcome)
     Outcomes outcomes;
     CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
     drive.sim->clear_request_log();
+    // (A STOP is the one write that does not wait its turn: see below.)
     sender.send(write_of(drive, reg::SpeedSetpoint, 200, "Speed set-point"));
     sender.send(write_of(drive, reg::Command, cmd::RunForward, "RUN FWD"));
-    sender.send(write_of(drive, reg::Command, cmd::Stop, "STOP"));
+    sender.send(write_of(drive, reg::Command, cmd::FaultReset, "RESET"));
     ASSERT_TRUE(wait_idle(sender));
     EXPECT_EQ(drive.writes(), (std::vector<std::pair<uint16_t, uint16_t>> {
-                                  {reg::SpeedSetpoint, 200}, {reg::Command, cmd::RunForward}, {reg::Command, cmd::Stop}}));
+                                  {reg::SpeedSetpoint, 200}, {reg::Command, cmd::RunForward}, {reg::Command, cmd::FaultReset}}));
     const std::vector<DriveWriteOutcome> seen = outcomes.all();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].write.what, "Speed set-point");
-    EXPECT_EQ(seen[2].write.what, "STOP");
+    EXPECT_EQ(seen[2].write.what, "RESET");
     for (const DriveWriteOutcome& outcome : seen)
         EXPECT_TRUE(outcome.confirmed()) << outcome.write.what;
 }
@@ -83,6 +85,40 @@ TEST(CommandSender, ASilentDriveOrNoConnectionIsNotConfirmed)
     EXPECT_TRUE(seen[0].error->no_answer);
     ASSERT_FALSE(seen[1].confirmed());
     EXPECT_EQ(seen[1].error->message(), "No connection");
+}
+
+// STOP waits only for the write on the line; run and jog words queued before it would start
+// the drive again after it and are dropped; what comes after the STOP is sent after it.
+TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
+{
+    SimulatedDrive drive;
+    ASSERT_FALSE(drive.start().has_value());
+    Outcomes outcomes;
+    std::promise<void> all_queued;
+    std::shared_future<void> queued = all_queued.get_future().share();
+    CommandSender sender([&](const DriveWriteOutcome& outcome) {
+        outcomes.add(outcome);
+        if (outcome.write.value == 100)
+            queued.wait();  // holds the sender while the test queues the rest
+    });
+    drive.sim->clear_request_log();
+    sender.send(write_of(drive, reg::SpeedSetpoint, 100, "Speed set-point"));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (outcomes.all().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(outcomes.all().size(), 1u);
+    sender.send(write_of(drive, reg::Command, cmd::RunForward, "RUN FWD"));
+    sender.send(write_of(drive, reg::SpeedSetpoint, 200, "Speed set-point"));
+    sender.send(write_of(drive, reg::Command, cmd::JogForward, "JOG FWD"));
+    sender.send(write_of(drive, reg::Command, cmd::FaultReset, "RESET"));
+    sender.send(write_of(drive, reg::Command, cmd::Stop, "STOP"));
+    sender.send(write_of(drive, reg::Command, cmd::JogReverse, "JOG REV"));
+    all_queued.set_value();
+    ASSERT_TRUE(wait_idle(sender));
+    EXPECT_EQ(drive.writes(), (std::vector<std::pair<uint16_t, uint16_t>> {
+                                  {reg::SpeedSetpoint, 100}, {reg::Command, cmd::Stop}, {reg::SpeedSetpoint, 200},
+                                  {reg::Command, cmd::FaultReset}, {reg::Command, cmd::JogReverse}}));
+    EXPECT_EQ(outcomes.all().size(), 5u) << "dropped words are not reported";
 }
 
 TEST(CommandSender, EndingSendsWhatIsQueuedFirst)
