@@ -1,10 +1,14 @@
 #include "params/gui_transfer_progress.h"
 
+#include "catalog/register_map.h"
+#include "ui/gui_control.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 
 #include <atomic>
@@ -12,6 +16,8 @@
 namespace {
 
 // The dialog cannot be closed while the worker runs: Escape and the window frame cancel instead.
+// It keeps the rest of the tool out of reach (nothing may change the rows meanwhile), so it
+// carries STOP itself: its button and the tool's STOP key. Cancel ends the transfer only.
 class TransferDialog : public QDialog {
 public:
     TransferDialog(QWidget* parent, const QString& verb, size_t total)
@@ -25,8 +31,22 @@ public:
         bar_ = new QProgressBar(this);
         bar_->setGeometry(15, 38, 290, 22);
         bar_->setRange(0, int(total));
+        auto* stop = new QPushButton("STOP drive", this);
+        stop->setObjectName("stopDrive");
+        stop->setGeometry(115, 70, 100, 28);
+        stop->setStyleSheet("color: rgb(200, 0, 0); font-weight: bold;");
+        stop->setAutoDefault(false);
+        stop->setToolTip(QString("Stop the drive along its deceleration ramp (%1); the %2 goes on")
+                             .arg(QKeySequence(kStopEverywhereKey).toString(QKeySequence::NativeText), verb));
+        QObject::connect(stop, &QPushButton::clicked, this, [] { send_command(cmd::Stop); });
+        auto* stop_key = new QShortcut(QKeySequence(kStopEverywhereKey), this);
+        stop_key->setAutoRepeat(false);
+        QObject::connect(stop_key, &QShortcut::activated, this, [] { send_command(cmd::Stop); });
         auto* cancel = new QPushButton("Cancel", this);
+        cancel->setObjectName("cancelTransfer");
         cancel->setGeometry(225, 70, 80, 28);
+        cancel->setAutoDefault(false);
+        cancel->setToolTip(QString("End the %1 (Esc); this does not stop the drive").arg(verb));
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { request_cancel(); });
         show_progress(0);
     }

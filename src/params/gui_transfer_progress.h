@@ -1,5 +1,6 @@
 // Modal progress dialog for DownLoad and UpLoad: the transfer runs on a worker thread, the
-// window thread keeps painting and shows "DownLoad 123/626" with a Cancel button.
+// window thread keeps painting and shows "DownLoad 123/626" with a Cancel button, and beside it
+// "STOP drive" (and the STOP key), which stops the drive and lets the transfer go on.
 #pragma once
 
 #include "params/transfers.h"

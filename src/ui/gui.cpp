@@ -2,12 +2,16 @@
 
 #include "app/diag.h"
 #include "app/first_paint_probe.h"
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
 #include "app/version.h"
 #include "diagnostics/gui_communication.h"
 #include "link/gui_setform.h"
+#include "params/value_origin.h"
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/first_show.h"
+#include "ui/gui_control.h"
 #include "ui/maker_settings.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
@@ -38,13 +42,46 @@ QIcon icon;
 
 namespace {
 
-// The close question. It stays on top like the port dialog, which otherwise can cover it
-// under a window manager while it holds the whole tool modal, and it is wide enough to
-// show its caption (the window's caption) whole.
+// What closing leaves behind: the parameter values no Save has written, and a drive that runs on
+// (closing the tool does not stop it).
+QString exit_facts()
+{
+    QStringList facts;
+    size_t unsaved = 0;
+    {
+        std::lock_guard lock(shared_state_lock());
+        unsaved = count_unsaved_values(ZOLT_data_main.ZOLT_code);
+    }
+    if (unsaved == 0)
+        facts << QStringLiteral("Every parameter value of the list has been saved.");
+    else if (unsaved == 1)
+        facts << QStringLiteral("1 parameter value has not been saved and will be lost.");
+    else
+        facts << QStringLiteral("%1 parameter values have not been saved and will be lost.").arg(unsaved);
+    const DriveRunReport drive = drive_run_report();
+    if (drive.known && drive.running)
+        facts << (drive.answering ? QStringLiteral("The drive reports running: exiting does not stop it.")
+                                  : QStringLiteral("The drive last reported running (it does not answer now): "
+                                                   "exiting does not stop it."));
+    else if (drive.known)
+        facts << (drive.answering ? QStringLiteral("The drive reports stopped.")
+                                  : QStringLiteral("The drive last reported stopped (it does not answer now)."));
+    else
+        facts << QStringLiteral("No drive has reported its state.");
+    return facts.join(QLatin1Char('\n'));
+}
+
+// The close question, with what closing leaves behind; No, the default, keeps the tool open.
+// It stays on top like the port dialog, which otherwise can cover it under a window manager
+// while it holds the whole tool modal, and it is wide enough to show its caption (the window's
+// caption) whole.
 QMessageBox::StandardButton ask_exit(QWidget* parent)
 {
     QMessageBox box(QMessageBox::Information, parent->windowTitle(), QStringLiteral("Exit or not?"),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setInformativeText(exit_facts());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Caption text plus room for the title bar's icon and buttons.
     const int caption_width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 140;

@@ -2,10 +2,12 @@
 
 #include "app/diag.h"
 #include "app/shared_state.h"
+#include "catalog/max_frequency.h"
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
 #include "link/command_sender.h"
 #include "link/modbus.h"
+#include "link/setpoint_entry.h"
 #include "catalog/register_map.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
@@ -15,9 +17,12 @@
 #include "ui/stored_picture_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +32,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 QComboBox* data_display_set1 = nullptr;
 QComboBox* data_display_set2 = nullptr;
@@ -68,6 +74,7 @@ bool canvas_QC = false;
 QLabel* lbl_CommandStatus = nullptr;
 QLabel* lbl_FaultCode = nullptr;
 QLabel* lbl_Frequency = nullptr;
+QLabel* lbl_SetpointMeaning = nullptr;
 
 namespace {
 
@@ -169,6 +176,19 @@ bool stops_the_drive(uint16_t address, uint16_t word)
     return address == reg::Command && (word == cmd::Stop || word == cmd::CoastStop);
 }
 
+bool is_jog(uint16_t word) { return word == cmd::JogForward || word == cmd::JogReverse; }
+
+// Jog is hold-to-run, as on a drive's keypad: the jog word goes out when a jog button is
+// pressed (mouse, Space or Enter), and STOP when the hold ends for whatever reason.
+QAbstractButton* held_jog = nullptr;
+// The jog button a real press (mouse button or key) has just gone down on. Pressing alone
+// starts a jog: the button also reports "pressed" when the mouse, still held after a jog was
+// ended for it, slides back over it, and that must not start the motor again.
+QAbstractButton* jog_press_armed = nullptr;
+
+enum class JogEnd { Released, Forced };
+void end_jog(JogEnd how);
+
 // Window thread: says on the page what the drive did with a write.
 void show_write_outcome(const DriveWriteOutcome& outcome)
 {
@@ -181,6 +201,8 @@ void show_write_outcome(const DriveWriteOutcome& outcome)
             lbl_CommandStatus->clear();
         return;
     }
+    if (outcome.write.address == reg::Command && is_jog(outcome.write.value))
+        end_jog(JogEnd::Forced);  // the link failed under a held jog: STOP, as at any other end
     const QString what = QString::fromStdString(outcome.write.what);
     lbl_CommandStatus->setText(what + QStringLiteral(" not confirmed by the drive"));
     lbl_CommandStatus->setToolTip(QString::fromStdString(outcome.error->message()));
@@ -229,7 +251,47 @@ bool write_to_drive(uint16_t address, uint16_t value, std::string what)
     return true;
 }
 
-// Enter in the speed entry: trace, parse, clamp, write.
+// The maximum frequency a set-point may ask for: the active drive's, else its catalogue's limit.
+std::optional<FrequencyLimit> setpoint_limit()
+{
+    std::lock_guard lock(shared_state_lock());
+    return maximum_frequency(ZOLT_data_main);
+}
+
+// Says beside the entry what its text means ("= 25.00 Hz") or why it would not be sent.
+void show_setpoint_meaning(const SetpointEntry& entry, bool after_enter)
+{
+    if (!lbl_SetpointMeaning)
+        return;
+    const bool trouble = entry.verdict == SetpointEntry::Verdict::NotANumber
+                      || entry.verdict == SetpointEntry::Verdict::AboveMaximum
+                      || (after_enter && entry.verdict == SetpointEntry::Verdict::Empty);
+    lbl_SetpointMeaning->setText(QString::fromStdString(after_enter ? entry.after_enter() : entry.meaning));
+    lbl_SetpointMeaning->setStyleSheet(trouble ? QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;")
+                                               : QStringLiteral("color: rgb(0, 0, 0);"));
+}
+
+void describe_typed_setpoint()
+{
+    if (edit_speed_entry)
+        show_setpoint_meaning(read_setpoint(edit_speed_entry->text().toStdString(), setpoint_limit()), false);
+}
+
+// Says again what the typed set-point means each time the page is shown.
+class SetpointRefresh : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            describe_typed_setpoint();
+        return false;
+    }
+};
+
+// Enter in the speed entry: trace, parse, clamp, check against the maximum frequency, write.
 class SpeedEntryKeys : public QObject {
 public:
     using QObject::QObject;
@@ -244,12 +306,14 @@ protected:
             return false;
         auto* entry = static_cast<QLineEdit*>(watched);
         Trace(entry->text(), kKeyEnter, modifier_set(key->modifiers()));
-        const std::optional<SpeedEntry> speed = parse_speed_entry(entry->text());
-        if (!speed)
-            return true;
-        if (speed->text != entry->text())
-            entry->setText(speed->text);
-        write_to_drive(reg::SpeedSetpoint, static_cast<uint16_t>(speed->value), kSetpointName);
+        const SetpointEntry speed = read_setpoint(entry->text().toStdString(), setpoint_limit());
+        if (speed.send()) {
+            const QString shown = QString::fromStdString(speed.text);
+            if (shown != entry->text())
+                entry->setText(shown);
+            write_to_drive(reg::SpeedSetpoint, static_cast<uint16_t>(speed.value), kSetpointName);
+        }
+        show_setpoint_meaning(speed, true);
         return true;
     }
 };
@@ -266,10 +330,10 @@ struct CommandButton {
 constexpr std::array<CommandButton, 7> kCommandButtons {{
     {"btn_RUN_FWD", 40, 475, cmd::RunForward, "RUN FWD", "Run forward"},
     {"btn_RUN_REV", 290, 475, cmd::RunReverse, "RUN REV", "Run in reverse"},
-    {"btn_JOG_FWD", 540, 475, cmd::JogForward, "JOG FWD", "Jog forward"},
-    {"btn_JOG_REV", 790, 475, cmd::JogReverse, "JOG REV", "Jog in reverse"},
+    {"btn_JOG_FWD", 540, 475, cmd::JogForward, "JOG FWD", "Jog forward while held down (STOP on release)"},
+    {"btn_JOG_REV", 790, 475, cmd::JogReverse, "JOG REV", "Jog in reverse while held down (STOP on release)"},
     {"btn_STOP", 40, 540, cmd::Stop, "STOP",
-     "Stop the drive along its deceleration ramp (Esc, from anywhere on this page)"},
+     "Stop the drive along its deceleration ramp (Esc on this page; F12 anywhere in the tool)"},
     {"btn_COAST_STOP", 290, 540, cmd::CoastStop, "COAST STOP", "Coast to stop: the motor runs down freely"},
     {"btn_RESET", 540, 540, cmd::FaultReset, "RESET", "Reset the drive's fault"},
 }};
@@ -302,25 +366,14 @@ struct SlotPlace {
 const QRect kFaultCodeBounds(130, 240, 90, 18);
 // In the FREQUENCY card, above its "0 – 50 Hz" line and left of the knob's scale.
 const QRect kFrequencyBounds(966, 500, 120, 40);
+// Right of the set-point entry, down to the speed dial's ring.
+const QRect kSetpointMeaningBounds(355, 222, 135, 110);
 
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
 }};
 
 } // namespace
-
-std::optional<SpeedEntry> parse_speed_entry(const QString& typed)
-{
-    bool ok = false;
-    const int value = typed.toInt(&ok, 10);  // optional sign, decimal digits, 32 bits signed
-    if (!ok)
-        return std::nullopt;
-    if (value > std::numeric_limits<int16_t>::max())
-        return SpeedEntry {std::numeric_limits<int16_t>::max(), QStringLiteral("32767")};
-    if (value < std::numeric_limits<int16_t>::min())
-        return SpeedEntry {std::numeric_limits<int16_t>::min(), QStringLiteral("-32768")};
-    return SpeedEntry {static_cast<int16_t>(value), typed};
-}
 
 void send_command(uint16_t word)
 {
@@ -329,6 +382,86 @@ void send_command(uint16_t word)
 }
 
 bool commands_idle() { return sender().idle(); }
+
+namespace {
+
+void start_jog(QAbstractButton* button, uint16_t word)
+{
+    if (std::exchange(jog_press_armed, nullptr) != button || held_jog) {
+        button->setDown(false);  // not a press of its own: the button stays up, nothing is sent
+        return;
+    }
+    if (!write_to_drive(reg::Command, word, command_name(word)))
+        return;
+    canvas_QC = true;
+    held_jog = button;
+}
+
+void end_jog(JogEnd how)
+{
+    QAbstractButton* button = std::exchange(held_jog, nullptr);
+    if (!button)
+        return;
+    if (how == JogEnd::Forced)
+        button->setDown(false);
+    send_command(cmd::Stop);
+}
+
+bool presses(const QKeyEvent* key)
+{
+    return !key->isAutoRepeat()
+        && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+// On a jog button: arms it for a real press. On the window, the page and the COM lamp: ends a
+// held jog when the window loses the keyboard, the page goes away or the drive stops answering.
+class JogWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                arm(watched);
+            break;
+        case QEvent::KeyPress:
+            if (presses(static_cast<QKeyEvent*>(event)))
+                arm(watched);
+            break;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+        case QEvent::HideToParent:
+            if (!qobject_cast<QAbstractButton*>(watched))
+                end_jog(JogEnd::Forced);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void arm(QObject* watched)
+    {
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            jog_press_armed = button;
+    }
+};
+
+} // namespace
+
+DriveRunReport drive_run_report()
+{
+    DriveRunReport report;
+    auto lit = [](const QLabel* lamp) { return lamp && !lamp->isHidden(); };
+    report.known = lit(img_RUN) || lit(img_STOP);
+    report.running = lit(img_RUN);
+    report.answering = lit(img_COM);
+    return report;
+}
 
 void show_fault_code(uint16_t code)
 {
@@ -394,8 +527,17 @@ void Gui_control(QWidget* p)
     edit_speed_entry->setPlaceholderText(QStringLiteral("0"));
     edit_speed_entry->setText(QStringLiteral("0"));
     edit_speed_entry->installEventFilter(new SpeedEntryKeys(edit_speed_entry));
-    edit_speed_entry->setToolTip(QStringLiteral("Speed set-point: type a number (200 = 1 Hz) and press Enter to send it"));
+    edit_speed_entry->setToolTip(QStringLiteral("Speed set-point: type a number (200 = 1 Hz) and press Enter to send it; "
+                                                "a frequency above the drive's maximum frequency is not sent"));
     label(p, QStringLiteral("(200=1Hz)"), 275, 261, 100, 30);
+    // What the typed number means, right of the entry; why it is not sent, in red.
+    lbl_SetpointMeaning = new QLabel(p);
+    lbl_SetpointMeaning->setObjectName(QStringLiteral("setpointMeaning"));
+    lbl_SetpointMeaning->setGeometry(kSetpointMeaningBounds);
+    lbl_SetpointMeaning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_SetpointMeaning->setWordWrap(true);
+    lbl_SetpointMeaning->setToolTip(QStringLiteral("The frequency the set-point means (200 = 1 Hz)"));
+    QObject::connect(edit_speed_entry, &QLineEdit::textChanged, lbl_SetpointMeaning, [] { describe_typed_setpoint(); });
 
     editSpeed = new QLineEdit(p);
     editSpeed->setGeometry(590, 150, 50, 20);
@@ -455,19 +597,46 @@ void Gui_control(QWidget* p)
     for (const LampTip& lamp : kLampTips)
         (*lamp.lamp)->setToolTip(QString::fromLatin1(lamp.tip));
 
+    auto* jog_watch = new JogWatch(p);
     for (const CommandButton& b : kCommandButtons) {
         ImageButton* button = NewImageButton(p, QString::fromLatin1(b.picture));
         button->setObjectName(QString::fromLatin1(b.picture));
         button->move(b.left, b.top);
         button->setToolTip(QStringLiteral("%1: %2").arg(QString::fromLatin1(b.name), QString::fromLatin1(b.tip)));
         const uint16_t word = b.word;
-        QObject::connect(button, &ImageButton::clicked, button, [word] { send_command(word); });
+        if (is_jog(word)) {
+            button->installEventFilter(jog_watch);
+            QObject::connect(button, &ImageButton::pressed, button, [button, word] { start_jog(button, word); });
+            QObject::connect(button, &ImageButton::released, button, [] { end_jog(JogEnd::Released); });
+        } else {
+            QObject::connect(button, &ImageButton::clicked, button, [word] { send_command(word); });
+        }
     }
+    // A held jog ends (STOP) when the window loses the keyboard, the page is left or hidden,
+    // the drive stops answering (the COM lamp goes dark) or the application is left.
+    p->window()->installEventFilter(jog_watch);
+    p->installEventFilter(jog_watch);
+    img_COM->installEventFilter(jog_watch);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, jog_watch, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            end_jog(JogEnd::Forced);
+    });
     // Escape stops the drive wherever the keyboard is on the page, as a click on STOP does.
     auto* stop_key = new QShortcut(QKeySequence(Qt::Key_Escape), p);
     stop_key->setObjectName(QStringLiteral("stopKey"));
     stop_key->setAutoRepeat(false);
     QObject::connect(stop_key, &QShortcut::activated, stop_key, [] { send_command(cmd::Stop); });
+    // F12 stops it from every page and every window of the tool that no modal question covers
+    // (the transfer window has a STOP button and F12 of its own).
+    auto* stop_everywhere = new QShortcut(QKeySequence(kStopEverywhereKey), p->window());
+    stop_everywhere->setObjectName(QStringLiteral("stopEverywhereKey"));
+    stop_everywhere->setContext(Qt::ApplicationShortcut);
+    stop_everywhere->setAutoRepeat(false);
+    QObject::connect(stop_everywhere, &QShortcut::activated, stop_everywhere, [] { send_command(cmd::Stop); });
+    // The limit a set-point is checked against may have changed while the page was away (a
+    // DownLoad read the maximum frequency, another model was applied).
+    p->installEventFilter(new SetpointRefresh(p));
+    describe_typed_setpoint();
 
     // The gauges' first draw, once both surfaces exist.
     QTimer::singleShot(100, p, [] {
@@ -490,4 +659,5 @@ void Gui_control_update()
         selector->clear();
         fill_selector(selector);
     }
+    describe_typed_setpoint();  // against the new model's maximum frequency
 }

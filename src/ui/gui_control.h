@@ -5,6 +5,7 @@
 #include "ui/stored_picture_view.h"
 
 #include <QString>
+#include <Qt>
 
 #include <array>
 #include <cstdint>
@@ -64,6 +65,12 @@ extern QLabel* lbl_CommandStatus;
 extern QLabel* lbl_FaultCode;
 // The running frequency beside the frequency gauge ("25.00 Hz"); empty while it is not known.
 extern QLabel* lbl_Frequency;
+// Beside the set-point entry: the frequency the typed number means ("= 25.00 Hz"), or in red
+// why it is not sent (not a whole number, above the drive's maximum frequency).
+extern QLabel* lbl_SetpointMeaning;
+
+// The key that sends STOP from every page and window of the tool (Escape does on the control page).
+inline constexpr Qt::Key kStopEverywhereKey = Qt::Key_F12;
 
 // Builds the page on the page panel p (once, at start-up).
 void Gui_control(QWidget* p);
@@ -78,14 +85,6 @@ void show_fault_code(uint16_t code);
 // Shows the running frequency in Hz; none blanks the readout.
 void show_running_frequency(std::optional<double> hz);
 
-// The speed set-point a typed text gives: the value to write and the text the box then shows.
-struct SpeedEntry {
-    int16_t value = 0;
-    QString text;
-};
-// Decimal integer with optional sign within 32 bits signed, clamped to 16 bits signed;
-// nothing for any other text.
-std::optional<SpeedEntry> parse_speed_entry(const QString& typed);
 
 // Queues one command word for the command register (nothing without a client), then sets
 // canvas_QC. The write runs off the window thread, after the writes queued before it; a write
@@ -93,3 +92,12 @@ std::optional<SpeedEntry> parse_speed_entry(const QString& typed);
 void send_command(uint16_t word);
 // True when every queued write of the page has been sent and its outcome reported.
 bool commands_idle();
+
+// What the lamps last said about the drive: whether it reported its run state at all (none
+// before the first answer of a connection), whether it was running, whether it answers now.
+struct DriveRunReport {
+    bool known = false;
+    bool running = false;
+    bool answering = false;
+};
+DriveRunReport drive_run_report();

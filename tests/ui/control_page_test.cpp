@@ -62,17 +62,24 @@ TEST(CommandButtons, EachClickWritesItsWordOnceAndAsksForARepaint)
     ensure_windows();
     SimulatedLink link;
     link.sim().clear_request_log();
-    struct Case { const char* name; uint16_t word; };
+    // The jog buttons run while held: the jog word on the press, STOP on the release.
+    struct Case { const char* name; uint16_t word; bool held; };
     const Case cases[] = {
-        {"btn_RUN_FWD", 1}, {"btn_RUN_REV", 2}, {"btn_JOG_FWD", 3}, {"btn_JOG_REV", 4},
-        {"btn_STOP", 5}, {"btn_COAST_STOP", 6}, {"btn_RESET", 7},
+        {"btn_RUN_FWD", 1, false}, {"btn_RUN_REV", 2, false}, {"btn_JOG_FWD", 3, true}, {"btn_JOG_REV", 4, true},
+        {"btn_STOP", 5, false}, {"btn_COAST_STOP", 6, false}, {"btn_RESET", 7, false},
     };
     std::vector<uint16_t> expected;
     for (const Case& c : cases) {
         canvas_QC = false;
-        QTest::mouseClick(command_button(c.name), Qt::LeftButton);
+        QTest::mousePress(command_button(c.name), Qt::LeftButton);
+        if (c.held) {
+            expected.push_back(c.word);
+            ASSERT_TRUE(page_writes_done());
+            EXPECT_EQ(written_values(link.sim(), reg::Command), expected) << c.name << " held";
+        }
+        QTest::mouseRelease(command_button(c.name), Qt::LeftButton);
         EXPECT_TRUE(canvas_QC) << c.name;
-        expected.push_back(c.word);
+        expected.push_back(c.held ? cmd::Stop : c.word);
         // The write runs off the window thread, in click order.
         ASSERT_TRUE(page_writes_done());
         EXPECT_EQ(written_values(link.sim(), reg::Command), expected) << c.name;
@@ -163,14 +170,14 @@ TEST(Keyboard, SpaceAndEnterOnAFocusedButtonSendItsCommand)
     show_control_page();
     SimulatedLink link;
     link.sim().clear_request_log();
-    ImageButton* jog = command_button("btn_JOG_REV");
-    jog->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(jog, Qt::Key_Space);
+    ImageButton* reset = command_button("btn_RESET");
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(reset, Qt::Key_Space);
     ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 1; }));
-    QTest::keyClick(jog, Qt::Key_Return);  // pressed for a moment, then released
+    QTest::keyClick(reset, Qt::Key_Return);  // pressed for a moment, then released
     ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 2; }));
     ASSERT_TRUE(page_writes_done());
-    EXPECT_EQ(written_values(link.sim(), reg::Command), (std::vector<uint16_t> {4, 4}));
+    EXPECT_EQ(written_values(link.sim(), reg::Command), (std::vector<uint16_t> {cmd::FaultReset, cmd::FaultReset}));
 }
 
 // Escape is STOP wherever the keyboard is on the control page; on another page it is not.
@@ -238,31 +245,6 @@ TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
               1080);
     Gui_control_show_unknown();
     EXPECT_TRUE(lbl_Frequency->text().isEmpty());
-}
-
-TEST(SpeedEntry, ParsesAndClamps)
-{
-    struct Case { const char* typed; std::optional<int16_t> value; const char* shown; };
-    const Case cases[] = {
-        {"40000", 32767, "32767"},
-        {"-40000", -32768, "-32768"},
-        {"-1", -1, "-1"},
-        {"+200", 200, "+200"},
-        {"2147483647", 32767, "32767"},
-        {"12a", std::nullopt, ""},
-        {"", std::nullopt, ""},
-        {"2147483648", std::nullopt, ""},
-        {"-2147483649", std::nullopt, ""},
-        {"1.5", std::nullopt, ""},
-    };
-    for (const Case& c : cases) {
-        const std::optional<SpeedEntry> entry = parse_speed_entry(QString::fromLatin1(c.typed));
-        ASSERT_EQ(entry.has_value(), c.value.has_value()) << c.typed;
-        if (!entry)
-            continue;
-        EXPECT_EQ(entry->value, *c.value) << c.typed;
-        EXPECT_EQ(entry->text, QString::fromLatin1(c.shown)) << c.typed;
-    }
 }
 
 TEST(SpeedEntry, EnterWritesTheSetPointAsTwosComplement)
