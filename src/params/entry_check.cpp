@@ -5,6 +5,7 @@
 #include "params/list_rows.h"
 
 #include <algorithm>
+#include <cstdint>
 
 EntryCheck check_entry(const ZOLT_code& row, std::string_view text)
 {
@@ -13,6 +14,17 @@ EntryCheck check_entry(const ZOLT_code& row, std::string_view text)
         return {"Null", {}, false, true};
     if (!reading.is_number())
         return {"err", {}, false, true};
+    // A value with more decimals than the row holds would be stored cut short: refused, with the
+    // two values of the row's step around it.
+    if (reading.scaled != double(reading.entry)) {
+        const bool negative = reading.scaled < 0;
+        const int64_t below = negative ? reading.entry - 1 : reading.entry;
+        const std::string step = kind_decimals(row.Types) > 0 ? row.Types + " steps: " : std::string("whole numbers: ");
+        return {"Too many decimals!",
+                step + raw_value_text(int32_t(std::clamp<int64_t>(below, INT32_MIN, INT32_MAX)), row.Types) + " or "
+                    + raw_value_text(int32_t(std::clamp<int64_t>(below + 1, INT32_MIN, INT32_MAX)), row.Types),
+                false, false};
+    }
     // The register's ends, raw.
     const int64_t lowest = row.Signed ? -32768 : 0;
     const int64_t highest = row.Signed ? 32767 : 65535;

@@ -143,14 +143,15 @@ TEST_F(Editor, OkStoresTheTypedValueEvenOutsideTheLimits)
     EXPECT_FALSE(capture.traces().empty());  // the diagnostic line of the reading
 
     open(0xF0, 0x10);  // signed: -1.5 is stored as its 16 bits
-    edit_text->setText("-1.55");
+    edit_text->setText("-1.5");
     btn_OK->click();
     EXPECT_EQ(row().CurrentValue, 0xFFF1);
     EXPECT_EQ(item().CurrentString, "-1.5");
 }
 
 // OK on an entry whose integer is no value of the row's 16-bit register would store its low 16
-// bits, another value: it is refused and the dialog stays open with the range test's status.
+// bits, another value, and one with more decimals than the row holds would be stored cut short:
+// both are refused and the dialog stays open with the live test's status.
 struct SixteenBitCase {
     const char* name;
     uint16_t group, serial;
@@ -191,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorSixteenBits, ::testing::Values(
     SixteenBitCase{"signedBelow", 0xF0, 0x10, "-3276.9", false, 0, "Data small!", "under -3276.8: cannot be stored"},
     SixteenBitCase{"signedLowest", 0xF0, 0x10, "-3276.8", true, 0x8000, "Data small!", "allowed -100.0 … 100.0"},
     SixteenBitCase{"signedAbove", 0xF0, 0x10, "3276.8", false, 0, "Big data!", "over 3276.7: cannot be stored"},
-    SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK", ""}),
+    SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK", ""},
+    SixteenBitCase{"unsignedTooManyDecimals", 0xF0, 0x0F, "12.36", false, 0, "Too many decimals!", "0.1 steps: 12.3 or 12.4"},
+    SixteenBitCase{"signedTooManyDecimals", 0xF0, 0x10, "-1.55", false, 0, "Too many decimals!", "0.1 steps: -1.6 or -1.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The longest ranges still fit the status line beside their word.
