@@ -274,7 +274,7 @@ protected:
             EXPECT_EQ(parts[1].toUInt(), FaultSlave::register_value(address)) << line.toStdString();
         }
     }
-    static constexpr const char* kOldBackup = "model=ARVO\r\n0xF001=2\r\n0xF00A=5000\r\n";
+    static constexpr const char* kOldBackup = "model=EVRO\r\n0xF001=2\r\n0xF00A=5000\r\n";
     QTemporaryDir dir;
     QString backup;
 };
