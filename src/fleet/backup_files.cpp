@@ -6,9 +6,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string backup_stamp(std::chrono::system_clock::time_point time)
@@ -42,6 +46,54 @@ FileWriter text_writer(std::string text)
     };
 }
 
+std::string make_drive_folder(const QString& parent, const QString& name)
+{
+    const QString path = QDir(parent).filePath(name);
+    // QFileInfo looks at a symbolic link itself (lstat) for isSymLink(), and at its target for
+    // the rest.
+    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+        QDir().mkpath(path);
+    const QFileInfo folder(path);
+    if (folder.isSymLink())
+        return "'" + path.toStdString() + "' is a symbolic link; the backup does not follow it";
+    if (!folder.isDir())
+        return "cannot make the folder '" + path.toStdString() + "'";
+    return {};
+}
+
+namespace {
+
+enum class Naming { Done, Taken, Failed };
+
+// Gives the file `from` the name `to` unless something has that name (a file, a folder, a
+// symbolic link, whether or not it leads anywhere): never replaces, never follows a link.
+// QFile::rename does not do: where the system's rename cannot refuse to replace, it copies,
+// and the copy goes through a link that leads nowhere.
+Naming name_without_replacing(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    // A hard link is made only under a name nobody has.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Naming::Done;
+    }
+    if (errno == EEXIST)
+        return Naming::Taken;
+    if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) {
+        // A file system without hard links: rename, which replaces a link at the name without
+        // following it, where nothing has the name.
+        struct stat taken {};
+        if (::lstat(target.constData(), &taken) == 0)
+            return Naming::Taken;
+        if (::rename(source.constData(), target.constData()) == 0)
+            return Naming::Done;
+    }
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return Naming::Failed;
+}
+
+} // namespace
+
 PublishedFile publish_new_file(const QString& dir, const QString& stem, const QString& ext, const FileWriter& write)
 {
     // A name no other writer uses: the process id and a count within the process.
@@ -55,20 +107,19 @@ PublishedFile publish_new_file(const QString& dir, const QString& stem, const QS
         QFile::remove(temporary);
         return {{}, QStringLiteral("could not write in '%1': %2").arg(dir, error)};
     }
-    // QFile::rename refuses a name that is taken (on Linux the rename itself refuses to replace
-    // a file), so a name an earlier backup has is passed over.
+    // A name an earlier backup (or anything else) has is passed over.
     constexpr int kMostNamesTried = 1000;
     for (int n = 1; n <= kMostNamesTried; ++n) {
         const QString name = n == 1 ? stem + ext : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(ext);
         const QString target = QDir(dir).filePath(name);
-        QFile file(temporary);
-        if (file.rename(target))
-            return {target, {}};
-        if (!QFileInfo::exists(target)) {
-            const QString reason = file.errorString();
-            QFile::remove(temporary);
-            return {{}, QStringLiteral("could not name the file '%1': %2").arg(target, reason)};
+        QString reason;
+        switch (name_without_replacing(temporary, target, &reason)) {
+        case Naming::Done: return {target, {}};
+        case Naming::Taken: continue;
+        case Naming::Failed: break;
         }
+        QFile::remove(temporary);
+        return {{}, QStringLiteral("could not name the file '%1': %2").arg(target, reason)};
     }
     QFile::remove(temporary);
     return {{}, QStringLiteral("could not name the file: '%1' and %2 more names are taken")
@@ -76,25 +127,38 @@ PublishedFile publish_new_file(const QString& dir, const QString& stem, const QS
                     .arg(kMostNamesTried - 1)};
 }
 
-std::optional<QString> newest_backup(const QString& folder)
+std::vector<BackupName> backups_newest_first(const QString& folder)
 {
     // Made for each call: drives of several lines look for their backups at the same time.
     const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-(\\d{1,9}))?\\.txt$"));
-    std::optional<QString> newest;
-    QString newest_stamp;
-    long long newest_n = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    struct Found {
+        BackupName name;
+        long long n = 1;
+    };
+    std::vector<Found> found;
+    // Symbolic links are listed too (QDir::System adds those that lead nowhere), so that whoever
+    // reads them can say that they are not followed.
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::System);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())
             continue;
-        const QString stamp = match.captured(1);
         const long long n = match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong();
-        if (!newest || stamp > newest_stamp || (stamp == newest_stamp && n > newest_n)) {
-            newest = QDir(folder).filePath(name);
-            newest_stamp = stamp;
-            newest_n = n;
-        }
+        found.push_back({{QDir(folder).filePath(name), match.captured(1).toStdString()}, n});
     }
-    return newest;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.name.stamp != b.name.stamp ? a.name.stamp > b.name.stamp : a.n > b.n;
+    });
+    std::vector<BackupName> newest_first;
+    for (Found& f : found)
+        newest_first.push_back(std::move(f.name));
+    return newest_first;
+}
+
+std::optional<QString> newest_backup(const QString& folder)
+{
+    const std::vector<BackupName> backups = backups_newest_first(folder);
+    if (backups.empty())
+        return std::nullopt;
+    return backups.front().path;
 }

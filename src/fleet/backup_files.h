@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The time in UTC as file names carry it, sortable as text: "20261215T181500Z".
 std::string backup_stamp(std::chrono::system_clock::time_point time);
@@ -25,10 +26,22 @@ struct PublishedFile {
 };
 PublishedFile publish_new_file(const QString& dir, const QString& stem, const QString& ext, const FileWriter& write);
 
+// Makes the folder name in parent (making parent first where it is missing), or finds it there,
+// for a drive's backups. A symbolic link in its place is refused, not followed: it could lead the
+// backup to write, or read earlier backups, anywhere. Gives why not; empty when the folder is there.
+std::string make_drive_folder(const QString& parent, const QString& name);
+
 // A FileWriter for text.
 FileWriter text_writer(std::string text);
 
-// The newest backup file in a drive's folder: of the files named STAMP.txt or STAMP-N.txt (as
-// publish_new_file names them), the latest stamp, and of one stamp the highest N. Nothing when
-// there is none.
+// The backup files in a drive's folder, newest first: of the files named STAMP.txt or
+// STAMP-N.txt (as publish_new_file names them), the latest stamp first, and of one stamp the
+// highest N.
+struct BackupName {
+    QString path;
+    std::string stamp;  // "20261215T181500Z"
+};
+std::vector<BackupName> backups_newest_first(const QString& folder);
+
+// The newest of them; nothing when there is none.
 std::optional<QString> newest_backup(const QString& folder);

@@ -28,13 +28,16 @@ std::string backup_summary_line(const InventoryDrive& drive, const DriveBackup& 
                      + std::to_string(result.total) + " parameters in " + summary_seconds(result.seconds) + " s)";
     if (!result.ok)
         return line;
+    std::string passed_over;
+    for (const std::string& note : result.passed_over)
+        passed_over += "; " + note;
     const std::string previous = QFileInfo(result.previous_file).fileName().toStdString();
     switch (result.previous) {
-    case DriveBackup::Previous::None: return line + ", first backup";
-    case DriveBackup::Previous::Unreadable: return line + ", " + previous + " could not be read to compare";
+    case DriveBackup::Previous::None: return line + ", first backup" + passed_over;
+    case DriveBackup::Previous::Unreadable: return line + ", no earlier backup is readable" + passed_over;
     case DriveBackup::Previous::Compared: break;
     }
-    return line + ", " + std::to_string(result.changes.size()) + " changed since " + previous;
+    return line + ", " + std::to_string(result.changes.size()) + " changed since " + previous + passed_over;
 }
 
 std::string backup_summary_csv(std::span<const InventoryDrive> drives, std::span<const DriveBackup> results)

@@ -5,8 +5,8 @@
 //   "Fan, north",tcp://10.0.0.20:502,3,ARVO,failed: cannot open port 'tcp://10.0.0.20:502': …,0,0.50,
 //
 // status is ok or "failed: " and the reason; rows the parameters read; changed the rows that
-// differ from the drive's newest earlier backup, "first" when it had none (empty for a failed
-// drive). Plain C++.
+// differ from the drive's newest good earlier backup, "first" when it had none, "unreadable" when
+// none of its earlier backups is good (empty for a failed drive). Plain C++.
 #pragma once
 
 #include "fleet/fleet_backup.h"
@@ -18,7 +18,8 @@
 // "ok" or "failed: REASON".
 std::string backup_status(const DriveBackup& result);
 
-// "pump-1: ok, 626 parameters in 2.41 s, 3 changed since 20261214T080000Z.txt"
+// "pump-1: ok (626 of 626 parameters in 2.41 s), 3 changed since 20261214T080000Z.txt", followed
+// by the earlier backups passed over ("; 20261215T080000Z.txt could not be read").
 std::string backup_summary_line(const InventoryDrive& drive, const DriveBackup& result);
 
 // The summary CSV: the header, then one line per drive in inventory order, each ended by LF.

@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "fleet/backup_baseline.h"
 #include "fleet/backup_files.h"
 #include "link/modbus.h"
 #include "params/param_file.h"
@@ -56,21 +57,21 @@ std::string incomplete_text(const TransferSummary& summary, std::span<const ZOLT
     return text;
 }
 
-// Compares the rows just read with the drive's newest earlier backup in folder.
-void compare_with_previous(DriveBackup& result, const QString& folder, std::span<const ZOLT_code> rows)
+// Compares the rows just read at read_at with the drive's newest good earlier backup in folder.
+void compare_with_previous(DriveBackup& result, const QString& folder, std::span<const ZOLT_code> rows,
+                           std::chrono::system_clock::time_point read_at)
 {
-    const auto previous = newest_backup(folder);
-    if (!previous)
-        return;
-    result.previous_file = *previous;
-    const auto entries = read_param_file(*previous, "backup");
-    if (!entries) {
-        result.previous = DriveBackup::Previous::Unreadable;
+    BackupBaseline baseline = find_backup_baseline(folder, rows, backup_stamp(read_at));
+    result.passed_over = std::move(baseline.passed_over);
+    if (!baseline.entries) {
+        if (baseline.unreadable_only)
+            result.previous = DriveBackup::Previous::Unreadable;
         return;
     }
+    result.previous_file = baseline.file;
     result.previous = DriveBackup::Previous::Compared;
-    result.changes = diff_values(rows, entry_values(rows, entries->values), current_values(rows),
-                                 rows_with_keys(rows, entries->unusable_keys));
+    result.changes = diff_values(rows, entry_values(rows, baseline.entries->values), current_values(rows),
+                                 rows_with_keys(rows, baseline.entries->unusable_keys));
 }
 
 DriveBackup back_up_drive(const InventoryDrive& drive, ModbusConnection& link, const FleetBackupOptions& options)
@@ -93,9 +94,10 @@ DriveBackup back_up_drive(const InventoryDrive& drive, ModbusConnection& link, c
         return done(incomplete_text(summary, rows));
 
     const QString folder = QDir(options.out_dir).filePath(QString::fromStdString(drive.name));
-    if (!QDir().mkpath(folder))
-        return done("cannot make the folder '" + folder.toStdString() + "'");
-    compare_with_previous(result, folder, rows);
+    if (std::string problem = make_drive_folder(options.out_dir, QString::fromStdString(drive.name));
+        !problem.empty())
+        return done(std::move(problem));
+    compare_with_previous(result, folder, rows, read_at);
     const auto published =
         publish_new_file(folder, QString::fromStdString(backup_stamp(read_at)), QStringLiteral(".txt"),
                          [&](const QString& path, QString* error) { return save_param_file(path, rows, drive.model, error); });
@@ -149,7 +151,7 @@ std::string DriveBackup::changed_text() const
         return {};
     switch (previous) {
     case Previous::None: return "first";
-    case Previous::Unreadable: return "unknown";
+    case Previous::Unreadable: return "unreadable";
     case Previous::Compared: break;
     }
     return std::to_string(changes.size());

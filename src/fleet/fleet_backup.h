@@ -33,20 +33,22 @@ struct DriveBackup {
     size_t total = 0;     // parameters the model has
     double seconds = 0;   // reading the drive and writing its file
     QString file;         // the file written
-    // The drive's newest earlier backup, and the rows that differ from it.
+    // The drive's newest good earlier backup (see find_backup_baseline), and the rows that differ
+    // from it; Unreadable: there are earlier backups, but none is good.
     enum class Previous { None, Compared, Unreadable };
     Previous previous = Previous::None;
     QString previous_file;
     std::vector<DiffRow> changes;
-    // "first" (no earlier backup), the number of rows changed, or "unknown" (the earlier backup
-    // could not be read); empty for a drive that failed.
+    std::vector<std::string> passed_over;  // earlier backups not taken, and why
+    // "first" (no earlier backup), the number of rows changed, or "unreadable" (no earlier
+    // backup is good); empty for a drive that failed.
     std::string changed_text() const;
 };
 
 // Backs up every drive. Lines run on up to options.jobs threads; the drives of a line run in
 // inventory order over one connection, which is opened again after a drive that failed, so that
 // a connection a gateway dropped does not fail the rest of its line. A drive
-// whose every parameter was read is compared with its newest earlier backup and written to
+// whose every parameter was read is compared with its newest good earlier backup and written to
 // out_dir/NAME/STAMP.txt (see publish_new_file) in the parameter-file format, STAMP the UTC time
 // it was read; a drive not read whole writes nothing, and no earlier file is ever touched.
 // on_done, when given, is called on the worker threads as each drive is done, with its

@@ -1,31 +1,57 @@
 #include "fleet/fleet_lines.h"
 
+#include "fleet/host_addresses.h"
 #include "link/tcp_endpoint.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// "tcp://Gateway:502" and "tcp://gateway" lead to one host and port: "gateway:502".
-std::string fleet_tcp_key(const std::string& port)
+// The host and port of a tcp:// port name, the host in lower case ("tcp://Gateway" gives
+// "gateway", 502); the name itself when it names no endpoint.
+std::pair<std::string, int> fleet_tcp_host_port(const std::string& port)
 {
     const auto endpoint = parse_tcp_endpoint(port);
     const auto* tcp = std::get_if<TcpEndpoint>(&endpoint);
-    std::string key = tcp ? tcp->text() : port;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return key;
+    std::string host = tcp ? tcp->host : port;
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return {host, tcp ? tcp->port : 0};
 }
 
-bool fleet_same_line(const InventoryDrive& a, const InventoryDrive& b)
-{
-    const bool a_tcp = is_tcp_port_name(a.port), b_tcp = is_tcp_port_name(b.port);
-    if (a_tcp != b_tcp)
-        return false;
-    if (a_tcp)
-        return fleet_tcp_key(a.port) == fleet_tcp_key(b.port);
-    return a.port == b.port || same_serial_port(a.port, b.port);
-}
+// Decides whether two drives share a line. Host names are resolved only where two endpoints
+// differ in their host alone, and each at most once.
+class FleetLineMatch {
+public:
+    bool same_line(const InventoryDrive& a, const InventoryDrive& b)
+    {
+        const bool a_tcp = is_tcp_port_name(a.port), b_tcp = is_tcp_port_name(b.port);
+        if (a_tcp != b_tcp)
+            return false;
+        if (!a_tcp)
+            return a.port == b.port || same_serial_port(a.port, b.port);
+        const auto [a_host, a_port] = fleet_tcp_host_port(a.port);
+        const auto [b_host, b_port] = fleet_tcp_host_port(b.port);
+        if (a_port != b_port)
+            return false;
+        // "localhost" and "127.0.0.1" reach one gateway: its drives must not be read at once.
+        return a_host == b_host || share_an_address(addresses(a_host), addresses(b_host));
+    }
+
+private:
+    const std::vector<std::string>& addresses(const std::string& host)
+    {
+        auto known = resolved_.find(host);
+        if (known == resolved_.end())
+            known = resolved_.emplace(host, host_addresses(host)).first;
+        return known->second;
+    }
+    std::map<std::string, std::vector<std::string>> resolved_;
+};
 
 std::string fleet_line_settings_text(const InventoryDrive& d)
 {
@@ -37,10 +63,12 @@ std::string fleet_line_settings_text(const InventoryDrive& d)
 std::variant<std::vector<FleetLine>, InventoryError> group_into_lines(std::span<const InventoryDrive> drives)
 {
     std::vector<FleetLine> lines;
+    FleetLineMatch match;
     for (size_t i = 0; i < drives.size(); ++i) {
         const InventoryDrive& drive = drives[i];
-        auto line = std::find_if(lines.begin(), lines.end(),
-                                 [&](const FleetLine& l) { return fleet_same_line(drives[l.drives.front()], drive); });
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const FleetLine& l) {
+            return match.same_line(drives[l.drives.front()], drive);
+        });
         if (line == lines.end()) {
             FleetLine added;
             added.tcp = is_tcp_port_name(drive.port);

@@ -18,7 +18,9 @@ struct FleetLine {
 
 // The lines of the inventory's drives, in the order their first drives are listed. Serial ports
 // are one line when they lead to one device (a device path and a link to it, "ttyUSB0" and
-// "/dev/ttyUSB0"); tcp:// ports when they name one host (in any case) and port. An error names the
+// "/dev/ttyUSB0"); tcp:// ports when they name one host and port: one host name in any case, or
+// names and addresses that resolve to a common address ("localhost" and "127.0.0.1"), with the
+// port 502 given or left out. An error names the
 // inventory line of a drive that shares a serial line with another at different line settings,
 // or a line with another drive at its slave address.
 std::variant<std::vector<FleetLine>, InventoryError> group_into_lines(std::span<const InventoryDrive> drives);

@@ -372,4 +372,56 @@ TEST_F(CliBackup, RefusesBadUsageAndInventoriesBeforeTouchingAnything)
     }
 }
 
+// One gateway named by address and by host name is one line: its drives are read one after
+// another, never at once.
+TEST_F(CliBackup, OneGatewaySpelledTwoWaysIsOneLine)
+{
+    const auto line = simulated_line({1, 2}, true);
+    const std::string by_address = line->device_path();
+    std::string by_name = by_address;
+    by_name.replace(by_name.find("127.0.0.1"), 9, "localhost");
+    write_inventory(inventory_row("a", by_address, 1) + inventory_row("b", by_name, 2));
+    const CliRun r = backup();
+    ASSERT_EQ(r.status, 0) << r.out.toStdString() << r.err.right(2000).toStdString();
+    EXPECT_TRUE(r.err.contains("backup: 2 drives on 1 line, 1 at a time")) << r.err.left(300).toStdString();
+    std::vector<int> order;
+    for (const SimRequest& request : line->request_log())
+        if (order.empty() || order.back() != request.slave)
+            order.push_back(request.slave);
+    EXPECT_EQ(order, (std::vector<int> {1, 2})) << "the drives' requests came mixed";
+}
+
+// The earlier backups the changes are counted against: an unreadable newest one and one dated in
+// the future are passed over (and named); a drive's folder that is a symbolic link is refused,
+// and nothing is written where it leads.
+TEST_F(CliBackup, ChangesCountFromTheNewestGoodBackupAndALinkedFolderIsRefused)
+{
+    const auto line = simulated_line({1, 2}, true);
+    write_inventory(inventory_row("pump", line->device_path(), 1) + inventory_row("fan", line->device_path(), 2));
+    const QDir fan(QDir(out).filePath("fan"));
+    ASSERT_TRUE(QDir().mkpath(fan.path()));
+    write_file(fan.filePath("20200101T000000Z.txt"), file_of(*line, 2));
+    write_file(fan.filePath("20200102T000000Z.txt"), "");
+    write_file(fan.filePath("29990101T000000Z.txt"), file_of(*line, 1));
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(out).filePath("pump")));
+
+    const CliRun r = backup();
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    const std::string pump_link = QDir(out).filePath("pump").toStdString();
+    EXPECT_TRUE(r.out.contains(QByteArray::fromStdString(
+        "pump: failed: '" + pump_link + "' is a symbolic link; the backup does not follow it")))
+        << r.out.toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "written through the link";
+    EXPECT_TRUE(r.out.contains("fan: ok (626 of 626 parameters in ")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(", 0 changed since 20200101T000000Z.txt; 29990101T000000Z.txt is dated in the "
+                               "future; 20200102T000000Z.txt could not be read\n"))
+        << r.out.toStdString();
+    const auto records = summary();
+    ASSERT_EQ(records.size(), 3u) << summary_text().toStdString();
+    EXPECT_EQ(records[2].at(0), "fan");
+    EXPECT_EQ(records[2].at(7), "0");
+}
+
 } // namespace

@@ -60,6 +60,11 @@ TEST(FleetLines, DrivesOnOneDeviceOrOneHostAndPortShareALine)
              + ",2,EVRO,,\nd,/dev/ttyS7,2,EVRO,,\n",
          "a c|b d"},
         {"a serial port and a TCP port are never one line", "a,ttyS7,1,EVRO,,\nb,tcp://ttyS7,2,EVRO,,\n", "a|b"},
+        // localhost resolves to 127.0.0.1 (and maybe ::1): one gateway, whatever the spelling.
+        {"one loopback gateway by name and by address, with and without the default port",
+         "a,tcp://127.0.0.1:1502,1,EVRO,,\nb,tcp://localhost:1502,2,EVRO,,\nc,tcp://LocalHost:1503,1,EVRO,,\n"
+         "d,tcp://127.0.0.1,1,EVRO,,\ne,tcp://localhost:502,2,EVRO,,\nf,tcp://127.0.0.2:1502,3,EVRO,,\n",
+         "a b|c|d e|f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +96,7 @@ TEST(FleetLines, RefusesALineWithTwoSettingsOrOneAddressTwice)
         {"a,ttyS7,1,EVRO,,\nb,ttyS8,1,EVRO,,\nc,ttyS7,2,EVRO,,E\n", 4, "set to 9600 baud 8E1 on the line of 'a'"},
         {"a,ttyS7,4,EVRO,,\nb,ttyS7,4,ARVO,,\n", 3, "'b' has slave 4, as 'a' on line 2 on the same line has"},
         {"a,tcp://gw,4,EVRO,,\nb,tcp://gw:502,4,EVRO,,\n", 3, "'b' has slave 4"},
+        {"a,tcp://127.0.0.1:1502,4,EVRO,,\nb,tcp://localhost:1502,4,EVRO,,\n", 3, "'b' has slave 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
