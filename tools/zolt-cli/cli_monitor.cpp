@@ -53,7 +53,8 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     const QCommandLineOption csv_opt("csv", "Print CSV rows with a header line.");
     const QCommandLineOption output_opt(QStringList {"o", "output"},
                                         "With --csv: append the rows to FILE as they come (written through at least "
-                                        "once a second) instead of printing them.",
+                                        "once a second) instead of printing them. When a write fails, the file is "
+                                        "cut back to its last whole row and the exit status is 1.",
                                         "FILE");
     parser.addOptions({items_opt, interval_opt, count_opt, csv_opt, output_opt});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
