@@ -9,8 +9,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The wait for a quiet line after a failed exchange gives up after this long.
-constexpr auto kLateAnswerLimit = 2000ms;
+// On a line found never quiet, a wait for a quiet line lasts the quiet time and this much more:
+// long enough for a line that fell quiet to prove it, short enough that a transfer on a line that
+// stays noisy stops within a few seconds (its dead-drive count of failed requests comes quickly).
+constexpr auto kNeverQuietRecheck = 50ms;
 // After the port opens, the line must be quiet this long before the first request.
 constexpr auto kOpenQuiet = 30ms;
 // While unsure, an answer counts only if no byte follows it within this time: a late answer
@@ -27,6 +29,7 @@ void LineGuard::opened(int fd)
 {
     fd_ = fd;
     failed_at_.reset();
+    never_quiet_ = false;
     longest_answer_ = {};
     unsure_ = false;
     note_dropped(serial_device::discard_waiting(fd_));
@@ -51,17 +54,24 @@ void LineGuard::note_dropped(size_t bytes)
     note_event();
 }
 
+size_t LineGuard::drain(clock::time_point since, std::chrono::milliseconds quiet)
+{
+    const auto limit = never_quiet_ ? quiet + kNeverQuietRecheck : quiet_line_limit_;
+    const serial_device::Drained drained = serial_device::drain_until_quiet(fd_, since, quiet, limit);
+    never_quiet_ = drained.never_quiet;
+    return drained.dropped;
+}
+
 bool LineGuard::before_request()
 {
     size_t dropped = 0;
     if (opened_at_) {
-        dropped += serial_device::drain_input(fd_, *opened_at_, kOpenQuiet, kLateAnswerLimit);
+        dropped += drain(*opened_at_, kOpenQuiet);
         opened_at_.reset();
+    } else if (failed_at_ || never_quiet_) {
+        dropped += drain(failed_at_.value_or(clock::now()), late_answer_quiet_);
     }
-    if (failed_at_) {
-        dropped += serial_device::drain_input(fd_, *failed_at_, late_answer_quiet_, kLateAnswerLimit);
-        failed_at_.reset();
-    }
+    failed_at_.reset();
     dropped += serial_device::discard_waiting(fd_);
     note_dropped(dropped);
     return dropped > 0;
@@ -104,7 +114,7 @@ std::chrono::milliseconds LineGuard::owed_answer_window() const
 
 bool LineGuard::quiet_for_owed_answer()
 {
-    const size_t dropped = serial_device::drain_input(fd_, clock::now(), owed_answer_window(), kLateAnswerLimit);
+    const size_t dropped = drain(clock::now(), owed_answer_window());
     if (dropped == 0)
         return true;
     note_dropped(dropped);

@@ -18,10 +18,12 @@ public:
     using clock = std::chrono::steady_clock;
 
     // late_answer_quiet: how long the line must be quiet after a failed exchange before the next
-    // request; answer_timeout: the connection's wait for an answer.
+    // request; answer_timeout: the connection's wait for an answer; quiet_line_limit: how long a
+    // wait for a quiet line goes on while bytes keep coming.
     LineGuard(ExchangeCounters& counters, std::chrono::milliseconds late_answer_quiet,
-              std::chrono::milliseconds answer_timeout)
-        : counters_(counters), late_answer_quiet_(late_answer_quiet), answer_timeout_(answer_timeout)
+              std::chrono::milliseconds answer_timeout, std::chrono::milliseconds quiet_line_limit)
+        : counters_(counters), late_answer_quiet_(late_answer_quiet), answer_timeout_(answer_timeout),
+          quiet_line_limit_(quiet_line_limit)
     {
     }
 
@@ -35,6 +37,11 @@ public:
     // it first waits until the line has been quiet for a while, so that an answer still on its
     // way goes too. True when anything was dropped.
     bool before_request();
+    // True when the last wait for a quiet line ended at its limit with bytes still coming: noise,
+    // or another master on the line. No request should go out then. While it holds, each wait
+    // lasts only the quiet time and a little more, so that requests on such a line fail quickly
+    // and one falls through again as soon as the line is quiet.
+    bool never_quiet() const { return never_quiet_; }
     // An exchange ended without an answer that fits its request (time-out, broken frame, an
     // answer that belongs to another request): an answer may still be owed.
     void exchange_failed();
@@ -63,14 +70,18 @@ public:
     std::chrono::milliseconds owed_answer_window() const;
 
 private:
+    // Waits for the line to be quiet for `quiet` from `since` (see never_quiet); returns the bytes dropped.
+    size_t drain(clock::time_point since, std::chrono::milliseconds quiet);
     void note_dropped(size_t bytes);
     void note_event();
 
     ExchangeCounters& counters_;
     const std::chrono::milliseconds late_answer_quiet_;
     const std::chrono::milliseconds answer_timeout_;
+    const std::chrono::milliseconds quiet_line_limit_;
     int fd_ = -1;
     bool unsure_ = false;
+    bool never_quiet_ = false;
     std::optional<clock::time_point> failed_at_;  // last failed exchange, until the line was drained
     std::optional<clock::time_point> opened_at_;  // until the first request waited for a quiet line
     clock::duration longest_answer_ {};

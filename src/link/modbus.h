@@ -57,6 +57,9 @@ struct LinkTimeouts {
     // After an exchange without a fitting answer the line must stay quiet this long before the
     // next request goes out, so that a late answer is dropped rather than taken for the next one.
     std::chrono::milliseconds late_answer_quiet {400};
+    // A wait for a quiet line ends after this long while bytes keep coming: the line is then never
+    // quiet (noise, or another master on it) and requests fail without being sent until it is.
+    std::chrono::milliseconds quiet_line_limit {2000};
 };
 
 struct ReadResult {

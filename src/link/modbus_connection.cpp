@@ -68,6 +68,12 @@ std::optional<ModbusError> check_line_settings(const Modbusinis& s)
     return std::nullopt;
 }
 
+// Why an exchange failed whose answer began but was not whole within `limit`.
+std::string too_slow_text(std::chrono::milliseconds limit)
+{
+    return "Answer not whole within " + std::to_string(limit.count()) + " ms: its bytes came too slowly";
+}
+
 // A first transaction id that differs from one connection to the next, so that an answer left
 // over from an earlier connection does not carry the id of a new request.
 uint16_t first_transaction_id()
@@ -99,7 +105,7 @@ struct ModbusConnection::Impl {
     int reservation = -1;
     std::unique_ptr<ProvidedLine> provided_line;  // a port the tool provides itself, while open
     ExchangeCounters counters;
-    LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.answer};
+    LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.answer, timeouts.quiet_line_limit};
     uint16_t next_transaction = first_transaction_id();
     bool behind_last_answer = false;  // RTU: bytes came behind the last answer in its own read (dropped)
 
@@ -220,6 +226,10 @@ std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
     if (!open || !ctx)
         return own_error("Connection is not open");
     guard.before_request();
+    // A request sent into continuous traffic is garbled or garbles another master's; and waiting
+    // the full quiet-line limit before each one would keep a transfer going for many seconds.
+    if (guard.never_quiet())
+        return own_error("The line is never quiet: noise or another master on it");
     if (!tcp && modbus_set_slave(ctx, slave) != 0)
         return libmodbus_error(errno);
     return std::nullopt;
@@ -240,6 +250,8 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
         answer.code = got.error;
         if (!got.why.empty())
             answer.why = "Answer does not fit the request: " + got.why;
+        if (got.too_slow)
+            answer.why = too_slow_text(tcp_exchange_limit(timeouts.answer));
         return answer;
     }
     behind_last_answer = false;
@@ -248,13 +260,16 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
     answer.sent.insert(answer.sent.end(), pdu.begin(), pdu.end());
     const int request_length = int(answer.sent.size());
     rtu::append_crc(answer.sent);  // the CRC libmodbus puts behind it
+    const auto limit = rtu_exchange_limit(timeouts.answer, answer.sent.size(), settings.BaudRate,
+                                          1 + settings.DataBits + (settings.Parity == "N" ? 0 : 1) + settings.StopBits);
+    const auto deadline = clock::now() + limit;
     if (modbus_send_raw_request(ctx, answer.sent.data(), request_length) < 0) {
         answer.code = errno;
         return answer;
     }
     if (slave == 0)
         return answer;  // a broadcast is never answered
-    const RtuAnswer got = receive_rtu_answer(ctx, slave, timeouts.answer);
+    const RtuAnswer got = receive_rtu_answer(ctx, slave, timeouts.answer, deadline);
     answer.received.assign(got.frame().begin(), got.frame().end());
     // Whatever came behind the frame was read with it: it is dropped and counted at once, as
     // bytes_behind_answer() would find them waiting.
@@ -262,6 +277,8 @@ WireAnswer ModbusConnection::Impl::transact(uint8_t slave, std::span<const uint8
     answer.code = got.error;
     if (got.error == EMBBADSLAVE)
         answer.why = "Answer does not fit the request: answer from another slave";
+    if (got.too_slow)
+        answer.why = too_slow_text(limit);
     if (got.error == 0)
         answer.pdu.assign(got.frame().begin() + 1, got.frame().end() - 2);  // without the slave address and the CRC
     return answer;

@@ -55,11 +55,11 @@ void release(int& reservation, int) { reservation = -1; }
 std::optional<ModbusError> set_exact_speed(int, int) { return std::nullopt; }  // the driver takes any rate
 std::optional<LineSettings> read_line_settings(int) { return std::nullopt; }
 // The Windows build has no line code yet: nothing is seen waiting on the line.
-size_t drain_input(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
-                   std::chrono::milliseconds)
+Drained drain_until_quiet(int, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
+                          std::chrono::milliseconds)
 {
     std::this_thread::sleep_until(since + quiet);
-    return 0;
+    return {};
 }
 size_t discard_waiting(int) { return 0; }
 bool input_arrives(int, std::chrono::milliseconds wait)
@@ -209,20 +209,24 @@ std::optional<LineSettings> read_line_settings(int line_fd)
     return line;
 }
 
-size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
-                   std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+Drained drain_until_quiet(int line_fd, std::chrono::steady_clock::time_point since,
+                          std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
 {
     using clock = std::chrono::steady_clock;
-    size_t dropped = 0;
+    Drained drained;
     if (line_fd < 0)
-        return dropped;
+        return drained;
     const clock::time_point give_up = clock::now() + limit;
     clock::time_point quiet_until = since + quiet;
     for (;;) {
         const clock::time_point now = clock::now();
-        const clock::time_point until = std::min(quiet_until, give_up);
-        if (now >= until)
+        if (now >= quiet_until)
             break;
+        if (now >= give_up) {
+            drained.never_quiet = drained.dropped > 0;
+            break;
+        }
+        const clock::time_point until = std::min(quiet_until, give_up);
         pollfd wait{line_fd, POLLIN, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         const int ready = ::poll(&wait, 1, static_cast<int>(left));
@@ -235,11 +239,11 @@ size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
             const ssize_t got = ::read(line_fd, junk, sizeof junk);
             if (got <= 0)
                 break;
-            dropped += size_t(got);
+            drained.dropped += size_t(got);
             quiet_until = clock::now() + quiet;
         }
     }
-    return dropped;
+    return drained;
 }
 
 size_t discard_waiting(int line_fd)
@@ -271,5 +275,11 @@ bool input_arrives(int line_fd, std::chrono::milliseconds wait)
 #else
 #error "serial ports are supported on Windows and Linux"
 #endif
+
+size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet,
+                   std::chrono::milliseconds limit)
+{
+    return drain_until_quiet(line_fd, since, quiet, limit).dropped;
+}
 
 } // namespace serial_device

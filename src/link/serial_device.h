@@ -41,7 +41,13 @@ std::optional<LineSettings> read_line_settings(int line_fd);
 
 // Waits until nothing has arrived on the line for `quiet` counted from `since`; any arriving
 // byte is read and dropped and restarts the quiet time, for at most `limit` in total.
-// Returns the number of bytes dropped.
+struct Drained {
+    size_t dropped = 0;        // bytes read and dropped
+    bool never_quiet = false;  // bytes kept coming until the limit ended the wait
+};
+Drained drain_until_quiet(int line_fd, std::chrono::steady_clock::time_point since,
+                          std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+// The same, returning the number of bytes dropped.
 size_t drain_input(int line_fd, std::chrono::steady_clock::time_point since,
                    std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 

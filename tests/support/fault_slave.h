@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,12 @@ struct FaultSlaveFaults {
     // Each answer goes out only after the time the request and the answer take on a line at
     // this speed (10 bits a byte), as on a real line; 0: at once.
     int line_baud = 0;
+    // Each byte of an answer goes out this long after the one before it; 0: the whole answer at once.
+    std::chrono::milliseconds trickle_gap {0};
+    // For this long from start() the line carries random bytes without a pause (noise, or another
+    // master's traffic) and no request is answered (requests() still lists those heard); then the
+    // slave answers as usual.
+    std::chrono::milliseconds noise_for {0};
 };
 
 class FaultSlave {
@@ -256,8 +263,52 @@ private:
         return rtu::exception_answer(rq.slave, rq.function, rtu::IllegalFunction);
     }
 
+    // Sends an answer one byte at a time, trickle_gap apart.
+    void trickle(const std::vector<uint8_t>& answer)
+    {
+        for (size_t k = 0; k < answer.size() && !stop_; ++k) {
+            if (k > 0)
+                std::this_thread::sleep_for(faults_.trickle_gap);
+            write_all({answer[k]});
+        }
+    }
+
+    // Random bytes on the line, about one a millisecond as on a 9600-baud line, for noise_for;
+    // requests that arrive meanwhile are listed but not answered.
+    void make_noise()
+    {
+        const int blocking = ::fcntl(master_, F_GETFL);
+        ::fcntl(master_, F_SETFL, blocking | O_NONBLOCK);  // a full line never holds the noise up
+        std::minstd_rand random(29);
+        std::vector<uint8_t> heard;
+        const auto until = clock::now() + faults_.noise_for;
+        while (!stop_ && clock::now() < until) {
+            pollfd p {master_, POLLIN, 0};
+            ::poll(&p, 1, 0);
+            if (p.revents & POLLHUP) {  // nobody has the line open yet
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            uint8_t chunk[256];
+            for (ssize_t n; (n = ::read(master_, chunk, sizeof chunk)) > 0;)
+                heard.insert(heard.end(), chunk, chunk + n);
+            while (auto found = rtu::find_request(heard)) {
+                const rtu::Request rq = rtu::decode(std::span(heard).subspan(found->offset, found->length));
+                heard.erase(heard.begin(), heard.begin() + long(found->offset + found->length));
+                std::lock_guard lock(mutex_);
+                requests_.emplace_back(rq.function, rq.address);
+            }
+            const uint8_t byte = uint8_t(random());
+            [[maybe_unused]] const ssize_t n = ::write(master_, &byte, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::fcntl(master_, F_SETFL, blocking);
+    }
+
     void serve()
     {
+        if (faults_.noise_for.count() > 0)
+            make_noise();
         std::vector<uint8_t> buffer;
         while (!stop_) {
             send_due();
@@ -305,7 +356,10 @@ private:
                     both.insert(both.end(), answer.begin(), answer.end());
                     write_all(both);
                 } else {
-                    write_all(answer);
+                    if (faults_.trickle_gap.count() > 0)
+                        trickle(answer);
+                    else
+                        write_all(answer);
                     if (twice)
                         scheduled_.push_back({clock::now() + faults_.duplicate_gap, answer});
                 }

@@ -6,7 +6,9 @@
 
 #include "loopback.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -36,6 +38,13 @@ public:
     }
     bool ok() const { return ok_; }
     std::string port_name() const { return listener_.port_name(); }
+    // From now on every answer goes out in pieces of `piece` bytes, `gap` apart, as a slow
+    // gateway sends it.
+    void trickle(size_t piece, std::chrono::milliseconds gap)
+    {
+        piece_ = piece;
+        gap_ms_ = int(gap.count());
+    }
     size_t requests() const { return requests_; }
 
     // The answer to a read of one register with this value, for the request's transaction.
@@ -94,9 +103,18 @@ private:
                 buffer.erase(buffer.begin(), buffer.begin() + long(length));
                 ++requests_;
                 const Bytes answer = handler_(request);
-                if (!answer.empty())
-                    ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+                send_answer(client, answer);
             }
+        }
+    }
+
+    void send_answer(int client, const Bytes& answer)
+    {
+        const size_t piece = gap_ms_ > 0 ? std::max<size_t>(piece_, 1) : answer.size();
+        for (size_t done = 0; done < answer.size() && !stop_; done += piece) {
+            if (done > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms_));
+            ::send(client, answer.data() + done, std::min(piece, answer.size() - done), MSG_NOSIGNAL);
         }
     }
 
@@ -106,5 +124,7 @@ private:
     bool ok_ = false;
     std::atomic<bool> stop_ {false};
     std::atomic<size_t> requests_ {0};
+    std::atomic<size_t> piece_ {0};
+    std::atomic<int> gap_ms_ {0};
     std::thread thread_;
 };

@@ -1,0 +1,120 @@
+// A line that is never quiet (noise, or another master talking on it): requests fail quickly with
+// a message that says so and are not sent into the traffic, a DownLoad stops within a few
+// seconds, and once the line falls quiet the link works again.
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+#include "link/modbus.h"
+#include "params/transfers.h"
+#include "fault_slave.h"
+#include "pty_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kForever = std::chrono::hours(1);
+
+// Shorter than the tool's waits so that the tests run quickly; the proportions are the tool's:
+// the quiet-line limit several times the quiet time after a failed exchange.
+LinkTimeouts short_waits()
+{
+    LinkTimeouts t;
+    t.answer = 100ms;
+    t.late_answer_quiet = 100ms;
+    t.quiet_line_limit = 600ms;
+    return t;
+}
+
+std::chrono::milliseconds ms_since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+} // namespace
+
+TEST(NoisyLine, ReadsFailQuicklyAndSendNothingIntoTheNoise)
+{
+    FaultSlave::Faults faults;
+    faults.noise_for = kForever;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const LinkTimeouts waits = short_waits();
+    ModbusConnection connection(line_settings_for(slave.path()), waits);
+    ASSERT_FALSE(connection.open().has_value());
+
+    for (int i = 0; i < 4; ++i) {
+        const auto start = Clock::now();
+        const ReadResult read = connection.read_registers(1, 0xF000, 1);
+        const auto took = ms_since(start);
+        ASSERT_FALSE(read.ok()) << "read " << i;
+        EXPECT_NE(read.error->message().find("never quiet"), std::string::npos) << read.error->message();
+        // The first read finds the line never quiet within the limit; later ones need only the
+        // quiet time to see that it still is not.
+        const auto bound = i == 0 ? waits.quiet_line_limit + 300ms : waits.quiet_line_limit - 100ms;
+        EXPECT_LT(took, bound) << "read " << i;
+    }
+    EXPECT_TRUE(slave.requests().empty()) << slave.requests().size() << " requests were sent into the noise";
+}
+
+TEST(NoisyLine, DownloadStopsSoonAndKeepsNothing)
+{
+    std::vector<ZOLT_code> rows;
+    {
+        std::lock_guard lock(shared_state_lock());
+        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty())
+            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        rows.assign(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end());
+    }
+    for (ZOLT_code& row : rows)
+        row.CurrentValueValid = false;
+    FaultSlave::Faults faults;
+    faults.noise_for = kForever;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const LinkTimeouts waits = short_waits();
+    ModbusConnection connection(line_settings_for(slave.path()), waits);
+    ASSERT_FALSE(connection.open().has_value());
+
+    const auto start = Clock::now();
+    const TransferSummary summary = download_parameters(rows, &connection, 1);
+    // One full quiet-line limit to find the noise, then a quiet time and a little per request
+    // until the dead-drive count stops the transfer (each of those used to wait the full limit).
+    EXPECT_LT(ms_since(start), waits.quiet_line_limit + int(kDeadDriveLimit) * (waits.late_answer_quiet + 150ms));
+    EXPECT_FALSE(summary.complete());
+    EXPECT_FALSE(summary.stop_reason.empty());
+    EXPECT_EQ(summary.succeeded(), 0u);
+    for (const ZOLT_code& row : rows)
+        EXPECT_FALSE(row.CurrentValueValid) << row.Name;
+    EXPECT_TRUE(slave.requests().empty());
+}
+
+TEST(NoisyLine, ReadsWorkAgainOnceTheLineFallsQuiet)
+{
+    FaultSlave::Faults faults;
+    faults.noise_for = 900ms;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection connection(line_settings_for(slave.path()), short_waits());
+    ASSERT_FALSE(connection.open().has_value());
+
+    const ReadResult first = connection.read_registers(1, 0xF001, 1);
+    ASSERT_FALSE(first.ok());
+    EXPECT_NE(first.error->message().find("never quiet"), std::string::npos) << first.error->message();
+    const auto give_up = Clock::now() + 3s;
+    std::optional<ReadResult> answered;
+    while (!answered && Clock::now() < give_up) {
+        ReadResult read = connection.read_registers(1, 0xF002, 1);
+        if (read.ok())
+            answered = std::move(read);
+    }
+    ASSERT_TRUE(answered.has_value()) << "no read got through after the noise ended";
+    EXPECT_EQ(answered->values, std::vector<uint16_t> {FaultSlave::register_value(0xF002)});
+}
