@@ -24,11 +24,13 @@ struct SetpointEntry {
     std::string text;      // what the box shows once sent: as typed, or the end it was clamped to
     bool clamped = false;  // the number lay beyond 16 bits
     double hz = 0;         // the frequency of value
-    std::string meaning;   // said beside the box while typing: "= 25.00 Hz", or what is wrong
-    std::string refusal;   // said after Enter when nothing is sent: "Not sent: " and why
+    std::string frequency;  // the frequency of a number, for beside the box: "= 25.00 Hz"; else empty
+    std::string remark;     // while typing, what else is to be said: why it would not be sent, or
+                            // that it is sent clamped; empty for a plain number within the limit
+    std::string refusal;    // after Enter when nothing is sent: "Not sent: " and why
     bool send() const { return verdict == Verdict::Send; }
-    // Said after Enter: the frequency sent, or the refusal.
-    const std::string& after_enter() const { return send() ? meaning : refusal; }
+    // What is said after Enter: the remark of what was sent, or the refusal.
+    const std::string& after_enter() const { return send() ? remark : refusal; }
 };
 
 // Reads a typed set-point: a decimal integer with an optional sign that fits 32 bits signed,

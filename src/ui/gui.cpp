@@ -53,7 +53,7 @@ QString exit_facts()
         unsaved = count_unsaved_values(ZOLT_data_main.ZOLT_code);
     }
     if (unsaved == 0)
-        facts << QStringLiteral("Every parameter value of the list has been saved.");
+        facts << QStringLiteral("No parameter value of the list is unsaved.");
     else if (unsaved == 1)
         facts << QStringLiteral("1 parameter value has not been saved and will be lost.");
     else

@@ -75,6 +75,7 @@ QLabel* lbl_CommandStatus = nullptr;
 QLabel* lbl_FaultCode = nullptr;
 QLabel* lbl_Frequency = nullptr;
 QLabel* lbl_SetpointMeaning = nullptr;
+QLabel* lbl_SetpointRemark = nullptr;
 
 namespace {
 
@@ -258,17 +259,17 @@ std::optional<FrequencyLimit> setpoint_limit()
     return maximum_frequency(ZOLT_data_main);
 }
 
-// Says beside the entry what its text means ("= 25.00 Hz") or why it would not be sent.
+// Says beside the entry the frequency its number means ("= 25.00 Hz"), and below the card why
+// it would not be (or was not) sent, in red, or that it is sent clamped.
 void show_setpoint_meaning(const SetpointEntry& entry, bool after_enter)
 {
-    if (!lbl_SetpointMeaning)
+    if (!lbl_SetpointMeaning || !lbl_SetpointRemark)
         return;
-    const bool trouble = entry.verdict == SetpointEntry::Verdict::NotANumber
-                      || entry.verdict == SetpointEntry::Verdict::AboveMaximum
-                      || (after_enter && entry.verdict == SetpointEntry::Verdict::Empty);
-    lbl_SetpointMeaning->setText(QString::fromStdString(after_enter ? entry.after_enter() : entry.meaning));
-    lbl_SetpointMeaning->setStyleSheet(trouble ? QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;")
-                                               : QStringLiteral("color: rgb(0, 0, 0);"));
+    lbl_SetpointMeaning->setText(QString::fromStdString(entry.frequency));
+    const bool refused = !entry.send() && (after_enter || entry.verdict != SetpointEntry::Verdict::Empty);
+    lbl_SetpointRemark->setText(QString::fromStdString(after_enter ? entry.after_enter() : entry.remark));
+    lbl_SetpointRemark->setStyleSheet(refused ? QStringLiteral("color: rgb(220, 0, 0);")
+                                              : QStringLiteral("color: rgb(90, 90, 100);"));
 }
 
 void describe_typed_setpoint()
@@ -366,8 +367,9 @@ struct SlotPlace {
 const QRect kFaultCodeBounds(130, 240, 90, 18);
 // In the FREQUENCY card, above its "0 – 50 Hz" line and left of the knob's scale.
 const QRect kFrequencyBounds(966, 500, 120, 40);
-// Right of the set-point entry, down to the speed dial's ring.
-const QRect kSetpointMeaningBounds(355, 222, 135, 110);
+// Right of the set-point entry, inside the SET-POINT card; and below the card's help line.
+const QRect kSetpointMeaningBounds(354, 226, 84, 20);
+const QRect kSetpointRemarkBounds(252, 334, 182, 80);
 
 constexpr std::array<SlotPlace, 6> kSlotPlaces {{
     {835, 80}, {1050, 80}, {835, 195}, {1050, 195}, {835, 310}, {1050, 310},
@@ -530,13 +532,17 @@ void Gui_control(QWidget* p)
     edit_speed_entry->setToolTip(QStringLiteral("Speed set-point: type a number (200 = 1 Hz) and press Enter to send it; "
                                                 "a frequency above the drive's maximum frequency is not sent"));
     label(p, QStringLiteral("(200=1Hz)"), 275, 261, 100, 30);
-    // What the typed number means, right of the entry; why it is not sent, in red.
+    // What the typed number means, right of the entry; why it is not sent, in red, below.
     lbl_SetpointMeaning = new QLabel(p);
     lbl_SetpointMeaning->setObjectName(QStringLiteral("setpointMeaning"));
     lbl_SetpointMeaning->setGeometry(kSetpointMeaningBounds);
-    lbl_SetpointMeaning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_SetpointMeaning->setWordWrap(true);
+    lbl_SetpointMeaning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbl_SetpointMeaning->setToolTip(QStringLiteral("The frequency the set-point means (200 = 1 Hz)"));
+    lbl_SetpointRemark = new QLabel(p);
+    lbl_SetpointRemark->setObjectName(QStringLiteral("setpointRemark"));
+    lbl_SetpointRemark->setGeometry(kSetpointRemarkBounds);
+    lbl_SetpointRemark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_SetpointRemark->setWordWrap(true);
     QObject::connect(edit_speed_entry, &QLineEdit::textChanged, lbl_SetpointMeaning, [] { describe_typed_setpoint(); });
 
     editSpeed = new QLineEdit(p);

@@ -65,9 +65,11 @@ extern QLabel* lbl_CommandStatus;
 extern QLabel* lbl_FaultCode;
 // The running frequency beside the frequency gauge ("25.00 Hz"); empty while it is not known.
 extern QLabel* lbl_Frequency;
-// Beside the set-point entry: the frequency the typed number means ("= 25.00 Hz"), or in red
-// why it is not sent (not a whole number, above the drive's maximum frequency).
+// Beside the set-point entry: the frequency the typed number means ("= 25.00 Hz"); below the
+// SET-POINT card, in red, why it is not sent (no whole number, above the drive's maximum
+// frequency), or that it is sent clamped to 16 bits.
 extern QLabel* lbl_SetpointMeaning;
+extern QLabel* lbl_SetpointRemark;
 
 // The key that sends STOP from every page and window of the tool (Escape does on the control page).
 inline constexpr Qt::Key kStopEverywhereKey = Qt::Key_F12;

@@ -10,33 +10,41 @@ using Verdict = SetpointEntry::Verdict;
 
 TEST(SetpointEntry, ParsesClampsAndSaysTheFrequency)
 {
-    struct Case { const char* typed; Verdict verdict; int16_t value; const char* shown; const char* meaning; };
+    struct Case {
+        const char* typed;
+        Verdict verdict;
+        int16_t value;
+        const char* shown;
+        const char* frequency;
+        const char* remark;
+    };
     const Case cases[] = {
-        {"5000", Verdict::Send, 5000, "5000", "= 25.00 Hz"},
-        {"+200", Verdict::Send, 200, "+200", "= 1.00 Hz"},
-        {"-1", Verdict::Send, -1, "-1", "= -0.01 Hz"},
-        {" 200 ", Verdict::Send, 200, " 200 ", "= 1.00 Hz"},
-        {"40000", Verdict::Send, 32767, "32767", "= 163.84 Hz (16 bits hold no more: 32767)"},
-        {"-40000", Verdict::Send, -32768, "-32768", "= -163.84 Hz (16 bits hold no more: -32768)"},
-        {"2147483647", Verdict::Send, 32767, "32767", "= 163.84 Hz (16 bits hold no more: 32767)"},
-        {"-2147483648", Verdict::Send, -32768, "-32768", "= -163.84 Hz (16 bits hold no more: -32768)"},
-        {"2147483648", Verdict::NotANumber, 0, "2147483648", "2147483648 is out of range (200 = 1 Hz)"},
-        {"-2147483649", Verdict::NotANumber, 0, "-2147483649", "-2147483649 is out of range (200 = 1 Hz)"},
-        {"25Hz", Verdict::NotANumber, 0, "25Hz", "\"25Hz\" is not a whole number (200 = 1 Hz)"},
-        {"12a", Verdict::NotANumber, 0, "12a", "\"12a\" is not a whole number (200 = 1 Hz)"},
-        {"1.5", Verdict::NotANumber, 0, "1.5", "\"1.5\" is not a whole number (200 = 1 Hz)"},
-        {"+-5", Verdict::NotANumber, 0, "+-5", "\"+-5\" is not a whole number (200 = 1 Hz)"},
-        {"-", Verdict::NotANumber, 0, "-", "\"-\" is not a whole number (200 = 1 Hz)"},
-        {"", Verdict::Empty, 0, "", ""},
+        {"5000", Verdict::Send, 5000, "5000", "= 25.00 Hz", ""},
+        {"+200", Verdict::Send, 200, "+200", "= 1.00 Hz", ""},
+        {"-1", Verdict::Send, -1, "-1", "= -0.01 Hz", ""},
+        {" 200 ", Verdict::Send, 200, " 200 ", "= 1.00 Hz", ""},
+        {"40000", Verdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
+        {"-40000", Verdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
+        {"2147483647", Verdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
+        {"-2147483648", Verdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
+        {"2147483648", Verdict::NotANumber, 0, "2147483648", "", "2147483648 is out of range (200 = 1 Hz)"},
+        {"-2147483649", Verdict::NotANumber, 0, "-2147483649", "", "-2147483649 is out of range (200 = 1 Hz)"},
+        {"25Hz", Verdict::NotANumber, 0, "25Hz", "", "\"25Hz\" is not a whole number (200 = 1 Hz)"},
+        {"12a", Verdict::NotANumber, 0, "12a", "", "\"12a\" is not a whole number (200 = 1 Hz)"},
+        {"1.5", Verdict::NotANumber, 0, "1.5", "", "\"1.5\" is not a whole number (200 = 1 Hz)"},
+        {"+-5", Verdict::NotANumber, 0, "+-5", "", "\"+-5\" is not a whole number (200 = 1 Hz)"},
+        {"-", Verdict::NotANumber, 0, "-", "", "\"-\" is not a whole number (200 = 1 Hz)"},
+        {"", Verdict::Empty, 0, "", "", ""},
     };
     for (const Case& c : cases) {
         const SetpointEntry entry = read_setpoint(c.typed, std::nullopt);
         EXPECT_EQ(entry.verdict, c.verdict) << c.typed;
-        EXPECT_EQ(entry.meaning, c.meaning) << c.typed;
+        EXPECT_EQ(entry.frequency, c.frequency) << c.typed;
+        EXPECT_EQ(entry.remark, c.remark) << c.typed;
         if (entry.send()) {
             EXPECT_EQ(entry.value, c.value) << c.typed;
             EXPECT_EQ(entry.text, c.shown) << c.typed;
-            EXPECT_EQ(entry.after_enter(), c.meaning) << c.typed;
+            EXPECT_EQ(entry.after_enter(), c.remark) << c.typed;
         } else {
             EXPECT_EQ(entry.text, c.typed) << "the box keeps what was typed";
             EXPECT_EQ(entry.after_enter().rfind("Not sent: ", 0), 0u) << c.typed << ": " << entry.after_enter();
@@ -61,11 +69,12 @@ TEST(SetpointEntry, NothingAboveTheMaximumFrequencyIsSent)
     const SetpointEntry above = read_setpoint("123456789", drive);
     EXPECT_EQ(above.verdict, Verdict::AboveMaximum);
     EXPECT_EQ(above.text, "123456789");
-    EXPECT_EQ(above.after_enter(),
-              "Not sent: 163.84 Hz is above the maximum frequency 50.00 Hz (P0.14, read from the drive)");
+    EXPECT_EQ(above.frequency, "= 163.84 Hz");
+    EXPECT_EQ(above.remark, "Too high: above the maximum frequency 50.00 Hz (P0.14 of the drive)");
+    EXPECT_EQ(above.after_enter(), "Not sent: 163.84 Hz is above the maximum frequency 50.00 Hz (P0.14 of the drive)");
     EXPECT_EQ(read_setpoint("70000", FrequencyLimit {100.0, false, "P0.10"}).after_enter(),
-              "Not sent: 163.84 Hz is above the maximum frequency 100.00 Hz (P0.10's catalogue limit; DownLoad reads "
-              "the drive's own)");
+              "Not sent: 163.84 Hz is above the maximum frequency 100.00 Hz (catalogue limit of P0.10; DownLoad reads "
+              "the drive's)");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "catalog/max_frequency.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
+#include "link/setpoint_entry.h"
 #include "link/poller_display.h"
 #include "params/gui_transfer_progress.h"
 #include "ui/gui_ImageButton.h"
@@ -282,29 +283,47 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
     max_row->DriveValue = 5000;  // as a DownLoad reads it: 50.00 Hz
     max_row->DriveValueKnown = true;
 
-    struct Case { const char* typed; const char* while_typing; const char* after_enter; std::vector<uint16_t> sent; const char* box; };
+    struct Case {
+        const char* typed;
+        const char* frequency;
+        const char* while_typing;
+        const char* after_enter;
+        std::vector<uint16_t> sent;
+    };
     const Case cases[] = {
-        {"5000", "= 25.00 Hz", "= 25.00 Hz", {5000}, "5000"},
-        {"10000", "= 50.00 Hz", "= 50.00 Hz", {10000}, "10000"},
-        {"123456789", "= 163.84 Hz: above the maximum frequency 50.00 Hz (P0.14, read from the drive)",
-         "Not sent: 163.84 Hz is above the maximum frequency 50.00 Hz (P0.14, read from the drive)", {}, "123456789"},
-        {"25Hz", "\"25Hz\" is not a whole number (200 = 1 Hz)",
-         "Not sent: \"25Hz\" is not a whole number (200 = 1 Hz)", {}, "25Hz"},
+        {"5000", "= 25.00 Hz", "", "", {5000}},
+        {"10000", "= 50.00 Hz", "", "", {10000}},
+        {"123456789", "= 163.84 Hz", "Too high: above the maximum frequency 50.00 Hz (P0.14 of the drive)",
+         "Not sent: 163.84 Hz is above the maximum frequency 50.00 Hz (P0.14 of the drive)", {}},
+        {"25Hz", "", "\"25Hz\" is not a whole number (200 = 1 Hz)",
+         "Not sent: \"25Hz\" is not a whole number (200 = 1 Hz)", {}},
+        {"", "", "", "Not sent: type a whole number (200 = 1 Hz)", {}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(page_writes_done());
         link.sim().clear_request_log();
         edit_speed_entry->setText(QString::fromLatin1(c.typed));
-        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.while_typing);
+        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
+        EXPECT_EQ(lbl_SetpointRemark->text().toStdString(), c.while_typing) << c.typed;
         QTest::keyClick(edit_speed_entry, Qt::Key_Return);
         ASSERT_TRUE(page_writes_done());
         EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), c.sent) << c.typed;
-        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.after_enter);
-        EXPECT_EQ(edit_speed_entry->text().toStdString(), c.box);
-        // The longest line fits its place, left of the speed dial.
-        EXPECT_LE(lbl_SetpointMeaning->heightForWidth(lbl_SetpointMeaning->width()), lbl_SetpointMeaning->height()) << c.typed;
-        EXPECT_LE(lbl_SetpointMeaning->geometry().right(), 490);
+        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
+        EXPECT_EQ(lbl_SetpointRemark->text().toStdString(), c.after_enter) << c.typed;
+        EXPECT_EQ(edit_speed_entry->text().toStdString(), c.typed) << "the box keeps what was typed";
+        for (QLabel* line : {lbl_SetpointMeaning, lbl_SetpointRemark}) {
+            // Each line shows whole in its place.
+            const int needed = line->wordWrap() ? line->heightForWidth(line->width())
+                                                : line->fontMetrics().horizontalAdvance(line->text());
+            EXPECT_LE(needed, line->wordWrap() ? line->height() : line->width()) << c.typed;
+        }
     }
+    // The longest refusal there is (the catalogue's limit, clamped far negative) fits too.
+    lbl_SetpointRemark->setText(QString::fromStdString(
+        read_setpoint("-2147483648", FrequencyLimit {50.0, false, "P0.14"}).after_enter()));
+    EXPECT_LE(lbl_SetpointRemark->heightForWidth(lbl_SetpointRemark->width()), lbl_SetpointRemark->height());
+    lbl_SetpointMeaning->setText(QStringLiteral("= -163.84 Hz"));
+    EXPECT_LE(lbl_SetpointMeaning->fontMetrics().horizontalAdvance(lbl_SetpointMeaning->text()), lbl_SetpointMeaning->width());
 
     // Not read from the drive: the catalogue's limit of P0.14 (320 Hz) stands, and the 16-bit
     // clamp still decides what is sent.
@@ -315,7 +334,8 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
     ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), std::vector<uint16_t> {32767});
     EXPECT_EQ(edit_speed_entry->text(), QStringLiteral("32767"));
-    EXPECT_TRUE(lbl_SetpointMeaning->text().startsWith(QStringLiteral("= 163.84 Hz")));
+    EXPECT_EQ(lbl_SetpointMeaning->text(), QStringLiteral("= 163.84 Hz"));
+    EXPECT_EQ(lbl_SetpointRemark->text(), QStringLiteral("Goes out as 32767, the most 16 bits hold"));
     *max_row = saved;
     edit_speed_entry->setText(QStringLiteral("0"));
 }
