@@ -2,6 +2,7 @@
 #include "fixture_catalogue.h"
 #include "zolt_cli.h"
 
+#include "catalog/limits.h"
 #include "catalog/parameter_code.h"
 #include "sim/drive_simulator.h"
 #include "test_files.h"
@@ -97,6 +98,18 @@ TEST_F(CliBlocks, BlockDownloadSavesTheSameFileAsSingleReads)
 
 TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
 {
+    // Upload refuses a file with values outside their limits: the drive's values that the
+    // fixture put there take the limit they pass.
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        if (row.FirstMenu)
+            continue;
+        const uint16_t raw = *sim->reg(parameter_address(row));
+        const int32_t value = row.Signed ? int32_t(int16_t(raw)) : int32_t(raw);
+        if (!min_reference(row.MinValue) && value < row.MinValue)
+            sim->set_reg(parameter_address(row), uint16_t(row.MinValue));
+        else if (!max_reference(row.MaxValue) && value > row.MaxValue)
+            sim->set_reg(parameter_address(row), uint16_t(row.MaxValue));
+    }
     const QString file = dir.filePath("drive.txt");
     ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", file}).status, 0);
     // Two values changed in the file, to values within their limits.
