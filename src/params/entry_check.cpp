@@ -20,7 +20,7 @@ EntryCheck check_entry(const ZOLT_code& row, std::string_view text)
         const bool negative = reading.scaled < 0;
         const int64_t below = negative ? reading.entry - 1 : reading.entry;
         const std::string step = kind_decimals(row.Types) > 0 ? row.Types + " steps: " : std::string("whole numbers: ");
-        return {"Too many decimals!",
+        return {"Too fine!",
                 step + raw_value_text(int32_t(std::clamp<int64_t>(below, INT32_MIN, INT32_MAX)), row.Types) + " or "
                     + raw_value_text(int32_t(std::clamp<int64_t>(below + 1, INT32_MIN, INT32_MAX)), row.Types),
                 false, false};

@@ -8,12 +8,12 @@
 #include <string_view>
 
 struct EntryCheck {
-    std::string status;   // "Null", "err", "Too many decimals!", "Data small!", "Big data!" or "OK"
+    std::string status;   // "Null", "err", "Too fine!", "Data small!", "Big data!" or "OK"
     // After "Data small!" and "Big data!", the range the value was tested against: the row's
     // limits ("allowed 50.00 … 320.00"), or where the value does not fit the row's 16-bit
-    // register at all, the register's end ("over 655.35: cannot be stored"). After "Too many
-    // decimals!", the row's step and the two values around the typed one ("0.1 steps: 12.3 or
-    // 12.4"). Empty otherwise.
+    // register at all, the register's end ("over 655.35: cannot be stored"). After "Too fine!"
+    // (more decimals than the row holds), the row's step and the two values around the typed
+    // one ("0.1 steps: 12.3 or 12.4"). Empty otherwise.
     std::string range;
     bool ok = false;      // within the limits: the status shows green
     bool fits = true;     // OK may store it: anything but a number beyond the 16-bit register

@@ -193,15 +193,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorSixteenBits, ::testing::Values(
     SixteenBitCase{"signedLowest", 0xF0, 0x10, "-3276.8", true, 0x8000, "Data small!", "allowed -100.0 … 100.0"},
     SixteenBitCase{"signedAbove", 0xF0, 0x10, "3276.8", false, 0, "Big data!", "over 3276.7: cannot be stored"},
     SixteenBitCase{"signedWithinLimits", 0xF0, 0x10, "-1.0", true, 0xFFF6, "OK", ""},
-    SixteenBitCase{"unsignedTooManyDecimals", 0xF0, 0x0F, "12.36", false, 0, "Too many decimals!", "0.1 steps: 12.3 or 12.4"},
-    SixteenBitCase{"signedTooManyDecimals", 0xF0, 0x10, "-1.55", false, 0, "Too many decimals!", "0.1 steps: -1.6 or -1.5"}),
+    SixteenBitCase{"unsignedTooManyDecimals", 0xF0, 0x0F, "12.36", false, 0, "Too fine!", "0.1 steps: 12.3 or 12.4"},
+    SixteenBitCase{"signedTooManyDecimals", 0xF0, 0x10, "-1.55", false, 0, "Too fine!", "0.1 steps: -1.6 or -1.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The longest ranges still fit the status line beside their word.
 TEST_F(Editor, StatusesWithTheirRangeFitTheStatusLine)
 {
     open(0xF0, 0x10);
-    for (const char* typed : {"-3276.9", "3276.8", "-100.1"}) {
+    for (const char* typed : {"-3276.9", "3276.8", "-100.1", "-3276.75"}) {
         edit_text->setText(typed);
         EXPECT_LE(err_range->geometry().left() + err_range->fontMetrics().horizontalAdvance(err_range->text()),
                   err_text->geometry().right())

@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryCheckTest, ::testing::Values(
     CheckCase {"empty", number_row(0, 10, "", false), "", "Null", "", true},
     CheckCase {"noNumber", number_row(0, 10, "", false), "1.2.3", "err", "", true},
     // More decimals than the row holds would be stored cut short: refused, saying the step.
-    CheckCase {"tooManyDecimals", number_row(0, 1000, "0.1", false), "12.36", "Too many decimals!",
+    CheckCase {"tooManyDecimals", number_row(0, 1000, "0.1", false), "12.36", "Too fine!",
                "0.1 steps: 12.3 or 12.4", false},
-    CheckCase {"tooManyDecimalsNegative", number_row(-1000, 1000, "0.1", true), "-12.36", "Too many decimals!",
+    CheckCase {"tooManyDecimalsNegative", number_row(-1000, 1000, "0.1", true), "-12.36", "Too fine!",
                "0.1 steps: -12.4 or -12.3", false},
-    CheckCase {"fractionOnAWholeNumberRow", number_row(0, 100, "", false), "12.5", "Too many decimals!",
+    CheckCase {"fractionOnAWholeNumberRow", number_row(0, 100, "", false), "12.5", "Too fine!",
                "whole numbers: 12 or 13", false},
     CheckCase {"tooManyDecimalsOutOfRangeToo", number_row(5000, 32000, "0.01", false), "320.015",
-               "Too many decimals!", "0.01 steps: 320.01 or 320.02", false},
+               "Too fine!", "0.01 steps: 320.01 or 320.02", false},
     CheckCase {"trailingZerosAreExact", number_row(0, 1000, "0.1", false), "12.30", "OK", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
