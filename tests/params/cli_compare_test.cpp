@@ -4,6 +4,7 @@
 
 #include "catalog/limits.h"
 #include "catalog/parameter_code.h"
+#include "params/list_rows.h"
 #include "sim/drive_simulator.h"
 #include "test_files.h"
 
@@ -101,10 +102,12 @@ TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
     // Upload refuses a file with values outside their limits: the drive's values that the
     // fixture put there take the limit they pass.
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
-        if (row.FirstMenu)
+        ZOLT_code on_drive = row;
+        on_drive.CurrentValue = row.FirstMenu ? 0 : *sim->reg(parameter_address(row));
+        on_drive.CurrentValueValid = !row.FirstMenu;
+        if (!value_outside_limits(on_drive))
             continue;
-        const uint16_t raw = *sim->reg(parameter_address(row));
-        const int32_t value = row.Signed ? int32_t(int16_t(raw)) : int32_t(raw);
+        const int32_t value = row.Signed ? int32_t(int16_t(on_drive.CurrentValue)) : int32_t(on_drive.CurrentValue);
         if (!min_reference(row.MinValue) && value < row.MinValue)
             sim->set_reg(parameter_address(row), uint16_t(row.MinValue));
         else if (!max_reference(row.MaxValue) && value > row.MaxValue)
