@@ -68,6 +68,8 @@ std::optional<ModbusError> check_line_settings(const Modbusinis& s)
     return std::nullopt;
 }
 
+constexpr const char* kNeverQuiet = "The line is never quiet: noise or another master on it";
+
 // Why an exchange failed whose answer began but was not whole within `limit`.
 std::string too_slow_text(std::chrono::milliseconds limit)
 {
@@ -114,7 +116,10 @@ struct ModbusConnection::Impl {
     std::optional<ModbusError> open_tcp_locked();
     void configure_context(std::chrono::milliseconds timeout);
     void close_locked();
-    std::optional<ModbusError> before_request(int slave);
+    // into_noise: the request goes out even on a line that is never quiet (a write: the drive may
+    // still hear a STOP through the noise).
+    std::optional<ModbusError> before_request(int slave, bool into_noise = false);
+    std::optional<ModbusError> noted_noise(std::optional<ModbusError> error) const;
     WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
     bool bytes_behind_answer();
     std::optional<ModbusError> settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
@@ -221,15 +226,15 @@ void ModbusConnection::Impl::close_locked()
 }
 
 // Runs with the lock held, right before a request goes out.
-std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave)
+std::optional<ModbusError> ModbusConnection::Impl::before_request(int slave, bool into_noise)
 {
     if (!open || !ctx)
         return own_error("Connection is not open");
     guard.before_request();
     // A request sent into continuous traffic is garbled or garbles another master's; and waiting
     // the full quiet-line limit before each one would keep a transfer going for many seconds.
-    if (guard.never_quiet())
-        return own_error("The line is never quiet: noise or another master on it");
+    if (guard.never_quiet() && !into_noise)
+        return own_error(kNeverQuiet);
     if (!tcp && modbus_set_slave(ctx, slave) != 0)
         return libmodbus_error(errno);
     return std::nullopt;
@@ -291,6 +296,14 @@ bool ModbusConnection::Impl::bytes_behind_answer()
     if (tcp)
         return guard.bytes_behind_answer();
     return std::exchange(behind_last_answer, false);
+}
+
+// A write that failed on a line that is never quiet names the likely reason.
+std::optional<ModbusError> ModbusConnection::Impl::noted_noise(std::optional<ModbusError> error) const
+{
+    if (error && guard.never_quiet())
+        error->text += std::string(" (") + kNeverQuiet + ")";
+    return error;
 }
 
 // Turns what came back into the exchange's error (none when the answer fits its request), tells
@@ -472,9 +485,9 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
     if (!impl_->open)
         return own_error("Connection is not open");
     std::lock_guard lock(impl_->exchange);
-    if (auto refused = impl_->before_request(slave))
+    if (auto refused = impl_->before_request(slave, true))
         return refused;
-    return impl_->write_once(slave, address, value);
+    return impl_->noted_noise(impl_->write_once(slave, address, value));
 }
 
 std::optional<ModbusError> ModbusConnection::write_registers(uint8_t slave, uint16_t address,
@@ -490,9 +503,9 @@ std::optional<ModbusError> ModbusConnection::write_registers(uint8_t slave, uint
     if (!impl_->open)
         return own_error("Connection is not open");
     std::lock_guard lock(impl_->exchange);
-    if (auto refused = impl_->before_request(slave))
+    if (auto refused = impl_->before_request(slave, true))
         return refused;
-    return impl_->write_block_once(slave, address, values);
+    return impl_->noted_noise(impl_->write_block_once(slave, address, values));
 }
 
 uint64_t ModbusConnection::line_mark() const { return impl_->guard.events(); }

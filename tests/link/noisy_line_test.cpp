@@ -1,6 +1,6 @@
-// A line that is never quiet (noise, or another master talking on it): requests fail quickly with
-// a message that says so and are not sent into the traffic, a DownLoad stops within a few
-// seconds, and once the line falls quiet the link works again.
+// A line that is never quiet (noise, or another master talking on it): reads fail quickly with a
+// message that says so and are not sent into the traffic (writes are, and say why they failed), a
+// DownLoad stops within a few seconds, and once the line falls quiet the link works again.
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
@@ -60,6 +60,29 @@ TEST(NoisyLine, ReadsFailQuicklyAndSendNothingIntoTheNoise)
         EXPECT_LT(took, bound) << "read " << i;
     }
     EXPECT_TRUE(slave.requests().empty()) << slave.requests().size() << " requests were sent into the noise";
+}
+
+TEST(NoisyLine, WritesStillGoOutAndSayWhyTheyFailed)
+{
+    FaultSlave::Faults faults;
+    faults.noise_for = kForever;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    const LinkTimeouts waits = short_waits();
+    ModbusConnection connection(line_settings_for(slave.path()), waits);
+    ASSERT_FALSE(connection.open().has_value());
+    ASSERT_FALSE(connection.read_registers(1, 0xF000, 1).ok());  // finds the line never quiet
+
+    // A STOP is worth sending through the noise: the drive may still hear it.
+    const auto start = Clock::now();
+    const std::optional<ModbusError> error = connection.write_register(1, 0x2000, 5);
+    EXPECT_LT(ms_since(start), waits.quiet_line_limit);
+    ASSERT_TRUE(error.has_value()) << "a write on a noisy line cannot be confirmed";
+    EXPECT_NE(error->message().find("never quiet"), std::string::npos) << error->message();
+    const auto requests = slave.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front(), (std::pair<uint8_t, uint16_t> {6, 0x2000}));
 }
 
 TEST(NoisyLine, DownloadStopsSoonAndKeepsNothing)
