@@ -38,7 +38,7 @@ public:
     // way goes too. True when anything was dropped.
     bool before_request();
     // True when the last wait for a quiet line ended at its limit with bytes still coming: noise,
-    // or another master on the line. No request should go out then. While it holds, each wait
+    // or another master on the line. No read should go out then. While it holds, each wait
     // lasts only the quiet time and a little more, so that requests on such a line fail quickly
     // and one falls through again as soon as the line is quiet.
     bool never_quiet() const { return never_quiet_; }

@@ -58,7 +58,8 @@ struct LinkTimeouts {
     // next request goes out, so that a late answer is dropped rather than taken for the next one.
     std::chrono::milliseconds late_answer_quiet {400};
     // A wait for a quiet line ends after this long while bytes keep coming: the line is then never
-    // quiet (noise, or another master on it) and requests fail without being sent until it is.
+    // quiet (noise, or another master on it), and until it is, reads fail without being sent
+    // (writes still go out: the drive may hear a STOP through the noise).
     std::chrono::milliseconds quiet_line_limit {2000};
 };
 
