@@ -2,6 +2,7 @@
 // away from every page and from the transfer window, closing says what would be lost, and the
 // set-point says what it means and is not sent above the drive's maximum frequency.
 #include "catalog/max_frequency.h"
+#include "diagnostics/gui_communication.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "link/setpoint_entry.h"
@@ -136,6 +137,14 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
              EXPECT_TRUE(QTest::qWaitForWindowActive(PortSetForm));
              return static_cast<QWidget*>(PortSetForm);
          }},
+        {"COMMUNICATION window", [] {
+             PortSetForm->hide();
+             show_communication_window();
+             QWidget* window = communication_window();
+             window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+             return window;
+         }},
     };
     std::vector<uint16_t> expected;
     for (const Place& place : places) {
@@ -144,7 +153,7 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
         expected.push_back(cmd::Stop);
         EXPECT_EQ(commands_sent(link), expected) << place.name;
     }
-    PortSetForm->hide();
+    communication_window()->hide();
     show_active_control_page();
     EXPECT_TRUE(page_button("btn_STOP")->toolTip().contains(QStringLiteral("F12")));
 }
