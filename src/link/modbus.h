@@ -66,10 +66,6 @@ struct LinkTimeouts {
 struct ReadResult {
     std::vector<uint16_t> values;
     std::optional<ModbusError> error;
-    // The connection's line_mark() when the request (its last attempt) went out, after the line
-    // was drained: a request that then got no answer at all shows that no answer was owed at
-    // that moment.
-    uint64_t mark_at_send = 0;
     bool ok() const { return !error.has_value(); }
 };
 
@@ -107,36 +103,13 @@ public:
     // transaction id, protocol id 0 and unit id; a write's echo repeats the address and value,
     // a block write's echo its start address and quantity (the values are not in it: a caller
     // that needs them confirmed reads them back).
-    // Quantity-1 answers all look alike, so a transfer proves its answers with line_mark() and
-    // answers_proven_since().
+    // Answers of one length all look alike: a late or duplicated answer taken for a request that
+    // was lost on the way fits it. Readers that must not put one register's value into another's
+    // place prove the values with a second read (link/value_proof.h).
     ReadResult read_registers(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_register(uint8_t slave, uint16_t address, uint16_t value);
     // Writes values[k] to address + k with one request (function 16).
     std::optional<ModbusError> write_registers(uint8_t slave, uint16_t address, std::span<const uint16_t> values);
-
-    // A point in the line's history: the count of signs so far that an answer may have belonged
-    // to another request (bytes nobody asked for, failed exchanges, answers that do not fit).
-    uint64_t line_mark() const;
-    // Whether every answer taken since `mark`, by any thread, is proven its own request's.
-    // Nothing of the kind above may have happened since. Then, on a serial line, nothing may be
-    // in flight: one answer taken for the request after its own leaves one answer in flight for
-    // good, and serial answers arrive in the order they were sent. `read`, when given, is a read
-    // of a quantity that no request since `mark` used: if an answer is in flight it arrives first
-    // and does not fit, else the read's own answer fits (or the read gets no answer at all, which
-    // proves the same). Without it, or when the drive answers it with an exception, the line
-    // must stay quiet for longer than any answer so far took. Over Modbus TCP every answer
-    // carries its request's transaction id, so the answers taken are proven.
-    struct ProofRead {
-        uint16_t address = 0;
-        uint16_t quantity = 0;
-    };
-    struct Proof {
-        bool proven = false;
-        bool read_usable = true;  // false: the drive did not answer `read` with values; do not send it again
-    };
-    Proof answers_proven_since(uint64_t mark, uint8_t slave, std::optional<ProofRead> read = std::nullopt);
-    // How long answers_proven_since waits on a quiet serial line now (0 over TCP).
-    std::chrono::milliseconds owed_answer_window() const;
 
     // The line as the system has set it up; none while the connection is not open or is TCP.
     std::optional<LineSettings> line_settings() const;

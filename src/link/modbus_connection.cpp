@@ -337,7 +337,6 @@ std::optional<ModbusError> ModbusConnection::Impl::settle(WireAnswer& answer, co
 ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, uint16_t quantity)
 {
     ReadResult result;
-    result.mark_at_send = guard.events();
     const uint8_t pdu[] = {MODBUS_FC_READ_HOLDING_REGISTERS, uint8_t(address >> 8), uint8_t(address),
                            uint8_t(quantity >> 8), uint8_t(quantity)};
     const auto started = clock::now();
@@ -506,44 +505,6 @@ std::optional<ModbusError> ModbusConnection::write_registers(uint8_t slave, uint
     if (auto refused = impl_->before_request(slave, true))
         return refused;
     return impl_->noted_noise(impl_->write_block_once(slave, address, values));
-}
-
-uint64_t ModbusConnection::line_mark() const { return impl_->guard.events(); }
-
-ModbusConnection::Proof ModbusConnection::answers_proven_since(uint64_t mark, uint8_t slave,
-                                                               std::optional<ProofRead> read)
-{
-    std::lock_guard lock(impl_->exchange);
-    Impl& line = *impl_;
-    if (line.tcp)
-        return {true, true};
-    if (line.guard.events() != mark)
-        return {false, true};
-    if (!line.open || !line.ctx)
-        return {true, true};
-    if (read) {
-        if (auto refused = line.before_request(slave))
-            return {false, true};
-        if (line.guard.events() != mark)
-            return {false, true};  // bytes waited on the line: an answer was in flight
-        const ReadResult answer = line.read_once(slave, read->address, read->quantity);
-        if (answer.ok())
-            return {true, true};
-        if (answer.error->no_answer)  // the line stayed quiet for a whole time-out: nothing was in flight
-            return {answer.mark_at_send == mark, false};
-        if (!answer.error->exception)
-            return {false, true};  // an answer that does not fit: one was in flight
-        if (line.guard.events() != mark)
-            return {false, false};
-        return {line.guard.quiet_for_owed_answer(), false};
-    }
-    return {line.guard.quiet_for_owed_answer(), true};
-}
-
-std::chrono::milliseconds ModbusConnection::owed_answer_window() const
-{
-    std::lock_guard lock(impl_->exchange);
-    return impl_->tcp ? std::chrono::milliseconds(0) : impl_->guard.owed_answer_window();
 }
 
 bool ModbusConnection::is_tcp() const { return impl_->tcp; }

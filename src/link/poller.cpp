@@ -6,6 +6,7 @@
 #include "app/diag.h"
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "link/live_reads.h"
 #include "link/modbus.h"
 #include "catalog/register_map.h"
 
@@ -114,36 +115,11 @@ MonitorChoice monitor_choice(int slot)
     return d ? d->monitor_choice(slot) : MonitorChoice{};
 }
 
-ReadResult read_one(const CycleRefs& refs, uint16_t address)
-{
-    if (!refs.link)
-        return {{}, ModbusError{0, "No connection"}};
-    return refs.link->read_registers(refs.slave, address, 1);
-}
-
 std::string empty_reply_text(uint16_t address)
 {
     char text[40];
     std::snprintf(text, sizeof text, "0x%04X数据长度等于0", address);
     return text;
-}
-
-// One item of the cycle: its register's value, or nothing when the poller is leaving, the read
-// failed or the answer held no value (both logged).
-std::optional<uint16_t> read_item(const CycleRefs& refs, uint16_t address)
-{
-    if (leaving())
-        return std::nullopt;
-    const ReadResult reply = read_one(refs, address);
-    if (!reply.ok()) {
-        Log(*reply.error);
-        return std::nullopt;
-    }
-    if (reply.values.empty()) {
-        Log(empty_reply_text(address));
-        return std::nullopt;
-    }
-    return reply.values.front();
 }
 
 std::string value_list(const std::vector<uint16_t>& values)
@@ -162,6 +138,16 @@ struct ShownState {
     bool unknown = false;
 };
 ShownState shown;
+
+// The cycle's reads, kept from one cycle to the next (a value whose request is alike another's
+// is proven by the cycle before). Made again when the wanted registers or the model change, and
+// forgotten at every start.
+struct LiveState {
+    std::optional<LiveReads> reads;
+    std::vector<uint16_t> wanted;
+    std::string model_name;
+};
+LiveState live;
 
 // Nothing the display shows of the drive is live any more: run and fault lamps dark, gauges at
 // rest, monitor boxes and fault code blank. The next good reads show everything again.
@@ -185,7 +171,8 @@ void show_unknown()
 void start_steps()
 {
     const CycleRefs refs = take_refs();
-    // A new connection: nothing shown so far belongs to its drive.
+    // A new connection: nothing shown or read so far belongs to its drive.
+    live.reads.reset();
     shown.unknown = false;
     show_unknown();
     if (!refs.link || leaving())
@@ -196,31 +183,92 @@ void start_steps()
     refs.link->write_register(refs.slave, refs.data.ZOLT_Frequency_source, refs.data.ZOLT_Frequency_source_value);
 }
 
-void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
+// The registers a full cycle reads, in a fixed order: run status, fault code, running frequency,
+// then the register of each slot whose chosen entry has one.
+struct CyclePlan {
+    std::vector<uint16_t> wanted;
+    std::array<std::optional<size_t>, kMonitorSlots> slot_index;  // the slot's place in wanted
+    std::array<const ZOLT_display*, kMonitorSlots> slot_entry {};
+    std::array<std::optional<int>, kMonitorSlots> slot_position;  // the chosen entry
+};
+
+constexpr size_t kStatusIndex = 0, kFaultIndex = 1, kFrequencyIndex = 2;
+
+CyclePlan plan_cycle(const CycleRefs& refs, bool with_monitors)
 {
-    const MonitorChoice choice = monitor_choice(slot);
-    if (!choice.has_selector) {
-        Log("指针为空", slot);
-        return;
+    CyclePlan plan;
+    plan.wanted = {reg::RunStatus, reg::FaultCode, refs.data.ZOLT_RUN_HZ};
+    if (!with_monitors)
+        return plan;
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        const MonitorChoice choice = monitor_choice(slot);
+        if (!choice.has_selector) {
+            Log("指针为空", slot);
+            continue;
+        }
+        if (!choice.position || *choice.position < 0
+            || static_cast<size_t>(*choice.position) >= refs.data.ZOLT_display.size()) {
+            Log("数据长度不匹配跳过");
+            continue;
+        }
+        const ZOLT_display& entry = refs.data.ZOLT_display[static_cast<size_t>(*choice.position)];
+        if (entry.Addr == 0)
+            continue;
+        plan.slot_index[size_t(slot)] = plan.wanted.size();
+        plan.slot_entry[size_t(slot)] = &entry;
+        plan.slot_position[size_t(slot)] = *choice.position;
+        plan.wanted.push_back(entry.Addr);
     }
-    if (!choice.position || *choice.position < 0
-        || static_cast<size_t>(*choice.position) >= refs.data.ZOLT_display.size()) {
-        Log("数据长度不匹配跳过");
-        return;
+    return plan;
+}
+
+// The registers the drive is known to hold besides the wanted ones: a request may span them.
+std::vector<uint16_t> readable_registers(const ZOLT_data& data)
+{
+    std::vector<uint16_t> readable {reg::RunStatus, reg::FaultCode, data.ZOLT_RUN_HZ};
+    for (const ZOLT_display& entry : data.ZOLT_display)
+        if (entry.Addr != 0)
+            readable.push_back(entry.Addr);
+    return readable;
+}
+
+
+LiveReads& live_reads_for(const CycleRefs& refs, const CyclePlan& plan)
+{
+    if (!live.reads || live.wanted != plan.wanted || live.model_name != refs.data.ZOLT_model_name) {
+        LiveReads reads(plan.wanted, readable_registers(refs.data));
+        if (live.reads && live.model_name == refs.data.ZOLT_model_name)
+            reads.keep_words_of(*live.reads);
+        live.reads.emplace(std::move(reads));
+        live.wanted = plan.wanted;
+        live.model_name = refs.data.ZOLT_model_name;
     }
-    const ZOLT_display& entry = refs.data.ZOLT_display[static_cast<size_t>(*choice.position)];
-    if (entry.Addr == 0)
-        return;
-    const std::optional<uint16_t> read = read_item(refs, entry.Addr);
-    if (!read)
-        return;
-    const uint16_t value = *read;
-    const std::string number = format_monitor_value(value, entry.style, entry.Signed);
-    // The sample holds the value as the box shows it, scaled by the entry's style.
-    sample.items[static_cast<size_t>(slot)] = *choice.position;
-    sample.monitors[static_cast<size_t>(slot)] = monitor_value(value, entry.style, entry.Signed);
-    const std::string text = entry.unit.empty() ? number : number + " " + entry.unit;
+    return *live.reads;
+}
+
+// Logs a failed or empty read of one register; true when the register has a proven value.
+bool usable(const LiveReads::Cycle& got, size_t index, uint16_t address)
+{
+    if (got.values[index])
+        return true;
+    if (got.errors[index]) {
+        if (got.errors[index]->text == "empty answer")
+            Log(empty_reply_text(address));
+        else
+            Log(*got.errors[index]);
+    }
+    return false;
+}
+
+void show_monitor_slot(int slot, const ZOLT_display& entry, const std::optional<uint16_t>& value, PollSample& sample)
+{
     std::optional<std::string>& box = shown.texts[static_cast<size_t>(slot)];
+    std::string text;  // blank: the value is not known this cycle
+    if (value) {
+        const std::string number = format_monitor_value(*value, entry.style, entry.Signed);
+        sample.monitors[static_cast<size_t>(slot)] = monitor_value(*value, entry.style, entry.Signed);
+        text = entry.unit.empty() ? number : number + " " + entry.unit;
+    }
     if (box == text)
         return;
     box = text;
@@ -228,47 +276,15 @@ void update_monitor_slot(const CycleRefs& refs, int slot, PollSample& sample)
         d->set_monitor_text(slot, text);
 }
 
-void cycle()
+void show_run_status(uint16_t run)
 {
-    if (!pause(kCyclePause))
-        return;
-    const CycleRefs refs = take_refs();
-    if (leaving())
-        return;
-
-    const ReadResult status = read_one(refs, reg::RunStatus);
-    if (!status.ok()) {
-        Log(*status.error);
-        lamp(Lamp::COM, false);
-        lamp(Lamp::Connect, false);
-        show_unknown();
-        pause(kIdlePause);
-        return;
-    }
-    shown.unknown = false;
-    lamp(Lamp::COM, true);
-    lamp(Lamp::Connect, true);
-    if (status.values.empty()) {
-        Log(empty_reply_text(reg::RunStatus));
-        return;
-    }
-    const uint16_t run = status.values.front();
     lamp(Lamp::STOP, run == reg::RunStatusStopped);
     lamp(Lamp::RUN, run != reg::RunStatusStopped);
     lamp(Lamp::F_R, run != reg::RunStatusStopped && run != reg::RunStatusForward);
+}
 
-    if (!control_page_visible() && !samples_wanted()) {
-        pause(kIdlePause);
-        return;
-    }
-    PollSample sample;
-    sample.time = std::chrono::system_clock::now();
-
-    const std::optional<uint16_t> fault = read_item(refs, reg::FaultCode);
-    if (!fault)
-        return;
-    const uint16_t code = *fault;
-    sample.fault_code = code;
+void show_fault_code(uint16_t code)
+{
     if (code != 0) {
         lamp(Lamp::ERR, true);
         Log("0x8000错误代码为：", code);
@@ -280,28 +296,91 @@ void cycle()
         if (PollerDisplayUse d; d)
             d->set_fault_code(code);
     }
+}
+
+void cycle()
+{
+    if (!pause(kCyclePause))
+        return;
+    const CycleRefs refs = take_refs();
+    if (leaving())
+        return;
+    if (!refs.link) {
+        Log(ModbusError {0, "No connection"});
+        lamp(Lamp::COM, false);
+        lamp(Lamp::Connect, false);
+        show_unknown();
+        pause(kIdlePause);
+        return;
+    }
+
+    const bool full = control_page_visible() || samples_wanted();
+    const CyclePlan plan = plan_cycle(refs, full);
+    LiveReads& reads = live_reads_for(refs, plan);
+
+    // The run status alone first: it tells whether the drive answers at all, and with the
+    // control page hidden it is all the cycle reads.
+    const LiveReads::Cycle status = reads.read(*refs.link, refs.slave, kStatusIndex, kStatusIndex + 1);
+    if (status.errors[kStatusIndex] && status.errors[kStatusIndex]->text != "empty answer") {
+        Log(*status.errors[kStatusIndex]);
+        lamp(Lamp::COM, false);
+        lamp(Lamp::Connect, false);
+        show_unknown();
+        pause(kIdlePause);
+        return;
+    }
+    shown.unknown = false;
+    lamp(Lamp::COM, true);
+    lamp(Lamp::Connect, true);
+    if (status.errors[kStatusIndex]) {
+        Log(empty_reply_text(reg::RunStatus));
+        return;
+    }
+    if (status.values[kStatusIndex])
+        show_run_status(*status.values[kStatusIndex]);
+
+    if (!full) {
+        pause(kIdlePause);
+        return;
+    }
+    PollSample sample;
+    sample.time = std::chrono::system_clock::now();
+    const LiveReads::Cycle got = reads.read(*refs.link, refs.slave, kFaultIndex, plan.wanted.size());
+    if (leaving())
+        return;
+
+    if (!usable(got, kFaultIndex, reg::FaultCode))
+        return;
+    sample.fault_code = *got.values[kFaultIndex];
+    show_fault_code(sample.fault_code);
 
     const uint16_t frequency_register = refs.data.ZOLT_RUN_HZ;
-    const std::optional<uint16_t> hz = read_item(refs, frequency_register);
-    if (!hz)
+    if (!usable(got, kFrequencyIndex, frequency_register)) {
+        if (got.unproven[kFrequencyIndex])
+            if (PollerDisplayUse d; d)
+                d->set_frequency_readout(std::nullopt);
         return;
-    sample.frequency_hz = *hz / 100.0;
+    }
+    const uint16_t hz = *got.values[kFrequencyIndex];
+    sample.frequency_hz = hz / 100.0;
     if (PollerDisplayUse d; d) {
         d->set_frequency_hz(sample.frequency_hz);
         d->set_frequency_readout(sample.frequency_hz);
     }
-
-    const std::optional<uint16_t> speed = read_item(refs, frequency_register);
-    if (!speed)
-        return;
-    Log(value_list({*speed}));
+    // One read serves both dials: the speed dial shows the same register raw.
+    Log(value_list({hz}));
     if (PollerDisplayUse d; d)
-        d->set_speed_raw(static_cast<double>(*speed));
+        d->set_speed_raw(static_cast<double>(hz));
 
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
-        if (leaving())
-            return;
-        update_monitor_slot(refs, slot, sample);
+        const std::optional<size_t> index = plan.slot_index[size_t(slot)];
+        if (!index)
+            continue;
+        sample.items[static_cast<size_t>(slot)] = plan.slot_position[size_t(slot)];
+        const ZOLT_display& entry = *plan.slot_entry[size_t(slot)];
+        if (!usable(got, *index, entry.Addr) && !got.unproven[*index])
+            continue;  // a failed read leaves the box as it was
+        show_monitor_slot(slot, entry, got.values[*index], sample);
     }
     if (PollerDisplayUse d; d)
         d->add_sample(sample);

@@ -1,16 +1,17 @@
-// DownLoad: reads every parameter row from the drive in stretches whose answers are proven to
-// belong to their requests before the stretch counts (see download_parameters in transfers.h).
+// DownLoad: reads every parameter row from the drive and keeps a word only when a second read of
+// another shape gives the same (see link/value_proof.h and download_parameters in transfers.h).
 #include "params/transfers.h"
 
 #include "app/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
+#include "link/value_proof.h"
 #include "catalog/register_map.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"
 
 #include <algorithm>
-#include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -18,49 +19,18 @@ using namespace transfer_steps;
 
 namespace {
 
-using clock = std::chrono::steady_clock;
-
-// A stretch of rows lasts at least this long, and long enough that the wait proving it costs
-// at most a fiftieth of the transfer's time.
-constexpr auto kShortestStretch = std::chrono::seconds(1);
-constexpr int kStretchPerProofWait = 50;
-
-// The read that proves a stretch: a quantity that no read of the plan uses (nor the status
-// poller's quantity-1 reads), at the start of a run of consecutive parameter addresses that long,
-// so that the drive has every register it asks for.
-std::optional<ModbusConnection::ProofRead> proof_read_for(std::span<const ZOLT_code> rows,
-                                                          std::span<const ReadBlock> blocks)
-{
-    std::vector<bool> used(kMaxBlockSize + 2, false);
-    used[1] = true;
-    for (const ReadBlock& block : blocks)
-        used[std::min<size_t>(block.quantity(), used.size() - 1)] = true;
-    const auto unused = std::find(used.begin() + 2, used.end() - 1, false);
-    if (unused == used.end() - 1)
-        return std::nullopt;
-    const uint16_t quantity = uint16_t(unused - used.begin());
-    uint16_t run = 0, start = 0, last = 0;
-    for (const ZOLT_code& row : rows) {
-        if (row.FirstMenu)
-            continue;
-        const uint16_t address = parameter_address(row);
-        run = (run > 0 && address == uint16_t(last + 1)) ? uint16_t(run + 1) : 1;
-        if (run == 1)
-            start = address;
-        last = address;
-        if (run == quantity)
-            return ModbusConnection::ProofRead {start, quantity};
-    }
-    return std::nullopt;
-}
+// Values are proven in chunks: once this many rows were taken since the last check (and their
+// run of consecutive addresses ends), they are checked before the DownLoad goes on, so that a
+// drive that stops answering costs at most the rows of one chunk.
+constexpr size_t kChunkRows = 64;
 
 class Download {
 public:
     Download(std::span<ZOLT_code> rows, ModbusConnection& link, uint8_t slave, const TransferControl& control,
              int block_size)
         : rows_(rows), link_(link), slave_(slave), control_(control), blocks_(plan_reads(rows, block_size)),
-          state_(rows.size(), RowState::NotReached), without_answer_(rows.size(), false),
-          proof_read_(proof_read_for(rows, blocks_))
+          state_(rows.size(), RowState::NotReached), without_fitting_answer_(rows.size(), false),
+          first_read_(rows.size())
     {
     }
 
@@ -68,177 +38,219 @@ public:
     {
         summary_.total = download_total(rows_);
         read_all();
-        read_again_rows_without_answer();
+        read_again_rows_without_fitting_answer();
+        prove_taken();
         finish();
         return summary_;
     }
 
 private:
     enum class RowState : uint8_t { NotReached, Read, Failed };
-    // A row as it was before the current stretch touched it.
+    // A row as it was before this DownLoad first touched it.
     struct Saved {
-        size_t index;
         uint16_t value;
         bool valid;
         uint16_t drive_value;
         bool drive_known;
         bool read_failed;
-        RowState state;
-    };
-    // The stretch of blocks being read: from `first`, proven by the line's history since `mark`.
-    struct Stretch {
-        size_t first = 0;
-        uint64_t mark = 0;
-        std::vector<Saved> saved;
-        clock::time_point started;
-        clock::duration shortest {};  // how long the stretch lasts at least
     };
 
     bool stopping() const { return stopped_ || summary_.cancelled; }
 
     void read_all()
     {
-        size_t next = 0;
-        while (next < blocks_.size() && !stopping())
-            next = read_stretch(next);
+        for (size_t b = 0; b < blocks_.size() && !stopping(); ++b) {
+            read_block(b);
+            // A chunk ends where a run of consecutive addresses does, so that its proof reads
+            // whole runs.
+            const bool run_goes_on = b + 1 < blocks_.size() && !taken_.empty() &&
+                                     blocks_[b + 1].address == uint16_t(first_read_[taken_.back()].address + 1);
+            if (taken_.size() >= kChunkRows && !run_goes_on)
+                prove_taken();
+        }
     }
 
-    // A row whose read got no answer at all (a drive busy for a moment) is read once more at the
-    // end, one register at a time.
-    void read_again_rows_without_answer()
+    // A row whose read got no answer that fits it (a drive busy for a moment, a stray answer that
+    // was refused) is read once more at the end, one register at a time. A refusal by the drive
+    // (an exception) is its answer and is not asked again.
+    void read_again_rows_without_fitting_answer()
     {
         std::vector<ReadBlock> again;
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (without_answer_[i])
+            if (without_fitting_answer_[i])
                 again.push_back(ReadBlock {parameter_address(rows_[i].GroupAddr, rows_[i].SerialAddr), {i}});
         if (again.empty() || stopping())
             return;
-        Log(std::to_string(again.size()) + " rows got no answer: read again");
+        Log(std::to_string(again.size()) + " rows got no answer that fits: read again");
+        prove_taken();
         blocks_ = std::move(again);
+        reading_again_ = true;
         read_all();
     }
 
-    // Reads blocks from `first` on until the stretch is long enough, proves their answers and
-    // reads them again when that fails. Returns the block to go on with.
-    size_t read_stretch(size_t first)
+    // Every row taken since the last proof is read a second time, in requests of another shape
+    // (value_proof::plan_checks); a row whose two words differ is read again on its own and
+    // checked again, up to kProofAttempts rounds. Rows still not proven get back the state they
+    // had before this DownLoad and fail.
+    void prove_taken()
     {
-        begin(first);
-        size_t end = blocks_.size();  // fixed by the first attempt
-        for (int attempt = 0;; ++attempt) {
-            size_t b = stretch_.first;
-            while (b < end && !stopping() && !(attempt == 0 && stretch_long_enough(b)))
-                read_block(b++);
-            if (attempt == 0)
-                end = b;
-            if (proven())
-                return end;
-            undo();
-            if (stopping() || attempt + 1 >= kProofAttempts) {
-                give_up(b);
-                return end;
+        if (taken_.empty())
+            return;
+        std::vector<size_t> chunk = std::move(taken_);
+        taken_.clear();
+        if (link_.is_tcp())
+            return;  // every answer carried its request's transaction id
+        std::vector<value_proof::Taken> taken;
+        for (size_t index : chunk)
+            taken.push_back(first_read_[index]);
+        const std::vector<value_proof::CheckRead> reads = value_proof::plan_checks(taken, kMaxBlockSize);
+        std::vector<bool> proven(chunk.size(), false);
+        for (int round = 0; round < kProofAttempts; ++round) {
+            std::vector<value_proof::CheckRead> due;
+            for (const value_proof::CheckRead& read : reads)
+                for (size_t k = read.first; k < read.first + read.quantity; ++k)
+                    if (!proven[k]) {
+                        due.push_back(read);
+                        break;
+                    }
+            if (due.empty())
+                break;
+            const value_proof::CheckOutcome outcome = value_proof::check(link_, slave_, taken, due, check_options(chunk));
+            summary_.requests += outcome.requests;
+            if (outcome.went_single)
+                single_only_ = true;
+            read_length_ = outcome.length;
+            std::vector<size_t> differed;
+            for (size_t k = 0; k < chunk.size(); ++k) {
+                if (outcome.verdicts[k] == value_proof::Verdict::Agreed)
+                    proven[k] = true;
+                else if (outcome.verdicts[k] == value_proof::Verdict::Differed)
+                    differed.push_back(k);
             }
-            Log(rows_range(stretch_.first, end), "answers not proven (bytes nobody asked for, or a late answer, on "
-                                                 "the line): read again");
-            begin(stretch_.first);
+            if (stopped_ || round + 1 >= kProofAttempts)
+                break;
+            if (!differed.empty())
+                read_differed_again(chunk, taken, differed);
+        }
+        unprove(chunk, proven);
+    }
+
+    value_proof::CheckOptions check_options(const std::vector<size_t>& chunk)
+    {
+        value_proof::CheckOptions options;
+        options.length = read_length_;
+        options.single_only = single_only_;
+        options.exchanged = [this, &chunk](uint16_t address, const ModbusError* error) {
+            if (!error) {
+                watch_.answered();
+                return true;
+            }
+            if (stopped_)
+                return false;  // the drive had stopped answering already: one try is enough
+            const auto at = std::find_if(chunk.begin(), chunk.end(), [&](size_t index) {
+                return parameter_address(rows_[index].GroupAddr, rows_[index].SerialAddr) == address;
+            });
+            if (watch_.failed(at != chunk.end() ? *at : chunk.front(), *error)) {
+                watch_.stop(summary_, rows_);
+                stopped_ = true;
+                return false;
+            }
+            return true;
+        };
+        return options;
+    }
+
+    // Rows whose check gave another word are read again one register at a time; the new word is
+    // what the next check round compares with.
+    void read_differed_again(const std::vector<size_t>& chunk, std::vector<value_proof::Taken>& taken,
+                             const std::vector<size_t>& differed)
+    {
+        const ZOLT_code& first = rows_[chunk[differed.front()]];
+        Log(parameter_code(first.GroupAddr, first.SerialAddr) + ": " + std::to_string(differed.size()) +
+            (differed.size() == 1 ? " value" : " values") +
+            " differed when read a second time (a late or stray answer on the line): read again");
+        for (size_t k : differed) {
+            if (stopping())
+                return;
+            const size_t index = chunk[k];
+            const uint16_t address = taken[k].address;
+            const ReadResult answer = exchange(index, address, 1);
+            if (!answer.ok())
+                continue;
+            taken[k].value = answer.values.front();
+            store(index, answer.values.front());
         }
     }
 
-    bool proven()
-    {
-        const bool took_any = std::any_of(stretch_.saved.begin(), stretch_.saved.end(),
-                                          [&](const Saved& saved) { return state_[saved.index] == RowState::Read; });
-        if (!took_any)
-            return true;  // nothing was taken since the stretch began: nothing to prove
-        const ModbusConnection::Proof proof = link_.answers_proven_since(stretch_.mark, slave_, proof_read_);
-        if (!proof.read_usable)
-            proof_read_.reset();
-        return proof.proven;
-    }
-
-    void begin(size_t first)
-    {
-        stretch_.first = first;
-        stretch_.mark = link_.line_mark();
-        stretch_.saved.clear();
-        stretch_.started = clock::now();
-        stretch_.shortest = std::max<clock::duration>(kShortestStretch,
-                                                      kStretchPerProofWait * link_.owed_answer_window());
-    }
-
-    bool stretch_long_enough(size_t b) const
-    {
-        return b > stretch_.first && clock::now() - stretch_.started >= stretch_.shortest;
-    }
-
-    // The rows of the current stretch go back to the state they had before it.
-    void undo()
-    {
-        for (auto it = stretch_.saved.rbegin(); it != stretch_.saved.rend(); ++it) {
-            ZOLT_code& row = rows_[it->index];
-            row.CurrentValue = it->value;
-            row.CurrentValueValid = it->valid;
-            row.DriveValue = it->drive_value;
-            row.DriveValueKnown = it->drive_known;
-            row.ReadFailed = it->read_failed;
-            state_[it->index] = it->state;
-        }
-    }
-
-    // The rows the current stretch had read could not be proven: they count as failed.
-    void give_up(size_t reached)
+    // Rows that could not be proven get back the state they had before this DownLoad and fail.
+    void unprove(const std::vector<size_t>& chunk, const std::vector<bool>& proven)
     {
         size_t unproven = 0;
-        for (const Saved& saved : stretch_.saved) {
-            if (state_[saved.index] == RowState::Failed)
+        for (size_t k = 0; k < chunk.size(); ++k) {
+            if (proven[k])
                 continue;
-            state_[saved.index] = RowState::Failed;
-            rows_[saved.index].ReadFailed = true;
+            const size_t index = chunk[k];
+            restore(index);
+            rows_[index].ReadFailed = true;
+            state_[index] = RowState::Failed;
             ++unproven;
         }
-        summary_.unproven += unproven;
-        if (unproven == 0 || stopping())
+        if (unproven == 0)
             return;
-        stopped_ = true;
-        const ZOLT_code& first = rows_[blocks_[stretch_.first].rows.front()];
-        summary_.stopped_at = parameter_code(first.GroupAddr, first.SerialAddr);
-        summary_.stop_reason = "answers could not be matched to their requests from " + summary_.stopped_at;
-        Log(rows_range(stretch_.first, reached), "answers still not proven: the transfer stops");
-    }
-
-    std::string rows_range(size_t first_block, size_t end_block) const
-    {
-        const ZOLT_code& first = rows_[blocks_[first_block].rows.front()];
-        const ZOLT_code& last = rows_[blocks_[std::max(end_block, first_block + 1) - 1].rows.back()];
-        return parameter_code(first.GroupAddr, first.SerialAddr) + " to " +
-               parameter_code(last.GroupAddr, last.SerialAddr) + ":";
+        summary_.unproven += unproven;
+        Log(std::to_string(unproven) + " rows not kept: their values could not be proven by a second read");
     }
 
     void save(size_t index)
     {
+        if (saved_.count(index))
+            return;
         const ZOLT_code& row = rows_[index];
-        stretch_.saved.push_back(Saved {index, row.CurrentValue, row.CurrentValueValid, row.DriveValue,
-                                        row.DriveValueKnown, row.ReadFailed, state_[index]});
+        saved_.emplace(index, Saved {row.CurrentValue, row.CurrentValueValid, row.DriveValue, row.DriveValueKnown,
+                                     row.ReadFailed});
     }
 
-    // Stores a word the drive answered for a row and logs it.
-    void take(size_t index, uint16_t value)
+    void restore(size_t index)
     {
-        save(index);
+        const auto it = saved_.find(index);
+        if (it == saved_.end())
+            return;
         ZOLT_code& row = rows_[index];
-        Log(row_prefix(row) + (is_password_row(row) ? std::string() : std::to_string(value)));
+        row.CurrentValue = it->second.value;
+        row.CurrentValueValid = it->second.valid;
+        row.DriveValue = it->second.drive_value;
+        row.DriveValueKnown = it->second.drive_known;
+        row.ReadFailed = it->second.read_failed;
+    }
+
+    void store(size_t index, uint16_t value)
+    {
+        ZOLT_code& row = rows_[index];
         row.CurrentValue = value;
         row.CurrentValueValid = true;
         row.ReadFailed = false;
         row.DriveValue = value;
         row.DriveValueKnown = true;
+    }
+
+    // Stores a word the drive answered for a row, logs it, and lists the row for the next proof.
+    void take(size_t index, uint16_t value)
+    {
+        save(index);
+        const ZOLT_code& row = rows_[index];
+        Log(row_prefix(row) + (is_password_row(row) ? std::string() : std::to_string(value)));
+        store(index, value);
+        if (std::find(taken_.begin(), taken_.end(), index) == taken_.end())
+            taken_.push_back(index);
+        first_read_[index] = {parameter_address(row.GroupAddr, row.SerialAddr), value};
         state_[index] = RowState::Read;
-        without_answer_[index] = false;
+        without_fitting_answer_[index] = false;
     }
 
     void fail(size_t index, const ModbusError& error)
     {
         save(index);
-        without_answer_[index] = error.no_answer;
+        without_fitting_answer_[index] = !error.exception && !reading_again_;
         Log(row_prefix(rows_[index]) + "\t" + error.message());
         rows_[index].ReadFailed = true;
         state_[index] = RowState::Failed;
@@ -260,7 +272,7 @@ private:
         if (!announce())
             return;
         if (block.quantity() > 1 && !single_only_) {
-            const ReadResult answer = exchange(b, block.address, block.quantity());
+            const ReadResult answer = exchange(block.rows.front(), block.address, block.quantity());
             if (answer.ok()) {
                 for (size_t k = 0; k < block.rows.size(); ++k)
                     take(block.rows[k], answer.values[k]);
@@ -284,7 +296,8 @@ private:
                 return;
             const size_t index = block.rows[k];
             const ZOLT_code& row = rows_[index];
-            const ReadResult answer = exchange(b, parameter_address(row.GroupAddr, row.SerialAddr), 1);
+            const uint16_t address = parameter_address(row.GroupAddr, row.SerialAddr);
+            const ReadResult answer = exchange(index, address, 1);
             if (answer.ok())
                 take(index, answer.values.front());
             else
@@ -292,10 +305,8 @@ private:
         }
     }
 
-    // One read on the line with its bookkeeping: the dead-drive count, and a request that got no
-    // answer at all while nothing else had happened on the line since the stretch began, which
-    // proves the answers taken before it (nothing was owed, so none of them was shifted).
-    ReadResult exchange(size_t b, uint16_t address, uint16_t quantity)
+    // One read on the line with the dead-drive count.
+    ReadResult exchange(size_t row, uint16_t address, uint16_t quantity)
     {
         ReadResult answer = link_.read_registers(slave_, address, quantity);
         ++summary_.requests;
@@ -303,13 +314,7 @@ private:
             watch_.answered();
             return answer;
         }
-        if (answer.error->no_answer && answer.mark_at_send == stretch_.mark) {
-            // The rows read so far keep their values whatever comes; a stretch read again still
-            // starts at its first block, so that the rows without an answer get another chance.
-            stretch_.saved.clear();
-            stretch_.mark = link_.line_mark();
-        }
-        if (watch_.failed(blocks_[b].rows.front(), *answer.error)) {
+        if (watch_.failed(row, *answer.error)) {
             watch_.stop(summary_, rows_);
             stopped_ = true;
         }
@@ -336,14 +341,17 @@ private:
     const TransferControl& control_;
     std::vector<ReadBlock> blocks_;
     std::vector<RowState> state_;
-    std::vector<bool> without_answer_;  // the row's last read got no answer at all
+    std::vector<bool> without_fitting_answer_;  // the row's read got no fitting answer: read it again at the end
+    std::vector<value_proof::Taken> first_read_;  // per row: its register and the word taken
+    std::vector<size_t> taken_;                   // rows taken since the last proof, in the order read
+    std::map<size_t, Saved> saved_;
     TransferSummary summary_;
     DeadDriveWatch watch_;
-    Stretch stretch_;
     int refused_in_a_row_ = 0;
     bool single_only_ = false;
     bool stopped_ = false;
-    std::optional<ModbusConnection::ProofRead> proof_read_;
+    bool reading_again_ = false;
+    value_proof::ReadLength read_length_;  // what the checks learned of the longest read the drive takes
 };
 
 } // namespace

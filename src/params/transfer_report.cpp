@@ -87,7 +87,7 @@ std::string transfer_report(const std::string& verb, const TransferSummary& summ
         text += " (" + codes + ")";
     if (summary.unproven > 0)
         text += "\n" + std::to_string(summary.unproven) + (summary.unproven == 1 ? " row was" : " rows were")
-              + " not kept: answers on the line could not be matched to their requests.";
+              + " not kept: a second read could not confirm their values.";
     if (!summary.stopped_at.empty())
         text += "\n" + stopped_sentence(summary);
     else if (summary.cancelled && summary.not_sent() > 0)

@@ -27,8 +27,8 @@ struct TransferControl {
 // (no answer at all, a broken frame, an answer to another request): the drive is gone or the
 // line is unusable, and waiting out a time-out for every remaining row would take minutes.
 inline constexpr size_t kDeadDriveLimit = 5;
-// A DownLoad reads a stretch of rows again at most this often when its answers could not be
-// proven to belong to their requests; then it stops.
+// A DownLoad checks a row's word against a second read at most this often (reading the row again
+// between checks) before the row fails as not proven.
 inline constexpr int kProofAttempts = 3;
 // After this many refused block reads (or block writes) in a row, the rest of a transfer goes
 // one register at a time.
@@ -75,12 +75,14 @@ size_t download_total(std::span<const ZOLT_code> rows);
 // one register at a time; after two such blocks in a row the rest of the transfer uses
 // quantity-1 reads.
 //
-// Answers are proven in stretches of rows (see ModbusConnection::answers_proven_since): a
-// stretch whose answers cannot be proven is undone (its rows get back the state they had before)
-// and read again, up to kProofAttempts times; then its rows are failed (counted as unproven) and
-// the transfer stops. Stops after kDeadDriveLimit exchanges in a row without a fitting answer,
-// block reads included ("the drive stopped answering at P6.21"), keeping what was proven.
-// With link == nullptr no request is made.
+// A word is kept only when a second read of its register gives the same (link/value_proof.h):
+// every chunk of rows read is read again, runs of consecutive addresses in one request each, and
+// a row whose words differ is read again and checked again, up to kProofAttempts rounds; a row
+// never proven gets back the state it had before and fails (counted as unproven). Over Modbus
+// TCP the transaction id proves each answer. Stops after kDeadDriveLimit exchanges in a row
+// without a fitting answer, block reads included ("the drive stopped answering at P6.21"),
+// keeping what was proven. A row whose read got no fitting answer (not a refusal) is read once
+// more at the end. With link == nullptr no request is made.
 TransferSummary download_parameters(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
                                     const TransferControl& control = {}, int block_size = 1);
 

@@ -194,28 +194,3 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedExchange, ::testing::Values(
     LineFault{"wrong_slave", [](DriveSimulator& sim) { sim.set_wrong_slave(true); }},
     LineFault{"exception", [](DriveSimulator& sim) { sim.set_exception(4); }},
     LineFault{"silent", [](DriveSimulator& sim) { sim.set_silent(true); }}));
-
-// The read that proves a transfer's answers proves nothing when an answer nobody took was still on
-// its way: found on the line before the proof read goes out, it means the answers taken before it
-// may each have been the one before theirs.
-TEST(AnswerProof, BytesWaitingBeforeTheProofReadLeaveTheAnswersUnproven)
-{
-    FaultSlave slave;
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()));
-    ASSERT_FALSE(connection.open().has_value());
-    ASSERT_TRUE(connection.read_registers(1, 0xF001, 1).ok());
-    const uint64_t mark = connection.line_mark();
-    ASSERT_TRUE(connection.read_registers(1, 0xF002, 1).ok());
-    slave.put_on_line(read_answer(FaultSlave::register_value(0xF002)));  // the answer still in flight
-    std::this_thread::sleep_for(50ms);
-    const ModbusConnection::Proof proof =
-        connection.answers_proven_since(mark, 1, ModbusConnection::ProofRead {0xF001, 2});
-    EXPECT_FALSE(proof.proven);
-    EXPECT_TRUE(proof.read_usable);
-    // On a quiet line the same proof holds.
-    const uint64_t quiet_mark = connection.line_mark();
-    ASSERT_TRUE(connection.read_registers(1, 0xF003, 1).ok());
-    EXPECT_TRUE(connection.answers_proven_since(quiet_mark, 1, ModbusConnection::ProofRead {0xF001, 2}).proven);
-}

@@ -18,7 +18,9 @@ const ZOLT_data& link_catalogue()
         {{"Communication set value", "0.01"}, {"Set frequency", "0.01", "Hz"}, {"Runing frequency", "0.01", "Hz"},
          {"Bus voltage", "0.1", "V"}, {"output voltage", "0.1", "V"}},
         {}, {{"U1-00 Operating frequency (Hz)", "0.01", "Hz"}, {"U1-40 Inverter current fault"},
-             {"U1-30 Output torque, take the motor rated torque as 100%", "0.1", "%", kNegativeValues}});
+             {"U1-30 Output torque, take the motor rated torque as 100%", "0.1", "%", kNegativeValues},
+             {"U1-01 Set frequency (Hz)", "0.01", "Hz"}, {"U1-31 Output power (kW)", "0.1", "kW"},
+             {"U1-41 Inverter current fault count"}});
     static const ZOLT_data data {"LINKTEST", 0x1002, 4, 6, 7, rows, monitors, names};
     return data;
 }

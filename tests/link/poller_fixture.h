@@ -41,15 +41,19 @@ protected:
         return eventually([&] { return poller_progress().cycles >= target; }, limit);
     }
 
-    // The reads of one whole cycle that started after the log was cleared.
-    std::vector<uint16_t> one_cycle_of_reads()
+    // The reads (start and quantity) of one whole cycle that started after the log was cleared.
+    std::vector<std::pair<uint16_t, uint16_t>> one_cycle_of_reads()
     {
         drive.sim->clear_request_log();
-        EXPECT_TRUE(eventually([&] { return drive.status_reads() >= 3; }, std::chrono::seconds(20)));
-        const std::vector<uint16_t> all = drive.reads();
-        auto first = std::find(all.begin(), all.end(), uint16_t{0x3000});
-        first = std::find(first + 1, all.end(), uint16_t{0x3000});
-        const auto next = std::find(first + 1, all.end(), uint16_t{0x3000});
+        EXPECT_TRUE(eventually([&] { return drive.status_reads() >= 4; }, std::chrono::seconds(20)));
+        const auto all = drive.read_shapes();
+        auto is_status = [](const std::pair<uint16_t, uint16_t>& read) { return read.first == 0x3000; };
+        // The third cycle: the first ones may still read as the cycle before the log was
+        // cleared, or prove a lone register by asking it twice.
+        auto first = std::find_if(all.begin(), all.end(), is_status);
+        first = std::find_if(first + 1, all.end(), is_status);
+        first = std::find_if(first + 1, all.end(), is_status);
+        const auto next = std::find_if(first + 1, all.end(), is_status);
         return {first, next};
     }
 

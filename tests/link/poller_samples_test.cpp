@@ -50,9 +50,10 @@ TEST_F(PollerTest, ASinkThatWantsSamplesKeepsTheFullCycleWithTheControlPageHidde
     display.want_samples(true);
     ASSERT_TRUE(wait_cycles(1));
     display.clear_samples();
-    const std::vector<uint16_t> cycle = one_cycle_of_reads();
+    const auto cycle = one_cycle_of_reads();
     // Exactly the control page's cycle: sampling adds no request of its own.
-    EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x1003}));
+    using Reads = std::vector<std::pair<uint16_t, uint16_t>>;
+    EXPECT_EQ(cycle, (Reads {{0x3000, 1}, {0x1002, 2}, {0x8000, 1}}));
     EXPECT_TRUE(eventually([&] { return !display.samples().empty(); }));
 
     display.want_samples(false);

@@ -45,16 +45,22 @@ TEST_P(PollerStart, PutsTheDriveUnderCommunicationControlThenPolls)
     const std::vector<SimRequest> log = drive.sim->request_log();
     EXPECT_EQ(log.front().function, 6);
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
-    // A new connection starts with every run lamp dark (unknown), then the status lights STOP.
-    EXPECT_TRUE(contains_in_order(display.events(),
-                                  {"lamp STOP off", "lamp RUN off", "lamp F_R off", "lamp ERR off", "lamp STOP on"}));
+    // A new connection starts with every run lamp dark (unknown), then the status lights STOP
+    // (once a second read has proven it: status and fault code share a request length).
+    EXPECT_TRUE(eventually([&] {
+        return contains_in_order(display.events(),
+                                 {"lamp STOP off", "lamp RUN off", "lamp F_R off", "lamp ERR off", "lamp STOP on"});
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PollerStart, ::testing::Values(
     StartCase{"EVRO", {{0x0004, 2}, {0x0006, 7}}},
     StartCase{"ARVO", {{0x0002, 2}, {0x0003, 9}}}));
 
-TEST_F(PollerTest, CycleWithControlPageVisibleReadsStatusFaultFrequencyTwiceAndChosenMonitors)
+// The status goes first and alone; the rest go in as few requests as the listed registers allow,
+// each of a length no other request of the cycle has (0x7100 grows over U1-01, the frequency's
+// run over the output voltage). Status and fault code cannot grow: they share a length.
+TEST_F(PollerTest, CycleWithControlPageVisibleReadsTheStatusThenEveryRegisterInRequestsOfTheirOwnLength)
 {
     diag::Capture capture;
     display.show_control_page(true);
@@ -65,11 +71,12 @@ TEST_F(PollerTest, CycleWithControlPageVisibleReadsStatusFaultFrequencyTwiceAndC
     display.choose(4, 99);                               // beyond the monitor list
     display.choose(5, monitor::OperatingFrequency);
 
-    const std::vector<uint16_t> cycle = one_cycle_of_reads();
-    EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x1003, 0x7100}));
+    const auto cycle = one_cycle_of_reads();
+    using Reads = std::vector<std::pair<uint16_t, uint16_t>>;
+    EXPECT_EQ(cycle, (Reads {{0x3000, 1}, {0x1002, 3}, {0x7100, 2}, {0x8000, 1}}));
     EXPECT_TRUE(capture.has_log("指针为空 2"));
     EXPECT_GE(capture.count_logs_containing("数据长度不匹配跳过"), 2u);
-    // The second frequency read is logged as its list of values.
+    // The frequency read is logged as its list of values.
     const std::vector<std::string> logs = capture.logs();
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
         return line.size() >= 3 && line.front() == '[' && line.back() == ']';
@@ -158,11 +165,7 @@ TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
 
     // Another entry whose register holds the same value leaves the box as it is.
     display.choose(0, monitor::OutputVoltage);
-    drive.sim->clear_request_log();
-    ASSERT_TRUE(eventually([&] {
-        const auto reads = drive.reads();
-        return std::count(reads.begin(), reads.end(), uint16_t{0x1004}) >= 2;
-    }));
+    ASSERT_TRUE(wait_cycles(3));
     EXPECT_EQ(display.texts(0).size(), shown);
 
     drive.sim->set_reg(0x1004, 2346);
@@ -176,8 +179,9 @@ TEST_F(PollerTest, NullSlotSendsNothingAndKeepsItsBox)
     display.choose(1, monitor::FaultCount);
     drive.sim->set_reg(0x7128, 4321);
     ASSERT_TRUE(eventually([&] { return !display.texts(1).empty() && display.texts(1).back() == "4321"; }));
-    const std::vector<uint16_t> cycle = one_cycle_of_reads();
-    EXPECT_EQ(cycle, (std::vector<uint16_t>{0x3000, 0x8000, 0x1002, 0x1002, 0x7128}));
+    const auto cycle = one_cycle_of_reads();
+    using Reads = std::vector<std::pair<uint16_t, uint16_t>>;
+    EXPECT_EQ(cycle, (Reads {{0x3000, 1}, {0x1002, 3}, {0x7128, 2}, {0x8000, 1}}));
     // The Null slot's box gets no value: only the blank of the start.
     for (const std::string& text : display.texts(0))
         EXPECT_EQ(text, "");

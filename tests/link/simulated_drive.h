@@ -53,6 +53,15 @@ struct SimulatedDrive {
                 written.emplace_back(r.address, r.value_or_quantity);
         return written;
     }
+    // Start and quantity of every read, in order.
+    std::vector<std::pair<uint16_t, uint16_t>> read_shapes() const
+    {
+        std::vector<std::pair<uint16_t, uint16_t>> shapes;
+        for (const SimRequest& r : sim->request_log())
+            if (r.function == 3)
+                shapes.emplace_back(r.address, r.value_or_quantity);
+        return shapes;
+    }
     size_t status_reads() const
     {
         const std::vector<uint16_t> all = reads();

@@ -68,12 +68,16 @@ TEST_F(BlockTransfers, BlocksPutEveryWordInItsOwnRowAndLogLikeSingleReads)
     start();
     diag::Capture capture;
     const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
+    // The blocks, then every register read a second time, each run in one request, last first.
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {{3, 0xF001, 2, "ok"}, {3, 0xF00A, 1, "ok"}, {3, 0xF00C, 1, "ok"},
                                                  {3, 0xF00F, 2, "ok"}, {3, 0x1F00, 2, "ok"}, {3, 0xA500, 1, "ok"},
-                                                 {3, 0xF705, 2, "ok"}}));
+                                                 {3, 0xF705, 2, "ok"},
+                                                 {3, 0xF705, 2, "ok"}, {3, 0xA500, 1, "ok"}, {3, 0x1F00, 2, "ok"},
+                                                 {3, 0xF00F, 2, "ok"}, {3, 0xF00C, 1, "ok"}, {3, 0xF00A, 1, "ok"},
+                                                 {3, 0xF001, 2, "ok"}}));
     expect_rows_hold_the_drive_values();
     EXPECT_EQ(summary.sent, kFixtureParameterRows);
-    EXPECT_EQ(summary.requests, 7u);
+    EXPECT_EQ(summary.requests, 14u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_EQ(summary.blocks_refused, 0u);
     EXPECT_TRUE(capture.has_log("F0.16:65526"));
@@ -92,7 +96,13 @@ TEST_F(BlockTransfers, ADriveRefusingBlocksStillGetsACompleteDownLoad)
                                 {3, 0xF00A, 1, "ok"}, {3, 0xF00C, 1, "ok"},
                                 {3, 0xF00F, 2, "exception 3"}, {3, 0xF00F, 1, "ok"}, {3, 0xF010, 1, "ok"},
                                 {3, 0x1F00, 1, "ok"}, {3, 0x1F01, 1, "ok"}, {3, 0xA500, 1, "ok"},
-                                {3, 0xF705, 1, "ok"}, {3, 0xF706, 1, "ok"}}));
+                                {3, 0xF705, 1, "ok"}, {3, 0xF706, 1, "ok"},
+                                // every row read a second time, last first, one at a time as the
+                                // drive wants
+                                {3, 0xF705, 1, "ok"}, {3, 0xF706, 1, "ok"}, {3, 0xA500, 1, "ok"},
+                                {3, 0x1F00, 1, "ok"}, {3, 0x1F01, 1, "ok"}, {3, 0xF00F, 1, "ok"},
+                                {3, 0xF010, 1, "ok"}, {3, 0xF00C, 1, "ok"}, {3, 0xF00A, 1, "ok"},
+                                {3, 0xF001, 1, "ok"}, {3, 0xF002, 1, "ok"}}));
     expect_rows_hold_the_drive_values();
     EXPECT_EQ(summary.blocks_refused, 2u);
     EXPECT_TRUE(summary.blocks_abandoned);
@@ -103,7 +113,7 @@ TEST_F(BlockTransfers, ADriveRefusingBlocksStillGetsACompleteDownLoad)
 // A block that gets no answer falls back to single reads; only the silent register fails (its
 // row keeps its earlier value), and the next block is read as a block again. After each time-out
 // the link trusts an answer only when a second read agrees with it, so those reads go out twice.
-// The silent register is asked once more at the end.
+// The rows read are proven by a second read, and the silent register is asked once more at the end.
 TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
 {
     start();
@@ -112,8 +122,14 @@ TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
     sim().set_silent_for({0xF010});
     const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
     const auto log = asked(sim());
-    ASSERT_EQ(log.size(), 12u);
-    EXPECT_EQ(log[11], (Asked {3, 0xF010, 1, "silent"}));
+    ASSERT_EQ(log.size(), 19u);
+    EXPECT_EQ(log[18], (Asked {3, 0xF010, 1, "silent"}));
+    // Before that, the ten rows read are read a second time, a run in one request, last first;
+    // the silent register is no part of it.
+    EXPECT_EQ(std::vector(log.begin() + 11, log.begin() + 18),
+              (std::vector<Asked> {{3, 0xF705, 2, "ok"}, {3, 0xA500, 1, "ok"}, {3, 0x1F00, 2, "ok"},
+                                   {3, 0xF00F, 1, "ok"}, {3, 0xF00C, 1, "ok"}, {3, 0xF00A, 1, "ok"},
+                                   {3, 0xF001, 2, "ok"}}));
     EXPECT_EQ(log[3], (Asked {3, 0xF00F, 2, "silent"}));
     EXPECT_EQ(log[4], (Asked {3, 0xF00F, 1, "ok"}));
     EXPECT_EQ(log[5], (Asked {3, 0xF00F, 1, "ok"}));

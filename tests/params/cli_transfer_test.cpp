@@ -14,7 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cstdio>
 #include <set>
@@ -53,11 +57,21 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     EXPECT_EQ(r.status, 0) << r.err.right(500).toStdString();
     EXPECT_EQ(r.out, "626 read, 0 failed\n");
     EXPECT_TRUE(r.err.contains("DownLoad 626/626"));
-    size_t single_reads = 0;
-    for (const SimRequest& request : sim->request_log())
-        single_reads += request.function == 3 && request.value_or_quantity == 1;
-    EXPECT_EQ(single_reads, 626u);
-    EXPECT_LE(sim->request_log().size() - single_reads, 3u);  // the reads that prove the answers
+    // Every parameter read once on its own, and once more in a run to prove it (reads longer than
+    // the drive takes are refused, and shorter ones tried).
+    std::map<uint16_t, int> singles, in_runs;
+    for (const SimRequest& request : sim->request_log()) {
+        if (request.function != 3 || request.answer != "ok")
+            continue;
+        for (uint16_t k = 0; k < request.value_or_quantity; ++k)
+            ++(request.value_or_quantity == 1 ? singles : in_runs)[uint16_t(request.address + k)];
+    }
+    EXPECT_EQ(singles.size(), 626u);
+    for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
+        if (!row.FirstMenu) {
+            EXPECT_EQ(singles[parameter_address(row)] + in_runs[parameter_address(row)], 2) << row.Name;
+        }
+    }
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -308,13 +322,16 @@ TEST_F(CliFaults, ADriveThatFallsSilentStopsTheDownloadAndTheBackupStays)
                          "-o", backup});
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(slave.requests().size(), 188u + kDeadDriveLimit);
-    const ZOLT_code& first_silent = ZOLT_data_main.ZOLT_code[size_t(row_index_of_request(188))];
-    EXPECT_TRUE(r.err.contains("the drive stopped answering at " +
-                               QByteArray::fromStdString(parameter_code(first_silent.GroupAddr,
-                                                                        first_silent.SerialAddr))))
-        << r.err.toStdString();
-    EXPECT_EQ(r.out, "188 read, 5 failed, 438 missing\n");
+    // Five requests without an answer stop the DownLoad; one more tries to prove the rows of the
+    // last chunk, which then fail too (the chunks before were proven).
+    EXPECT_EQ(slave.requests().size(), 188u + kDeadDriveLimit + 1);
+    EXPECT_TRUE(r.err.contains("the drive stopped answering at P")) << r.err.toStdString();
+    const QRegularExpression counts(QStringLiteral("^(\\d+) read, (\\d+) failed, (\\d+) missing\n$"));
+    const QRegularExpressionMatch m = counts.match(QString::fromUtf8(r.out));
+    ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 128);
+    EXPECT_GT(m.captured(2).toInt(), 5);
+    EXPECT_EQ(m.captured(1).toInt() + m.captured(3).toInt(), 626);  // missing: failed or not reached
     EXPECT_EQ(backup_bytes(), kOldBackup);
 }
 
@@ -328,8 +345,12 @@ TEST_F(CliFaults, PartialSavesWhatWasReadAndStillFails)
     const CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
                                "--partial", "-o", backup});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("438 of 626 parameters missing")) << r.err.toStdString();
-    EXPECT_EQ(backup_bytes().count('\n'), 1 + 188);
+    const QRegularExpression missing(QStringLiteral("(\\d+) of 626 parameters missing"));
+    const QRegularExpressionMatch m = missing.match(QString::fromUtf8(r.err));
+    ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
+    // What was read and proven is saved, one line each behind the model line.
+    EXPECT_EQ(backup_bytes().count('\n'), 1 + 626 - m.captured(1).toInt());
+    EXPECT_GE(backup_bytes().count('\n'), 1 + 128);
     expect_every_line_right();
 }
 

@@ -239,7 +239,7 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     drive.sim->set_reg(0xF00A, 6000);
     drive.sim->clear_request_log();
     Gui_list_download();
-    EXPECT_EQ(without_proof_reads(drive.sim->request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive.sim->request_log()).size(), kFixtureParameterRows);
     EXPECT_EQ(active_transfer_dialog(), nullptr);
     EXPECT_EQ(tempData[3].CurrentString, "60.00");
     EXPECT_EQ(list_cell(0, 1), "");  // header rows show no value
@@ -282,7 +282,7 @@ TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
     });
     poll.start(5);
     Gui_list_download();
-    const size_t sent = without_proof_reads(drive.sim->request_log()).size();
+    const size_t sent = first_reads(drive.sim->request_log()).size();
     EXPECT_TRUE(dialog_was_modal);
     EXPECT_GE(sent, 3u);
     EXPECT_LT(sent, kFixtureParameterRows);

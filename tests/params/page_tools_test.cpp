@@ -225,7 +225,7 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     expand_all_groups();
     Gui_list_download();
     const std::vector<QString> normal = all_cells();
-    EXPECT_EQ(without_proof_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
 
     answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
     Gui_list_reset();
@@ -235,8 +235,9 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     chk_Fast->setChecked(true);
     Gui_list_download();
     EXPECT_EQ(all_cells(), normal);
-    EXPECT_EQ(drive->sim->request_log().size(), 7u);
-    EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 7 requests.");
+    // Seven blocks, and each run read once more to prove it.
+    EXPECT_EQ(drive->sim->request_log().size(), 14u);
+    EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 14 requests.");
 }
 
 TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)

@@ -38,21 +38,86 @@ std::vector<ZOLT_code> consecutive_rows(uint16_t first_group_rows, uint16_t seco
     return rows;
 }
 
-enum class Fault { Duplicate, Late };
+enum class Fault {
+    Duplicate,          // the second read is answered twice, the copy `delay` after the answer
+    Late,               // the second read is answered `delay` late
+    LateEvery,          // every `period`-th read is answered `delay` late, the checks' reads included
+    LateInTwoChunks,    // the second read and the last one are answered `delay` late
+    DuplicateNextLost,  // as Duplicate, and a request sent while the copy is due is lost
+};
 
 struct ShiftCase {
     Fault fault;
     std::chrono::milliseconds delay;
     int block;
     int line_baud;  // 0: answers at once
+    size_t period = 0;
 };
 
 std::string case_name(const ::testing::TestParamInfo<ShiftCase>& info)
 {
     const ShiftCase& c = info.param;
-    return std::string(c.fault == Fault::Duplicate ? "duplicate_" : "late_") + std::to_string(c.delay.count()) +
-           "ms_block" + std::to_string(c.block) + (c.line_baud ? "_at" + std::to_string(c.line_baud) : "_fast");
+    static const char* const names[] = {"duplicate_", "late_", "late_every", "late_in_two_chunks_",
+                                        "duplicate_next_lost_"};
+    std::string name = names[int(c.fault)];
+    if (c.fault == Fault::LateEvery)
+        name += "_" + std::to_string(c.period) + "_reads_";
+    return name + std::to_string(c.delay.count()) + "ms_block" + std::to_string(c.block) +
+           (c.line_baud ? "_at" + std::to_string(c.line_baud) : "_fast");
 }
+
+bool repeated(const ShiftCase& c) { return c.fault == Fault::LateEvery || c.fault == Fault::LateInTwoChunks; }
+
+// The rows of a case: on a timed line a quantity-1 DownLoad of 200 rows takes seconds, and with
+// repeated late answers every fault costs a time-out: fewer rows keep the faults inside the
+// transfer all the same.
+std::vector<ZOLT_code> case_rows(const ShiftCase& c)
+{
+    if (c.block == 1 && (c.line_baud || repeated(c)))
+        return consecutive_rows(90, 40);
+    return consecutive_rows(130, 70);
+}
+
+// Repeated faults on a line without timing: the link waits 150 ms for an answer and 100 ms for
+// a quiet line, so that a fault costs a third of what it costs with the tool's own waits.
+LinkTimeouts case_timeouts(const ShiftCase& c)
+{
+    LinkTimeouts timeouts;
+    if ((repeated(c) || c.fault == Fault::DuplicateNextLost) && c.line_baud == 0) {
+        timeouts.answer = 150ms;
+        timeouts.late_answer_quiet = 100ms;
+    }
+    return timeouts;
+}
+
+FaultSlave::Faults case_faults(const ShiftCase& c, const std::vector<ReadBlock>& plan)
+{
+    FaultSlave::Faults faults;
+    faults.line_baud = c.line_baud;
+    const uint16_t hit = plan[1].address;  // the fault hits the second read
+    switch (c.fault) {
+    case Fault::Duplicate:
+    case Fault::DuplicateNextLost:
+        faults.duplicate_at = hit;
+        faults.duplicate_gap = c.delay;
+        faults.lose_requests_while_pending = c.fault == Fault::DuplicateNextLost;
+        break;
+    case Fault::Late:
+        faults.late[hit] = c.delay;
+        break;
+    case Fault::LateEvery:
+        faults.late_every = c.period;
+        faults.late_every_delay = c.delay;
+        break;
+    case Fault::LateInTwoChunks:
+        faults.late[hit] = c.delay;
+        faults.late[plan.back().address] = c.delay;  // its rows are proven in another chunk
+        break;
+    }
+    return faults;
+}
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << case_name({c, 0}); }
 
 class ShiftedAnswer : public ::testing::TestWithParam<ShiftCase> {};
 
@@ -71,7 +136,7 @@ void expect_every_row_its_own(std::span<const ZOLT_code> rows, const TransferSum
     }
     EXPECT_EQ(summary.complete(), valid == download_total(rows));
     if (may_stop && !summary.complete())
-        EXPECT_NE(summary.stop_reason.find("stopped answering"), std::string::npos) << summary.stop_reason;
+        EXPECT_FALSE(summary.stop_reason.empty() && summary.failed == 0) << "incomplete without a word";
     else
         EXPECT_TRUE(summary.complete()) << summary.failed << " failed, " << summary.unproven << " unproven, stopped: "
                                     << summary.stop_reason;
@@ -80,30 +145,55 @@ void expect_every_row_its_own(std::span<const ZOLT_code> rows, const TransferSum
 TEST_P(ShiftedAnswer, NoRowTakesAnotherRegistersValue)
 {
     const ShiftCase& c = GetParam();
-    // On a timed line a quantity-1 DownLoad of 200 rows takes seconds; fewer rows keep the
-    // duplicate inside the transfer all the same.
-    std::vector<ZOLT_code> rows = c.line_baud && c.block == 1 ? consecutive_rows(90, 40) : consecutive_rows(130, 70);
+    std::vector<ZOLT_code> rows = case_rows(c);
     const std::vector<ReadBlock> plan = plan_reads(rows, c.block);
     ASSERT_GT(plan.size(), 2u);
-    const uint16_t hit = plan[1].address;  // the fault hits the second read
-
-    FaultSlave::Faults faults;
-    faults.line_baud = c.line_baud;
-    if (c.fault == Fault::Duplicate) {
-        faults.duplicate_at = hit;
-        faults.duplicate_gap = c.delay;
-    } else {
-        faults.late[hit] = c.delay;
-    }
-    FaultSlave slave(faults);
+    FaultSlave slave(case_faults(c, plan));
     ASSERT_TRUE(slave.ok());
     slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, case_timeouts(c));
     ASSERT_FALSE(link.open().has_value());
 
     const TransferSummary summary = download_parameters(rows, &link, 1, {}, c.block);
-    expect_every_row_its_own(rows, summary, c.fault == Fault::Late && c.delay >= 2500ms);
+    const bool may_stop = (c.fault == Fault::Late && c.delay >= 2500ms) || repeated(c);
+    expect_every_row_its_own(rows, summary, may_stop);
+    if (c.fault == Fault::DuplicateNextLost && c.delay < 500ms) {
+        EXPECT_GT(slave.lost_requests(), 0u) << "no request was lost: the case shows nothing";
+    }
 }
+
+// read_drive_values, which diff against a drive and a changed-only UpLoad compare with, under
+// the repeated faults: no drive value lands in another row.
+class ShiftedDriveValues : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftedDriveValues, NoDriveValueTakesAnotherRegistersValue)
+{
+    const ShiftCase& c = GetParam();
+    std::vector<ZOLT_code> rows = case_rows(c);
+    const std::vector<ReadBlock> plan = plan_reads(rows, c.block);
+    FaultSlave slave(case_faults(c, plan));
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, case_timeouts(c));
+    ASSERT_FALSE(link.open().has_value());
+    const TransferSummary summary = read_drive_values(rows, &link, 1, {}, c.block);
+    size_t known = 0;
+    for (const ZOLT_code& row : rows) {
+        if (row.FirstMenu || !row.DriveValueKnown)
+            continue;
+        ++known;
+        EXPECT_EQ(row.DriveValue, FaultSlave::register_value(parameter_address(row.GroupAddr, row.SerialAddr)))
+            << std::hex << "row at 0x" << parameter_address(row.GroupAddr, row.SerialAddr);
+    }
+    EXPECT_EQ(summary.complete(), known == download_total(rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(RepeatedFaults, ShiftedDriveValues, ::testing::Values(
+    ShiftCase {Fault::LateEvery, 300ms, 1, 0, 29},
+    ShiftCase {Fault::LateEvery, 1500ms, 12, 9600, 23},
+    ShiftCase {Fault::DuplicateNextLost, 20ms, 1, 0},
+    ShiftCase {Fault::DuplicateNextLost, 20ms, 12, 9600},
+    ShiftCase {Fault::LateInTwoChunks, 450ms, 125, 0}), case_name);
 
 std::vector<ShiftCase> shift_cases()
 {
@@ -114,6 +204,24 @@ std::vector<ShiftCase> shift_cases()
                 cases.push_back({Fault::Duplicate, gap, block, baud});
             for (auto late : {700ms, 1200ms, 2500ms, 5000ms})
                 cases.push_back({Fault::Late, late, block, baud});
+            // Faults that repeat: periodic late answers at two periods and delays (several reads
+            // of the transfer hit), late answers in two chunks of rows, and a duplicate whose
+            // copy swallows the next request. Without line timing the link waits less, so that
+            // many faults fit in a short test; the delays are as many time-outs long as above.
+            // Periods for about three hits in the transfer: blocks make few reads.
+            const size_t often = block == 1 ? 29 : block == 12 ? 11 : 2;
+            const size_t seldom = block == 1 ? 53 : block == 12 ? 17 : 3;
+            if (baud == 0) {
+                cases.push_back({Fault::LateEvery, 300ms, block, baud, often});
+                cases.push_back({Fault::LateEvery, 700ms, block, baud, seldom});
+                cases.push_back({Fault::LateInTwoChunks, 450ms, block, baud});
+            } else {
+                cases.push_back({Fault::LateEvery, 1500ms, block, baud, seldom});
+                if (block == 12)
+                    cases.push_back({Fault::LateInTwoChunks, 1200ms, block, baud});
+            }
+            for (auto gap : {20ms, 100ms})
+                cases.push_back({Fault::DuplicateNextLost, gap, block, baud});
         }
     return cases;
 }

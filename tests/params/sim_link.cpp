@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 SimLink::SimLink(int max_block)
 {
     static ZOLT_data served;
@@ -50,8 +52,13 @@ void SimLink::install_as_client()
     Modbusini = link->settings();
 }
 
-std::vector<SimRequest> without_proof_reads(std::vector<SimRequest> log)
+std::vector<SimRequest> first_reads(std::vector<SimRequest> log)
 {
-    std::erase_if(log, [](const SimRequest& r) { return r.function == 3 && r.value_or_quantity == 2; });
+    std::set<std::pair<uint8_t, uint16_t>> seen;
+    std::erase_if(log, [&](const SimRequest& r) {
+        if (r.function != 3)
+            return false;
+        return r.value_or_quantity > 1 || !seen.insert({r.function, r.address}).second;
+    });
     return log;
 }

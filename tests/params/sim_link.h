@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-// The requests of a log without the reads of two registers with which a DownLoad of single
-// reads proves its answers at the end of each stretch.
-std::vector<SimRequest> without_proof_reads(std::vector<SimRequest> log);
+// The requests of a DownLoad of single reads without the reads that prove its values: reads of
+// more than one register, and reads of a register asked before.
+std::vector<SimRequest> first_reads(std::vector<SimRequest> log);
 
 struct SimLink {
     // Serves ZOLT_data_main (copied at construction) as slave 1 and opens a connection to it; a

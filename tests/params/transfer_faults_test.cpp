@@ -35,7 +35,7 @@ void expect_no_row_holds_another_value()
     }
 }
 
-TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadItsRowsAgain)
+TEST(TransferFaults, BytesFoundBeforeARequestLeaveNoRowWithAnotherValue)
 {
     activate_fixture();
     FaultSlave slave;
@@ -59,10 +59,10 @@ TEST(TransferFaults, BytesFoundBeforeARequestMakeDownLoadReadItsRowsAgain)
     const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1, control);
     EXPECT_TRUE(summary.complete());
     expect_no_row_holds_another_value();
-    const auto requests = slave.requests();
-    const uint16_t third = parameter_address(ZOLT_data_main.ZOLT_code[3]);  // P0.10, the third parameter row
-    EXPECT_GE(std::count(requests.begin(), requests.end(), std::make_pair(uint8_t(3), third)), 2);
-    EXPECT_EQ(capture.count_logs_containing("answers not proven"), 1u);
+    // Every row was read a second time to prove it: the fixture's rows of consecutive addresses
+    // in one request each.
+    EXPECT_GT(slave.reads_of_more_than_one(), 0u);
+    EXPECT_GE(summary.requests, 2 * kFixtureParameterRows - slave.reads_of_more_than_one());
 }
 
 TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)
@@ -103,12 +103,16 @@ TEST(TransferFaults, ADeadDriveStopsDownLoadAndUpLoadAndKeepsWhatWasDone)
         EXPECT_EQ(summary.sent, 2u + kDeadDriveLimit);
         EXPECT_EQ(summary.stopped_at, "P0.10");
         EXPECT_TRUE(capture.has_log("the drive stopped answering at P0.10"));
-        EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, FaultSlave::register_value(0xF001));
+        // The two rows read before the drive fell silent could not be read a second time: not
+        // proven, they keep their earlier value and are marked, as the rows that got no answer.
+        EXPECT_EQ(row_at(0xF0, 0x01).CurrentValue, 1);
+        EXPECT_TRUE(row_at(0xF0, 0x01).ReadFailed);
         EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 1);  // kept, and marked
         EXPECT_TRUE(row_at(0xF0, 0x0A).ReadFailed);
         EXPECT_FALSE(row_at(0xA5, 0x00).ReadFailed);  // never reached
         EXPECT_EQ(transfer_report("DownLoad", summary, ZOLT_data_main.ZOLT_code),
-                  "DownLoad: 2 read, 5 failed (P0.10 P0.12 P0.15 P0.16 PP.00)\n"
+                  "DownLoad: 0 read, 7 failed (P0.01 P0.02 P0.10 P0.12 P0.15 P0.16 PP.00)\n"
+                  "2 rows were not kept: a second read could not confirm their values.\n"
                   "Stopped: the drive stopped answering at P0.10; 4 rows were not reached.");
         // The side status line says it too.
         EXPECT_NE(transfer_summary_text("DownLoad", summary)

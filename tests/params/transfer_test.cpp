@@ -52,7 +52,7 @@ TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
     diag::Capture capture;
     const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1);
 
-    const auto log = without_proof_reads(sim().request_log());
+    const auto log = first_reads(sim().request_log());
     ASSERT_EQ(log.size(), kFixtureParameterRows);
     EXPECT_EQ(addresses_of(log, kRead), parameter_addresses());  // catalogue order, not address order
     for (const SimRequest& r : log) {
@@ -164,7 +164,7 @@ TEST_F(Transfers, CancelStopsBeforeTheNextRequestAndKeepsWhatWasRead)
 
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.sent, 5u);  // the request announced with done == 4 still goes out
-    EXPECT_EQ(without_proof_reads(sim().request_log()).size(), 5u);
+    EXPECT_EQ(first_reads(sim().request_log()).size(), 5u);
     size_t valid = 0;
     for (const ZOLT_code& row : rows())
         valid += row.CurrentValueValid;
@@ -192,7 +192,7 @@ TEST(RealCatalogueTransfers, ArvoDownLoadSends291ReadsFirstAtF001)
     ASSERT_TRUE(drive.ok);
     drive.sim->clear_request_log();
     const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, drive.link.get(), 1);
-    const auto reads = addresses_of(without_proof_reads(drive.sim->request_log()), kRead);
+    const auto reads = addresses_of(first_reads(drive.sim->request_log()), kRead);
     ASSERT_EQ(reads.size(), 291u);
     EXPECT_EQ(reads.front(), 0xF001);
     EXPECT_EQ(reads, parameter_addresses());

@@ -29,6 +29,10 @@ struct FaultSlaveFaults {
     // Requests of this address (reads starting there, writes to it) are answered this late every
     // time, as by a drive that takes its time over some registers.
     std::map<uint16_t, std::chrono::milliseconds> slow_at;
+    // Every late_every-th read (the late_every-th, the 2*late_every-th, ...) is answered
+    // late_every_delay late; 0: none.
+    size_t late_every = 0;
+    std::chrono::milliseconds late_every_delay {0};
     // What arrives while a late answer is held back is thrown away (a busy drive that
     // hears nothing) instead of being answered afterwards, one answer after another.
     bool deaf_while_late = false;
@@ -52,9 +56,15 @@ struct FaultSlaveFaults {
     // The first read of this address is answered twice, the copy `duplicate_gap` after the
     // answer; meanwhile the slave goes on answering.
     std::optional<uint16_t> duplicate_at;
+    // The read with this number (1 for the first read request) is answered twice, the copy
+    // `duplicate_gap` after the answer.
+    std::optional<size_t> duplicate_read_number;
     // Every answer to a read is sent twice, the copy `duplicate_gap` later.
     bool duplicate_every_read = false;
     std::chrono::milliseconds duplicate_gap {5};
+    // A request that arrives while a duplicated answer is still due is lost, as on a repeater or
+    // radio link that drops a request meeting an answer: it is neither answered nor counted.
+    bool lose_requests_while_pending = false;
     // Each answer goes out only after the time the request and the answer take on a line at
     // this speed (10 bits a byte), as on a real line; 0: at once.
     int line_baud = 0;
@@ -124,6 +134,8 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // Requests lost while a duplicated answer was due (lose_requests_while_pending).
+    size_t lost_requests() const { return lost_; }
     // Block writes (function 16) carried out so far.
     size_t block_writes() const
     {
@@ -246,6 +258,10 @@ private:
                 delay = late->second;
                 faults_.late.erase(late);
             }
+            ++reads_;
+            if (faults_.late_every > 0 && reads_ % faults_.late_every == 0)
+                delay = faults_.late_every_delay;
+            duplicate_this_read_ = faults_.duplicate_read_number == reads_;
             return rtu::read_answer(rq.slave, values);
         }
         if (rq.function == rtu::WriteMultipleRegisters)
@@ -333,6 +349,10 @@ private:
                 const rtu::Request rq = rtu::decode(frame);
                 if (rq.slave != slave_)
                     continue;
+                if (faults_.lose_requests_while_pending && !scheduled_.empty()) {
+                    ++lost_;
+                    continue;
+                }
                 std::chrono::milliseconds delay {0};
                 const std::vector<uint8_t> answer = answer_to(rq, frame, delay);
                 if (answer.empty())
@@ -346,7 +366,8 @@ private:
                 }
                 wait_line_time(frame.size() + answer.size());
                 const bool read = rq.function == rtu::ReadHoldingRegisters;
-                const bool twice = read && (faults_.duplicate_every_read || faults_.duplicate_at == rq.address);
+                const bool twice = read && (faults_.duplicate_every_read || faults_.duplicate_at == rq.address ||
+                                            duplicate_this_read_);
                 if (twice && !faults_.duplicate_every_read)
                     faults_.duplicate_at.reset();
                 if (twice && faults_.duplicate_gap.count() == 0) {
@@ -378,5 +399,8 @@ private:
     std::vector<std::pair<uint8_t, uint16_t>> requests_;
     size_t wide_reads_ = 0;
     size_t block_writes_ = 0;
+    size_t reads_ = 0;                 // read requests so far, for late_every and duplicate_read_number
+    bool duplicate_this_read_ = false; // the read being answered is duplicate_read_number
+    std::atomic<size_t> lost_ {0};     // requests lost while a duplicate was due
     std::vector<Scheduled> scheduled_;  // used by the serving thread only
 };

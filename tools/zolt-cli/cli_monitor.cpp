@@ -4,6 +4,7 @@
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
+#include "link/live_reads.h"
 #include "link/modbus.h"
 #include "trend/monitor_items.h"
 #include "trend/sample_csv.h"
@@ -34,6 +35,7 @@ struct MonitorPlan {
     int count = 0;  // 0: until interrupted
     bool csv = false;
     std::string output;  // with --csv: the file the rows go to instead of standard output
+    std::vector<uint16_t> readable;  // the model's monitor registers: reads may span them
 };
 
 // The plan the arguments give, or the status to exit with (help, or what was wrong: said).
@@ -89,23 +91,35 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
             return verb_failure("monitor", error, 2);
         plan.items.push_back(*item);
     }
+    plan.readable.push_back(model.ZOLT_RUN_HZ);
+    for (const ZOLT_display& entry : model.ZOLT_display)
+        if (entry.Addr != 0)
+            plan.readable.push_back(entry.Addr);
     return plan;
 }
 
-// Each item's value this cycle; a failed read is said on standard error and gives none.
-std::vector<std::optional<double>> read_items(ModbusConnection& link, const MonitorPlan& plan, int& failures)
+// Each item's value this cycle; a failed read is said on standard error and gives none, and a
+// value not yet proven its own register's (see link/live_reads.h) is none too.
+std::vector<std::optional<double>> read_items(ModbusConnection& link, const MonitorPlan& plan, LiveReads& reads,
+                                              int& failures)
 {
+    const LiveReads::Cycle cycle = reads.read(link, plan.line.InverterAddress);
     std::vector<std::optional<double>> values;
-    for (const MonitorItem& item : plan.items) {
-        const ReadResult reply = link.read_registers(plan.line.InverterAddress, item.address, 1);
-        if (reply.ok() && !reply.values.empty()) {
-            values.push_back(monitor_item_value(item, reply.values.front()));
-        } else {
-            values.push_back(std::nullopt);
-            ++failures;
-            std::fprintf(stderr, "zolt-cli monitor: %s: %s\n", item.name.c_str(),
-                         reply.ok() ? "empty answer" : reply.error->message().c_str());
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        const MonitorItem& item = plan.items[i];
+        if (cycle.values[i]) {
+            values.push_back(monitor_item_value(item, *cycle.values[i]));
+            continue;
         }
+        values.push_back(std::nullopt);
+        if (cycle.unproven[i]) {
+            std::fprintf(stderr, "zolt-cli monitor: %s: not shown: the answer is not proven to be its own yet\n",
+                         item.name.c_str());
+            continue;
+        }
+        ++failures;
+        std::fprintf(stderr, "zolt-cli monitor: %s: %s\n", item.name.c_str(),
+                     cycle.errors[i] ? cycle.errors[i]->message().c_str() : "no answer");
     }
     return values;
 }
@@ -157,10 +171,14 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
     }
     const auto start = std::chrono::system_clock::now();
     int failures = 0;
+    std::vector<uint16_t> addresses;
+    for (const MonitorItem& item : plan.items)
+        addresses.push_back(item.address);
+    LiveReads reads(addresses, plan.readable);
     for (int cycle = 0; (plan.count == 0 || cycle < plan.count) && !interrupted; ++cycle) {
         const auto due = std::chrono::steady_clock::now() + plan.interval;
         const auto now = std::chrono::system_clock::now();
-        const auto values = read_items(link, plan, failures);
+        const auto values = read_items(link, plan, reads, failures);
         if (file.is_open()) {
             if (const std::string error = file.append(now, values); !error.empty()) {
                 std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());

@@ -1,0 +1,135 @@
+// Live values read once a cycle: the requests a cycle makes, and that no value shown is another
+// register's when answers come late, twice, or in place of a request that was lost.
+#include "link/live_reads.h"
+
+#include "fault_slave.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct PlanCase {
+    const char* name;
+    std::vector<uint16_t> wanted, readable;
+    std::vector<std::pair<uint16_t, uint16_t>> requests;  // start, quantity
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class LivePlan : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(LivePlan, FewestRequestsEachOfALengthOfItsOwnWherePossible)
+{
+    const PlanCase& c = GetParam();
+    const LiveReads reads(c.wanted, c.readable);
+    std::vector<std::pair<uint16_t, uint16_t>> got;
+    std::map<uint16_t, int> lengths;
+    for (const LiveReads::Request& r : reads.requests()) {
+        got.emplace_back(r.address, r.quantity);
+        ++lengths[r.quantity];
+    }
+    EXPECT_EQ(got, c.requests);
+    for (const LiveReads::Request& r : reads.requests())
+        EXPECT_EQ(r.alike, lengths[r.quantity] > 1) << r.address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LivePlan, ::testing::Values(
+    // Six monitor registers in a row: one request.
+    PlanCase {"one_run", {0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006}, {}, {{0x1001, 6}}},
+    // A gap of registers the drive holds is spanned; one it does not hold splits.
+    PlanCase {"gap_spanned", {0x1001, 0x1004}, {0x1002, 0x1003}, {{0x1001, 4}}},
+    PlanCase {"gap_splits", {0x1001, 0x1004}, {0x1002}, {{0x1001, 2}, {0x1004, 1}}},
+    // Status, fault code and a monitor: the monitor grows over a listed neighbour; status and
+    // fault code cannot, and share a length.
+    PlanCase {"lone_registers", {0x3000, 0x8000, 0x1002}, {0x1003}, {{0x1002, 2}, {0x3000, 1}, {0x8000, 1}}},
+    // The request with the least room chooses first.
+    PlanCase {"least_room_first", {0x1002, 0x2000, 0x3000}, {0x1003, 0x1004, 0x2001},
+              {{0x1002, 3}, {0x2000, 2}, {0x3000, 1}}},
+    // Repeats are asked once; no request is longer than a read may be.
+    PlanCase {"repeats", {0x1002, 0x1002}, {}, {{0x1002, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Fault { Duplicate, DuplicateNextLost, LateEvery, EveryAnswerTwice };
+
+struct LiveCase {
+    const char* name;
+    Fault fault;
+    uint16_t at;  // the duplicated request's start
+    std::chrono::milliseconds delay;
+    size_t period = 0;
+};
+
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveFaults : public ::testing::TestWithParam<LiveCase> {};
+
+// Six registers in a row and two lone ones (which share a length): over many cycles every value
+// shown is its own register's (each register of the fault slave holds a value of its own), and
+// once the faults are over every value shows again.
+TEST_P(LiveFaults, NoValueIsAnotherRegisters)
+{
+    const LiveCase& c = GetParam();
+    FaultSlave::Faults faults;
+    switch (c.fault) {
+    case Fault::Duplicate:
+    case Fault::DuplicateNextLost:
+        faults.duplicate_at = c.at;
+        faults.duplicate_gap = c.delay;
+        faults.lose_requests_while_pending = c.fault == Fault::DuplicateNextLost;
+        break;
+    case Fault::LateEvery:
+        faults.late_every = c.period;
+        faults.late_every_delay = c.delay;
+        break;
+    case Fault::EveryAnswerTwice:
+        faults.duplicate_every_read = true;
+        faults.duplicate_gap = c.delay;
+        break;
+    }
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    LinkTimeouts timeouts;
+    timeouts.answer = 150ms;
+    timeouts.late_answer_quiet = 100ms;
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, timeouts);
+    ASSERT_FALSE(link.open().has_value());
+
+    const std::vector<uint16_t> wanted {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
+    LiveReads reads(wanted, {});
+    size_t shown = 0;
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        const LiveReads::Cycle got = reads.read(link, 1);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (!got.values[i])
+                continue;
+            ++shown;
+            EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i]))
+                << std::hex << "register 0x" << wanted[i] << " in cycle " << std::dec << cycle;
+        }
+    }
+    if (c.fault != Fault::EveryAnswerTwice && c.fault != Fault::LateEvery) {
+        const LiveReads::Cycle last = reads.read(link, 1);
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_TRUE(last.values[i].has_value()) << std::hex << "register 0x" << wanted[i];
+    }
+    if (c.fault == Fault::DuplicateNextLost) {
+        EXPECT_GT(slave.lost_requests(), 0u) << "no request was lost: the case shows nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LiveFaults, ::testing::Values(
+    LiveCase {"duplicate_lone_20ms", Fault::Duplicate, 0xF010, 20ms},
+    LiveCase {"duplicate_lone_next_lost_20ms", Fault::DuplicateNextLost, 0xF010, 20ms},
+    LiveCase {"duplicate_lone_next_lost_100ms", Fault::DuplicateNextLost, 0xF010, 100ms},
+    LiveCase {"duplicate_block_next_lost_20ms", Fault::DuplicateNextLost, 0xF000, 20ms},
+    LiveCase {"late_every_13th_300ms", Fault::LateEvery, 0, 300ms, 13},
+    LiveCase {"late_every_17th_700ms", Fault::LateEvery, 0, 700ms, 17},
+    LiveCase {"every_answer_twice_20ms", Fault::EveryAnswerTwice, 0, 20ms}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
