@@ -18,10 +18,6 @@ constexpr auto kOpenQuiet = 30ms;
 // While unsure, an answer counts only if no byte follows it within this time: a late answer
 // taken for the current request is followed by the real one (or by more late ones).
 constexpr auto kTrailingWait = 60ms;
-// The owed-answer window: twice the slowest fitting answer so far plus a margin for the
-// scheduler, at least kOwedAnswerFloor, at most the answer time-out.
-constexpr auto kOwedAnswerFloor = 3ms;
-constexpr auto kOwedAnswerMargin = 2ms;
 
 } // namespace
 
@@ -30,7 +26,6 @@ void LineGuard::opened(int fd)
     fd_ = fd;
     failed_at_.reset();
     never_quiet_ = false;
-    longest_answer_ = {};
     unsure_ = false;
     note_dropped(serial_device::discard_waiting(fd_));
     opened_at_ = clock::now();
@@ -102,22 +97,4 @@ bool LineGuard::answer_followed()
     note_event();
     failed_at_ = clock::now();
     return true;
-}
-
-void LineGuard::answer_time(clock::duration took) { longest_answer_ = std::max(longest_answer_, took); }
-
-std::chrono::milliseconds LineGuard::owed_answer_window() const
-{
-    const auto window = std::chrono::ceil<std::chrono::milliseconds>(2 * longest_answer_) + kOwedAnswerMargin;
-    return std::clamp<std::chrono::milliseconds>(window, kOwedAnswerFloor, std::max(answer_timeout_, kOwedAnswerFloor));
-}
-
-bool LineGuard::quiet_for_owed_answer()
-{
-    const size_t dropped = drain(clock::now(), owed_answer_window());
-    if (dropped == 0)
-        return true;
-    note_dropped(dropped);
-    failed_at_ = clock::now();
-    return false;
 }

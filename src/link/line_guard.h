@@ -1,6 +1,6 @@
 // The line between requests, in one place: what waits there that nobody asked for, when it is
-// dropped, when the link stops taking answers on trust ("unsure"), and the evidence a transfer
-// needs to prove that every answer it took belonged to its own request.
+// dropped, and when the link stops taking answers on trust ("unsure"). Whether a value is its
+// own register's is proven by the readers (link/value_proof.h, link/live_reads.h).
 //
 // One LineGuard per connection, used only under the connection's exchange lock.
 #pragma once
@@ -18,12 +18,10 @@ public:
     using clock = std::chrono::steady_clock;
 
     // late_answer_quiet: how long the line must be quiet after a failed exchange before the next
-    // request; answer_timeout: the connection's wait for an answer; quiet_line_limit: how long a
-    // wait for a quiet line goes on while bytes keep coming.
+    // request; quiet_line_limit: how long a wait for a quiet line goes on while bytes keep coming.
     LineGuard(ExchangeCounters& counters, std::chrono::milliseconds late_answer_quiet,
-              std::chrono::milliseconds answer_timeout, std::chrono::milliseconds quiet_line_limit)
-        : counters_(counters), late_answer_quiet_(late_answer_quiet), answer_timeout_(answer_timeout),
-          quiet_line_limit_(quiet_line_limit)
+              std::chrono::milliseconds quiet_line_limit)
+        : counters_(counters), late_answer_quiet_(late_answer_quiet), quiet_line_limit_(quiet_line_limit)
     {
     }
 
@@ -53,8 +51,6 @@ public:
     // While unsure, after an answer was taken: true when another byte arrives within the
     // trailing wait (it stays on the line for the next drain).
     bool answer_followed();
-    // A fitting answer took this long from request to answer.
-    void answer_time(clock::duration took);
     // Two answers in a row agreed with silence behind them: answers are trusted again.
     void confirmed() { unsure_ = false; }
     bool unsure() const { return unsure_; }
@@ -62,12 +58,6 @@ public:
     // How many signs there were that an answer may have belonged to another request: bytes
     // nobody asked for, failed exchanges. Readable from any thread.
     uint64_t events() const { return events_.load(std::memory_order_acquire); }
-    // Waits until the line has been quiet for longer than any fitting answer so far took, so that
-    // an answer still owed to the last request would have arrived. True when nothing came;
-    // what came is dropped (and counted as an event).
-    bool quiet_for_owed_answer();
-    // The wait quiet_for_owed_answer uses now.
-    std::chrono::milliseconds owed_answer_window() const;
 
 private:
     // Waits for the line to be quiet for `quiet` from `since` (see never_quiet); returns the bytes dropped.
@@ -77,13 +67,11 @@ private:
 
     ExchangeCounters& counters_;
     const std::chrono::milliseconds late_answer_quiet_;
-    const std::chrono::milliseconds answer_timeout_;
     const std::chrono::milliseconds quiet_line_limit_;
     int fd_ = -1;
     bool unsure_ = false;
     bool never_quiet_ = false;
     std::optional<clock::time_point> failed_at_;  // last failed exchange, until the line was drained
     std::optional<clock::time_point> opened_at_;  // until the first request waited for a quiet line
-    clock::duration longest_answer_ {};
     std::atomic<uint64_t> events_ {0};
 };

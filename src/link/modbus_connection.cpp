@@ -107,7 +107,7 @@ struct ModbusConnection::Impl {
     int reservation = -1;
     std::unique_ptr<ProvidedLine> provided_line;  // a port the tool provides itself, while open
     ExchangeCounters counters;
-    LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.answer, timeouts.quiet_line_limit};
+    LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.quiet_line_limit};
     uint16_t next_transaction = first_transaction_id();
     bool behind_last_answer = false;  // RTU: bytes came behind the last answer in its own read (dropped)
 
@@ -123,7 +123,7 @@ struct ModbusConnection::Impl {
     WireAnswer transact(uint8_t slave, std::span<const uint8_t> pdu);
     bool bytes_behind_answer();
     std::optional<ModbusError> settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
-                                      const char* foreign, clock::time_point started);
+                                      const char* foreign);
     ReadResult read_once(uint8_t slave, uint16_t address, uint16_t quantity);
     std::optional<ModbusError> write_once(uint8_t slave, uint16_t address, uint16_t value);
     std::optional<ModbusError> write_block_once(uint8_t slave, uint16_t address, std::span<const uint16_t> values);
@@ -309,11 +309,10 @@ std::optional<ModbusError> ModbusConnection::Impl::noted_noise(std::optional<Mod
 // Turns what came back into the exchange's error (none when the answer fits its request), tells
 // the line guard, and reports the exchange to the counters and the traffic view.
 std::optional<ModbusError> ModbusConnection::Impl::settle(WireAnswer& answer, const modbus_check::AnswerVerdict& verdict,
-                                                          const char* foreign, clock::time_point started)
+                                                          const char* foreign)
 {
     if (answer.code == 0) {
         if (verdict.kind == modbus_check::AnswerVerdict::Fits) {
-            guard.answer_time(clock::now() - started);
             return std::nullopt;
         }
         if (verdict.kind == modbus_check::AnswerVerdict::Exception) {
@@ -342,7 +341,7 @@ ReadResult ModbusConnection::Impl::read_once(uint8_t slave, uint16_t address, ui
     const auto started = clock::now();
     WireAnswer answer = transact(slave, pdu);
     const auto verdict = modbus_check::check_read_answer(quantity, answer.pdu);
-    result.error = settle(answer, verdict, "Answer does not fit the request: ", started);
+    result.error = settle(answer, verdict, "Answer does not fit the request: ");
     if (!result.error) {
         result.values.resize(quantity);
         modbus_check::copy_read_values(answer.pdu, result.values);
@@ -361,12 +360,11 @@ std::optional<ModbusError> ModbusConnection::Impl::write_once(uint8_t slave, uin
     WireAnswer answer = transact(slave, pdu);
     std::optional<ModbusError> error;
     if (slave != 0) {  // a broadcast is never answered
-        error = settle(answer, modbus_check::check_write_answer(address, value, answer.pdu), "Write not confirmed: ",
-                       started);
+        error = settle(answer, modbus_check::check_write_answer(address, value, answer.pdu), "Write not confirmed: ");
         if (!error)
             bytes_behind_answer();
     } else if (answer.code != 0) {
-        error = settle(answer, {}, "", started);
+        error = settle(answer, {}, "");
     }
     exchange_done(counters, {slave, MODBUS_FC_WRITE_SINGLE_REGISTER, address, value}, answer.code, {}, started,
                   {answer.sent, answer.received, tcp});
@@ -389,11 +387,11 @@ std::optional<ModbusError> ModbusConnection::Impl::write_block_once(uint8_t slav
     std::optional<ModbusError> error;
     if (slave != 0) {  // a broadcast is never answered
         error = settle(answer, modbus_check::check_write_multiple_answer(address, quantity, answer.pdu),
-                       "Block write not confirmed: ", started);
+                       "Block write not confirmed: ");
         if (!error)
             bytes_behind_answer();
     } else if (answer.code != 0) {
-        error = settle(answer, {}, "", started);
+        error = settle(answer, {}, "");
     }
     exchange_done(counters, {slave, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, address, quantity}, answer.code, {}, started,
                   {answer.sent, answer.received, tcp});
