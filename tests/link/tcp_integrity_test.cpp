@@ -265,3 +265,27 @@ TEST(TcpIntegrity, TheTrafficViewShowsTheFramesAsTheyWentOverTheSocket)
     EXPECT_EQ(decode_exchange(foreign.request_frame, foreign.answer_frame, foreign.error, foreign.tcp),
               "read 0x1001 \u00D71 \u2192 answer from slave 2");
 }
+
+// One answer carrying another request's transaction id in the middle of a DownLoad of single
+// reads: that row is asked again at the end, and the DownLoad is complete.
+TEST_F(TcpTransfer, OneStrayAnswerFailsNoRow)
+{
+    std::atomic<size_t> answers {0};
+    TcpFaultPeer peer([&](const Bytes& request) {
+        Bytes answer = honest(request);
+        if (++answers == 20)
+            answer[1] ^= 0x40;  // another transaction's id
+        return answer;
+    });
+    ASSERT_TRUE(peer.ok());
+    ModbusConnection connection(tcp_settings(peer.port_name()));
+    ASSERT_FALSE(connection.open().has_value());
+    const TransferSummary summary = download_parameters(rows, &connection, 1);
+    EXPECT_TRUE(summary.complete()) << summary.failed << " failed; " << summary.stop_reason;
+    for (const ZOLT_code& row : rows) {
+        if (row.FirstMenu)
+            continue;
+        EXPECT_TRUE(row.CurrentValueValid) << row.Name;
+        EXPECT_EQ(row.CurrentValue, value_at(parameter_address(row))) << row.Name;
+    }
+}
