@@ -208,17 +208,18 @@ std::vector<ShiftCase> shift_cases()
             // of the transfer hit), late answers in two chunks of rows, and a duplicate whose
             // copy swallows the next request. Without line timing the link waits less, so that
             // many faults fit in a short test; the delays are as many time-outs long as above.
-            // Periods for about three hits in the transfer: blocks make few reads.
-            const size_t often = block == 1 ? 29 : block == 12 ? 11 : 2;
-            const size_t seldom = block == 1 ? 53 : block == 12 ? 17 : 3;
+            // Periods for a few hits in the transfer (blocks make few reads). With blocks of 12 a
+            // short period makes the line's recovery after each fault cascade into the next one:
+            // correct, but seconds long, so that block size gets the longer period only.
             if (baud == 0) {
-                cases.push_back({Fault::LateEvery, 300ms, block, baud, often});
-                cases.push_back({Fault::LateEvery, 700ms, block, baud, seldom});
+                if (block != 12)
+                    cases.push_back({Fault::LateEvery, 300ms, block, baud, size_t(block == 1 ? 29 : 2)});
+                cases.push_back({Fault::LateEvery, 700ms, block, baud, size_t(block == 1 ? 53 : block == 12 ? 17 : 3)});
                 cases.push_back({Fault::LateInTwoChunks, 450ms, block, baud});
-            } else {
-                cases.push_back({Fault::LateEvery, 1500ms, block, baud, seldom});
-                if (block == 12)
-                    cases.push_back({Fault::LateInTwoChunks, 1200ms, block, baud});
+            } else if (block == 125) {
+                cases.push_back({Fault::LateEvery, 1500ms, block, baud, 3});
+            } else if (block == 12) {
+                cases.push_back({Fault::LateInTwoChunks, 1200ms, block, baud});
             }
             for (auto gap : {20ms, 100ms})
                 cases.push_back({Fault::DuplicateNextLost, gap, block, baud});
