@@ -42,6 +42,8 @@ public:
     LiveReads(std::span<const uint16_t> wanted, std::span<const uint16_t> readable, int max_quantity = 125);
 
     const std::vector<Request>& requests() const { return requests_; }
+    // The registers to read, as given.
+    const std::vector<uint16_t>& wanted() const { return wanted_; }
 
     // Reads one cycle: every request once, in address order. A block refused by the drive (an
     // exception) makes the plan fall back to one request per wanted register for good.

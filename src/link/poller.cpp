@@ -144,7 +144,6 @@ ShownState shown;
 // forgotten at every start.
 struct LiveState {
     std::optional<LiveReads> reads;
-    std::vector<uint16_t> wanted;
     std::string model_name;
 };
 LiveState live;
@@ -235,12 +234,11 @@ std::vector<uint16_t> readable_registers(const ZOLT_data& data)
 
 LiveReads& live_reads_for(const CycleRefs& refs, const CyclePlan& plan)
 {
-    if (!live.reads || live.wanted != plan.wanted || live.model_name != refs.data.ZOLT_model_name) {
+    if (!live.reads || live.reads->wanted() != plan.wanted || live.model_name != refs.data.ZOLT_model_name) {
         LiveReads reads(plan.wanted, readable_registers(refs.data));
         if (live.reads && live.model_name == refs.data.ZOLT_model_name)
             reads.keep_words_of(*live.reads);
         live.reads.emplace(std::move(reads));
-        live.wanted = plan.wanted;
         live.model_name = refs.data.ZOLT_model_name;
     }
     return *live.reads;

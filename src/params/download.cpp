@@ -1,5 +1,5 @@
-// DownLoad: reads every parameter row from the drive and keeps a word only when a second read of
-// another shape gives the same (see link/value_proof.h and download_parameters in transfers.h).
+// DownLoad: reads every parameter row from the drive and keeps a word only when a second read
+// gives the same (see link/value_proof.h and download_parameters in transfers.h).
 #include "params/transfers.h"
 
 #include "app/diag.h"
@@ -29,8 +29,7 @@ public:
     Download(std::span<ZOLT_code> rows, ModbusConnection& link, uint8_t slave, const TransferControl& control,
              int block_size)
         : rows_(rows), link_(link), slave_(slave), control_(control), blocks_(plan_reads(rows, block_size)),
-          state_(rows.size(), RowState::NotReached), without_fitting_answer_(rows.size(), false),
-          first_read_(rows.size())
+          state_(rows.size(), RowState::NotReached), without_fitting_answer_(rows.size(), false)
     {
     }
 
@@ -64,7 +63,7 @@ private:
             // A chunk ends where a run of consecutive addresses does, so that its proof reads
             // whole runs.
             const bool run_goes_on = b + 1 < blocks_.size() && !taken_.empty() &&
-                                     blocks_[b + 1].address == uint16_t(first_read_[taken_.back()].address + 1);
+                                     blocks_[b + 1].address == uint16_t(parameter_address(rows_[taken_.back()]) + 1);
             if (taken_.size() >= kChunkRows && !run_goes_on)
                 prove_taken();
         }
@@ -88,8 +87,8 @@ private:
         read_all();
     }
 
-    // Every row taken since the last proof is read a second time, in requests of another shape
-    // (value_proof::plan_checks); a row whose two words differ is read again on its own and
+    // Every row taken since the last proof is read a second time (value_proof::plan_checks and
+    // value_proof::check); a row whose two words differ is read again on its own and
     // checked again, up to kProofAttempts rounds. Rows still not proven get back the state they
     // had before this DownLoad and fail.
     void prove_taken()
@@ -102,7 +101,7 @@ private:
             return;  // every answer carried its request's transaction id
         std::vector<value_proof::Taken> taken;
         for (size_t index : chunk)
-            taken.push_back(first_read_[index]);
+            taken.push_back({parameter_address(rows_[index]), rows_[index].DriveValue});
         const std::vector<value_proof::CheckRead> reads = value_proof::plan_checks(taken, kMaxBlockSize);
         std::vector<bool> proven(chunk.size(), false);
         for (int round = 0; round < kProofAttempts; ++round) {
@@ -242,7 +241,6 @@ private:
         store(index, value);
         if (std::find(taken_.begin(), taken_.end(), index) == taken_.end())
             taken_.push_back(index);
-        first_read_[index] = {parameter_address(row.GroupAddr, row.SerialAddr), value};
         state_[index] = RowState::Read;
         without_fitting_answer_[index] = false;
     }
@@ -342,7 +340,6 @@ private:
     std::vector<ReadBlock> blocks_;
     std::vector<RowState> state_;
     std::vector<bool> without_fitting_answer_;  // the row's read got no fitting answer: read it again at the end
-    std::vector<value_proof::Taken> first_read_;  // per row: its register and the word taken
     std::vector<size_t> taken_;                   // rows taken since the last proof, in the order read
     std::map<size_t, Saved> saved_;
     TransferSummary summary_;
