@@ -3,6 +3,7 @@
 #include "catalog/model_registry.h"
 #include "fleet/csv_records.h"
 #include "link/tcp_endpoint.h"
+#include "trend/monitor_items.h"
 
 #include <QFile>
 
@@ -10,14 +11,15 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <map>
 
 namespace {
 
-enum class InventoryColumn { Name, Port, Slave, Model, Baud, Parity, DataBits, StopBits, Count };
+enum class InventoryColumn { Name, Port, Slave, Model, Baud, Parity, DataBits, StopBits, Items, Count };
 
 constexpr std::array<std::string_view, size_t(InventoryColumn::Count)> kColumnNames {
-    "name", "port", "slave", "model", "baud", "parity", "data_bits", "stop_bits"};
+    "name", "port", "slave", "model", "baud", "parity", "data_bits", "stop_bits", "items"};
 constexpr size_t kRequiredColumns = 4;  // name, port, slave, model
 
 std::string inventory_lower(std::string_view text)
@@ -48,7 +50,7 @@ std::variant<ColumnPlaces, InventoryError> read_header(const CsvRecord& header)
         if (known == kColumnNames.end())
             return InventoryError {header.line, "unknown column '" + header.fields[i]
                                                     + "' (the first line is the header: name,port,slave,model and "
-                                                      "optionally baud,parity,data_bits,stop_bits)"};
+                                                      "optionally baud,parity,data_bits,stop_bits,items)"};
         auto& place = places.at[size_t(known - kColumnNames.begin())];
         if (place)
             return InventoryError {header.line, "the column '" + name + "' is named twice"};
@@ -69,6 +71,30 @@ std::optional<int> inventory_number(const std::string& text, int lo, int hi)
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
         return std::nullopt;
     return value;
+}
+
+// The items cell ("Bus voltage;0x1003") into drive.items, each a monitor item of the drive's
+// model; what is wrong otherwise.
+std::optional<std::string> read_items(const std::string& cell, InventoryDrive& drive)
+{
+    if (cell.empty())
+        return std::nullopt;
+    const ZOLT_data& model = *find_model(drive.model);
+    size_t from = 0;
+    while (true) {
+        const size_t end = std::min(cell.find(';', from), cell.size());
+        std::string error;
+        if (!find_monitor_item(model, std::string_view(cell).substr(from, end - from), error))
+            return "items: " + error;
+        drive.items.push_back(cell.substr(from, end - from));
+        if (end == cell.size())
+            break;
+        from = end + 1;
+    }
+    if (drive.items.size() > kInventoryItemsLimit)
+        return "items names " + std::to_string(drive.items.size()) + " monitor items, at most "
+               + std::to_string(kInventoryItemsLimit) + " are published";
+    return std::nullopt;
 }
 
 // The drive a record lists, or what is wrong with it.
@@ -94,6 +120,8 @@ std::variant<InventoryDrive, InventoryError> read_drive(const CsvRecord& record,
     drive.line = line;
     drive.name = cell(InventoryColumn::Name);
     if (auto problem = folder_name_problem(drive.name))
+        return fail("the name '" + drive.name + "' " + *problem);
+    if (auto problem = topic_level_problem(drive.name))
         return fail("the name '" + drive.name + "' " + *problem);
     drive.port = cell(InventoryColumn::Port);
     if (std::any_of(drive.port.begin(), drive.port.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
@@ -135,6 +163,8 @@ std::variant<InventoryDrive, InventoryError> read_drive(const CsvRecord& record,
             return fail("parity must be N, E or O, not '" + cell(InventoryColumn::Parity) + "'");
         drive.parity = char(std::toupper(static_cast<unsigned char>(parity[0])));
     }
+    if (auto problem = read_items(cell(InventoryColumn::Items), drive))
+        return fail(std::move(*problem));
     return drive;
 }
 
@@ -157,6 +187,47 @@ std::optional<std::string> folder_name_problem(std::string_view name)
         return "holds a control character";
     if (name.size() > 255)
         return "is longer than 255 bytes";
+    return std::nullopt;
+}
+
+std::optional<std::string> topic_level_problem(std::string_view name)
+{
+    for (const char reserved : {'+', '#', '/'})
+        if (name.find(reserved) != std::string_view::npos)
+            return std::string("holds '") + reserved + "', which message-bus topics reserve";
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return "holds a control character";
+    // UTF-8: a lead byte and the continuation bytes it announces; no overlong forms, no
+    // surrogates, nothing above U+10FFFF.
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        size_t more = 0;
+        uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1, code = c & 0x1Fu;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2, code = c & 0x0Fu;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3, code = c & 0x07u;
+        else
+            return "is not UTF-8 text";
+        if (i + more >= name.size())
+            return "is not UTF-8 text";
+        for (size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(name[i + k]);
+            if ((next & 0xC0u) != 0x80u)
+                return "is not UTF-8 text";
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return "is not UTF-8 text";
+        i += more + 1;
+    }
     return std::nullopt;
 }
 

@@ -8,7 +8,9 @@
 //
 // The header names the columns, in any order and any case: name, port, slave and model are
 // required; baud, parity, data_bits and stop_bits may follow (an empty cell or a missing column
-// gives 9600, N, 8 and 1; over Modbus TCP they are ignored). Plain C++.
+// gives 9600, N, 8 and 1; over Modbus TCP they are ignored), and items: the monitor items that
+// `zolt-cli serve` publishes for the drive, up to six separated by ';' ("Bus voltage;0x1003"),
+// the model's first six monitor entries when empty. Plain C++.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,7 @@ struct InventoryDrive {
     char parity = 'N';
     int data_bits = 8;
     int stop_bits = 1;
+    std::vector<std::string> items;  // monitor items as the inventory names them; empty: the model's
     size_t line = 0;    // the inventory line where the drive is listed
 };
 
@@ -42,7 +45,8 @@ using InventoryResult = std::variant<std::vector<InventoryDrive>, InventoryError
 // The drives the inventory text lists, in its order, or the first thing wrong with it: a header
 // without a required column, an unknown or repeated column, a missing value, a slave that is not
 // 1..247, an unknown model, a bad line setting or tcp:// port, two drives with one name, a name
-// that cannot be a folder name, or a file that lists no drive.
+// that cannot be a folder name or a topic level, an unknown monitor item or more than six, or a
+// file that lists no drive.
 InventoryResult read_inventory(std::string_view text);
 
 // The same for a file; a file that cannot be read, or is longer than kInventoryReadLimit bytes,
@@ -54,3 +58,11 @@ InventoryResult read_inventory_file(const std::string& path);
 // names that are empty, "." or "..", hold a path separator or a control character, or are longer
 // than a file name may be, could write outside the backup folder or nowhere at all.
 std::optional<std::string> folder_name_problem(std::string_view name);
+
+// Why a drive name cannot be one level of a message-bus topic ("zolt/NAME/state"), or nothing
+// when it can: '+' and '#' are the subscribers' wildcards, '/' separates levels, and a topic
+// is UTF-8 without control characters.
+std::optional<std::string> topic_level_problem(std::string_view name);
+
+// At most this many monitor items a drive's `items` names.
+inline constexpr size_t kInventoryItemsLimit = 6;

@@ -54,7 +54,10 @@ TEST(Inventory, ReadsTheFilesPeopleWrite)
          "name,port,slave,model\r# a comment\r\rx,/dev/ttyS0,1,BELTA\ry,/dev/ttyS0,2,BELTA",
          {"x|/dev/ttyS0|1|BELTA|9600N81@4", "y|/dev/ttyS0|2|BELTA|9600N81@5"}},
         {"a '#' that does not start a line is text",
-         "name,port,slave,model\n\"#7\",/dev/ttyS0,1,EVRO\n", {"#7|/dev/ttyS0|1|EVRO|9600N81@2"}},
+         "port,name,slave,model\n\"#7\",pump,1,EVRO\n", {"pump|#7|1|EVRO|9600N81@2"}},
+        {"names in any script are one topic level each",
+         "name,port,slave,model\nCafé ☕,/dev/ttyS0,1,EVRO\n泵 1,/dev/ttyS0,2,EVRO\n",
+         {"Café ☕|/dev/ttyS0|1|EVRO|9600N81@2", "泵 1|/dev/ttyS0|2|EVRO|9600N81@3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +115,19 @@ TEST(Inventory, RefusesWhatItCannotReadNamingTheLine)
         {header + "ok,/dev/ttyS0,1,EVRO\n\"two\nlines\",/dev/ttyS0,2,EVRO\n", 3, "holds a control character"},
         {header + "\"\",/dev/ttyS0,1,EVRO\n", 2, "no value for 'name'"},
         {header + std::string(256, 'n') + ",/dev/ttyS0,1,EVRO\n", 2, "longer than 255 bytes"},
+        // Names become topic levels too: no wildcard, no level separator, UTF-8 only.
+        {header + "pump+1,/dev/ttyS0,1,EVRO\n", 2, "the name 'pump+1' holds '+', which message-bus topics reserve"},
+        {header + "ok,/dev/ttyS0,1,EVRO\n\"#2\",/dev/ttyS0,2,EVRO\n", 3, "holds '#'"},
+        {header + "caf\xC3,/dev/ttyS0,1,EVRO\n", 2, "is not UTF-8 text"},
+        {header + "caf\xC3\xA9\xA9,/dev/ttyS0,1,EVRO\n", 2, "is not UTF-8 text"},
+        {header + "\xC0\xAF,/dev/ttyS0,1,EVRO\n", 2, "is not UTF-8 text"},      // '/' written long
+        {header + "a\xED\xA0\x80,/dev/ttyS0,1,EVRO\n", 2, "is not UTF-8 text"},  // a surrogate
+        {header + "a\xF4\x90\x80\x80,/dev/ttyS0,1,EVRO\n", 2, "is not UTF-8 text"},  // above U+10FFFF
+        // Monitor items of the drive's model, at most six.
+        {"name,port,slave,model,items\na,/dev/ttyS0,1,EVRO,Bus voltage;Flux capacitor\n", 2, "items: "},
+        {"name,port,slave,model,items\na,/dev/ttyS0,1,EVRO,Bus voltage;\n", 2, "items: an empty item name"},
+        {"name,port,slave,model,items\na,/dev/ttyS0,1,EVRO,0x1000;0x1001;0x1002;0x1003;0x1004;0x1005;0x1006\n", 2,
+         "7 monitor items, at most 6"},
         // Quotes that do not close, or text after a closing quote.
         {header + "ok,/dev/ttyS0,1,EVRO\n\"open,/dev/ttyS0,2,EVRO\nc,/dev/ttyS0,3,EVRO\n", 3,
          "closing quote is missing"},
@@ -125,6 +141,16 @@ TEST(Inventory, RefusesWhatItCannotReadNamingTheLine)
         EXPECT_EQ(error->line, c.line) << error->text();
         EXPECT_NE(error->message.find(c.message), std::string::npos) << error->text();
     }
+}
+
+TEST(Inventory, ItemsAreTheMonitorItemsOfTheDrive)
+{
+    const auto drives = drives_of("name,port,slave,model,items\n"
+                                  "a,/dev/ttyS0,1,EVRO,Bus voltage;Running frequency;0x1005\n"
+                                  "b,/dev/ttyS0,2,EVRO,\n");
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].items, (std::vector<std::string> {"Bus voltage", "Running frequency", "0x1005"}));
+    EXPECT_TRUE(drives[1].items.empty());
 }
 
 TEST(Inventory, AFileThatCannotBeReadIsAnErrorOfTheWholeFile)

@@ -1,6 +1,7 @@
 // zolt-cli backup: every drive of an inventory backed up into a parameter file of its own, the
 // lines at the same time, with a summary of what was read and what changed since the last time.
 #include "cli_arguments.h"
+#include "cli_inventory.h"
 #include "cli_line.h"
 #include "cli_transfer.h"
 #include "cli_verbs.h"
@@ -23,11 +24,7 @@
 namespace {
 
 struct BackupOptions {
-    QCommandLineOption inventory {"inventory",
-                                  "The drives as CSV: a header name,port,slave,model (optionally followed by "
-                                  "baud,parity,data_bits,stop_bits), then one drive a line; lines starting with # "
-                                  "and blank lines are skipped.",
-                                  "FILE"};
+    QCommandLineOption inventory = inventory_option();
     QCommandLineOption out {"out", "Folder of the backup: each drive's file goes to DIR/NAME/UTCTIME.txt, the "
                                    "summary to DIR/backup-UTCTIME.csv.",
                             "DIR"};
@@ -66,15 +63,11 @@ int run_backup(int argc, char** argv)
     if (!timeout)
         return 2;
 
-    const std::string inventory_path = parser.value(o.inventory).toStdString();
-    const InventoryResult inventory = read_inventory_file(inventory_path);
-    if (const auto* error = std::get_if<InventoryError>(&inventory))
-        return verb_failure("backup", inventory_path + ": " + error->text(), 2);
-    const auto& drives = std::get<std::vector<InventoryDrive>>(inventory);
-    const auto grouped = group_into_lines(drives);
-    if (const auto* error = std::get_if<InventoryError>(&grouped))
-        return verb_failure("backup", inventory_path + ": " + error->text(), 2);
-    const auto& lines = std::get<std::vector<FleetLine>>(grouped);
+    const auto plant = read_plant(parser.value(o.inventory).toStdString(), "backup");
+    if (!plant)
+        return 2;
+    const auto& drives = plant->drives;
+    const auto& lines = plant->lines;
 
     FleetBackupOptions options;
     options.out_dir = parser.value(o.out);

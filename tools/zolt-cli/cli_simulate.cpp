@@ -61,6 +61,7 @@ struct SimulatePlan {
     std::string link;  // path of the symbolic link to the device (not over Modbus TCP)
     bool silent = false;
     int fault = 0;
+    int trip_after_ms = -1;  // with a fault: raised this long after serving starts; -1: at once
     int delay_ms = 0;
     int exception = 0;
 };
@@ -88,13 +89,17 @@ struct SimulateOptions {
     QCommandLineOption trace {"trace", "Print one line per request."};
     QCommandLineOption silent {"silent", "Answer nothing."};
     QCommandLineOption fault {"fault", "Start with this fault code.", "CODE"};
+    QCommandLineOption trip {"trip-after",
+                             "With --fault: start without a fault and trip with that code MS milliseconds after "
+                             "serving starts (the first slave served).",
+                             "MS"};
     QCommandLineOption delay {"delay", "Delay every answer by MS milliseconds.", "MS"};
     QCommandLineOption exception {"exception", "Answer every request with this exception code.", "CODE"};
 
     void add_to(QCommandLineParser& parser) const
     {
         parser.addOptions(
-            {model, link, tcp, slave, slaves, baud, parity, wire, block, trace, silent, fault, delay, exception});
+            {model, link, tcp, slave, slaves, baud, parity, wire, block, trace, silent, fault, trip, delay, exception});
     }
 };
 
@@ -150,6 +155,12 @@ std::variant<SimulatePlan, int> read_simulate_plan(const QCommandLineParser& par
     plan.silent = parser.isSet(o.silent);
     if (parser.isSet(o.fault) && !number(o.fault, 0, 65535, plan.fault))
         return verb_failure("simulate", "--fault must be 0 to 65535", 2);
+    if (parser.isSet(o.trip)) {
+        if (!plan.fault)
+            return verb_failure("simulate", "--trip-after needs --fault CODE (not 0)", 2);
+        if (!number(o.trip, 0, 86400000, plan.trip_after_ms))
+            return verb_failure("simulate", "--trip-after must be 0 to 86400000 ms", 2);
+    }
     if (parser.isSet(o.delay) && !number(o.delay, 0, 600000, plan.delay_ms))
         return verb_failure("simulate", "--delay must be 0 to 600000 ms", 2);
     if (parser.isSet(o.exception) && !number(o.exception, 1, 255, plan.exception))
@@ -172,7 +183,7 @@ sigset_t block_stop_signals()
 void start_faults(DriveSimulator& sim, const SimulatePlan& plan)
 {
     sim.set_silent(plan.silent);
-    if (plan.fault)
+    if (plan.fault && plan.trip_after_ms < 0)
         sim.raise_fault(uint16_t(plan.fault));
     if (plan.delay_ms)
         sim.set_reply_delay(std::chrono::milliseconds(plan.delay_ms));
@@ -221,7 +232,14 @@ int run_simulate(int argc, char** argv)
         return verb_failure("simulate", *error, 1);
 
     int signal = 0;
-    sigwait(&stop_signals, &signal);
+    if (plan.trip_after_ms >= 0) {
+        const timespec trip_time {plan.trip_after_ms / 1000, long(plan.trip_after_ms % 1000) * 1000000L};
+        signal = sigtimedwait(&stop_signals, nullptr, &trip_time);
+        if (signal < 0)
+            sim.raise_fault(uint16_t(plan.fault));
+    }
+    if (signal <= 0)
+        sigwait(&stop_signals, &signal);
     sim.stop();
     if (!plan.options.tcp) {
         std::error_code ec;
