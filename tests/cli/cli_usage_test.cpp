@@ -10,7 +10,7 @@ namespace {
 
 TEST(CliUsage, EveryVerbsHelpNamesTheVerbNotTheProgramFile)
 {
-    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan", "backup"}) {
+    for (const char* verb : {"catalog", "download", "upload", "simulate", "monitor", "scan", "backup", "serve"}) {
         const CliRun r = zolt_cli({verb, "--help"}, 30000);
         EXPECT_EQ(r.status, 0) << verb;
         const QByteArray first_line = r.out.left(r.out.indexOf('\n'));
@@ -40,6 +40,13 @@ TEST(CliUsage, UsageErrorsExitTwoWithOneLineNamingTheProblem)
         {{"download", "--port", "ttyX", "--model", "EVRO", "-o", "x.txt", "--slave", "abc"}, "--slave"},
         {{"backup", "--inventory"}, "--inventory"},
         {{"backup", "--inventory", "plant.csv", "--out", "backups", "--jobs", "many"}, "--jobs must be 1 to 64"},
+        {{"serve", "--inventory", "plant.csv"}, "--mqtt"},
+        {{"serve", "--inventory", "plant.csv", "--mqtt", "http://broker"}, "mqtt://HOST[:PORT]"},
+        {{"serve", "--inventory", "plant.csv", "--mqtt", "mqtt://broker", "--password-file", "pw"},
+         "--password-file needs --user"},
+        {{"serve", "--inventory", "plant.csv", "--mqtt", "mqtt://broker", "--ca", "ca.pem"}, "--ca needs an mqtts://"},
+        {{"serve", "--inventory", "plant.csv", "--mqtt", "mqtt://broker", "--interval", "10"}, "--interval must be"},
+        {{"simulate", "--model", "EVRO", "--tcp", "0", "--trip-after", "100"}, "--trip-after needs --fault"},
     };
     for (const Case& c : cases) {
         const CliRun r = zolt_cli(c.args, 30000);

@@ -56,6 +56,7 @@ TEST_F(ServeBus, EveryDrivePublishesItsStateAndARetainedOnlineStatus)
 {
     auto line_a = gateway({1, 2});
     auto line_b = gateway({5});
+    line_a->set_slave_reg(1, 0x1000, 5000);  // set-point 25 Hz
     line_a->set_slave_reg(1, reg::Command, cmd::RunForward);
     line_a->set_slave_reg(2, 0x1003, 5401);  // bus voltage, 0.1 V
     line_a->set_slave_reg(2, 0x1005, 123);   // output current, 0.1 A
@@ -132,7 +133,12 @@ TEST_F(ServeBus, ADriveThatStopsAnsweringGoesOfflineAndComesBack)
     quiet_line->set_silent(true);
     const auto offline = live.wait_for_payload(status("quiet"), "offline");
     ASSERT_TRUE(offline);
-    EXPECT_TRUE(offline->retained);
+    {
+        TestSubscriber later(broker.port());
+        const auto kept = later.wait_for_payload(status("quiet"), "offline");
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->retained);
+    }
     // The state says so too: nothing was read, and the last values stay.
     const auto unread = live.wait_for(state("quiet"), [](const BusMessage& m) { return m.json()["online"] == false; });
     ASSERT_TRUE(unread);
@@ -244,14 +250,20 @@ TEST_F(ServeBus, AfterABrokerRestartTheRetainedStatusesAreThereAgain)
     // The broker keeps nothing over a restart (no persistence): what it has then, serve put there.
     broker.stop();
     ASSERT_TRUE(broker.start());
+    {
+        TestSubscriber live(broker.port());
+        EXPECT_TRUE(eventually([&] { return live.messages(state("a")).size() >= 2; })) << process.errors().toStdString();
+    }
+    // States flow again; a subscriber that comes now finds the statuses retained.
     TestSubscriber later(broker.port());
     for (const std::string drive : {"a", "b"}) {
         const auto online = later.wait_for_payload(status(drive), "online");
         ASSERT_TRUE(online) << drive << process.errors().toStdString();
         EXPECT_TRUE(online->retained);
     }
-    EXPECT_TRUE(later.wait_for_payload(kServeTopic, "online"));
-    EXPECT_TRUE(eventually([&] { return later.messages(state("a")).size() >= 2; }));
+    const auto serving = later.wait_for_payload(kServeTopic, "online");
+    ASSERT_TRUE(serving);
+    EXPECT_TRUE(serving->retained);
     EXPECT_TRUE(process.running());
 }
 
