@@ -40,10 +40,37 @@ public:
     }
     ~TestBroker() { stop(); }
 
+    // Serves TLS only, with a certificate for 127.0.0.1 from an authority made for it (ca_file()).
+    bool use_tls()
+    {
+        auto run = [&](const QStringList& args) {
+            QProcess openssl;
+            openssl.setWorkingDirectory(dir_.path());
+            openssl.start("openssl", args);
+            return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+        };
+        QFile names(dir_.filePath("names.ext"));
+        if (!names.open(QIODevice::WriteOnly) || names.write("subjectAltName=IP:127.0.0.1\n") < 0)
+            return false;
+        names.close();
+        const QStringList key {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        tls_ = run(QStringList {"req", "-x509"} + key + QStringList {"-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                                                                     "-subj", "/CN=test authority"})
+            && run(QStringList {"req"} + key + QStringList {"-keyout", "server.key", "-out", "server.csr", "-subj",
+                                                            "/CN=127.0.0.1"})
+            && run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                    "server.pem", "-days", "2", "-extfile", "names.ext"});
+        return tls_;
+    }
+    QString ca_file() const { return dir_.filePath("ca.pem"); }
+
     bool start()
     {
         const QString conf = dir_.filePath("broker.conf");
         std::string text = "listener " + std::to_string(port_) + " 127.0.0.1\npersistence false\n";
+        if (tls_)
+            text += "cafile " + ca_file().toStdString() + "\ncertfile " + dir_.filePath("server.pem").toStdString()
+                    + "\nkeyfile " + dir_.filePath("server.key").toStdString() + "\n";
         // Started by root, the broker would change to its own user, who cannot read this folder.
         if (const passwd* me = getpwuid(getuid()))
             text += std::string("user ") + me->pw_name + "\n";
@@ -84,7 +111,7 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return (tls_ ? "mqtts" : "mqtt") + std::string("://127.0.0.1:") + std::to_string(port_); }
 
 private:
     bool accepts() const
@@ -100,6 +127,7 @@ private:
     }
 
     std::string user_, password_;
+    bool tls_ = false;
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;

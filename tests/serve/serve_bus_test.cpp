@@ -345,4 +345,30 @@ TEST(ServeLogin, ABadLoginIsAClearErrorAndAGoodOneServes)
     }
 }
 
+TEST(ServeTls, TrustsTheAuthorityItIsGiven)
+{
+    TestBroker broker;
+    ASSERT_TRUE(broker.use_tls()) << "openssl could not make the certificates";
+    ASSERT_TRUE(broker.start());
+    QTemporaryDir dir;
+    auto line = gateway({1});
+    const QString inventory = dir.filePath("plant.csv");
+    write_file(inventory, QByteArray::fromStdString("name,port,slave,model\na," + line->device_path() + ",1,EVRO\n"));
+    const QStringList base {"--inventory", inventory, "--mqtt", QString::fromStdString(broker.url()), "--name", "h"};
+
+    // The system's authorities do not know the broker's: no connection.
+    ServeProcess untrusting;
+    untrusting.start(base);
+    EXPECT_EQ(untrusting.wait(), 1);
+    EXPECT_TRUE(untrusting.errors().contains("cannot reach the broker at 127.0.0.1:" + QString::number(broker.port())))
+        << untrusting.errors().toStdString();
+
+    ServeProcess trusting;
+    trusting.start(base + QStringList {"--ca", broker.ca_file()});
+    EXPECT_TRUE(eventually([&] { return trusting.errors().contains("publishing to"); })) << trusting.errors().toStdString();
+    EXPECT_TRUE(trusting.running());
+    trusting.signal(SIGTERM);
+    EXPECT_EQ(trusting.wait(), 0);
+}
+
 } // namespace
