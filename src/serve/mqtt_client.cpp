@@ -84,6 +84,22 @@ struct MqttClient::Impl {
             self.connected_callback();
     }
 
+    // An error the library reports before the broker answered (a TLS handshake that failed,
+    // for one) ends the wait for the first connect at once, with its words.
+    static void on_log(mosquitto*, void* object, int level, const char* text)
+    {
+        if (!(level & MOSQ_LOG_ERR) || !text)
+            return;
+        Impl& self = of(object);
+        {
+            std::lock_guard lock(self.mutex);
+            if (self.first_answer || self.lost_early)
+                return;
+            self.lost_early = text;
+        }
+        self.answered.notify_all();
+    }
+
     static void on_disconnect(mosquitto*, void* object, int rc)
     {
         Impl& self = of(object);
@@ -106,6 +122,7 @@ MqttClient::MqttClient(const std::string& client_id) : impl_(std::make_unique<Im
     mosquitto_int_option(impl_->handle, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(impl_->handle, &Impl::on_connect);
     mosquitto_disconnect_callback_set(impl_->handle, &Impl::on_disconnect);
+    mosquitto_log_callback_set(impl_->handle, &Impl::on_log);
     // A broker that went away is tried again after 1 s, then every 2 s.
     mosquitto_reconnect_delay_set(impl_->handle, 1, 2, false);
 }
@@ -141,8 +158,13 @@ std::optional<BrokerFailure> MqttClient::connect(const BrokerAddress& address, c
         return BrokerFailure {"the will on '" + will.topic + "' cannot be set: " + mosquitto_error_text(rc)};
 
     const std::string where = address.host + ":" + std::to_string(address.port);
-    if (const int rc = mosquitto_connect(m, address.host.c_str(), address.port, kKeepAliveSeconds))
-        return BrokerFailure {"cannot reach the broker at " + where + ": " + mosquitto_error_text(rc)};
+    if (const int rc = mosquitto_connect(m, address.host.c_str(), address.port, kKeepAliveSeconds)) {
+        std::string text = "cannot reach the broker at " + where + ": " + mosquitto_error_text(rc);
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->lost_early)  // the library's own words, such as why a certificate was refused
+            text += " (" + *impl_->lost_early + ")";
+        return BrokerFailure {text};
+    }
     if (const int rc = mosquitto_loop_start(m))
         return BrokerFailure {"cannot start the message-bus thread: " + mosquitto_error_text(rc)};
     impl_->looping = true;
@@ -156,7 +178,7 @@ std::optional<BrokerFailure> MqttClient::connect(const BrokerAddress& address, c
         failure.refused = true;
         failure.text = "the broker at " + where + " refused the connection: " + mosquitto_connack_string(*impl_->first_answer);
     } else if (impl_->lost_early) {
-        failure.text = "the broker at " + where + " closed the connection: " + *impl_->lost_early;
+        failure.text = "cannot reach the broker at " + where + ": " + *impl_->lost_early;
     } else {
         failure.text = "the broker at " + where + " did not answer within "
                        + std::to_string(wait.count()) + " ms";

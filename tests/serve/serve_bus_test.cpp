@@ -17,12 +17,14 @@
 
 namespace {
 
-std::unique_ptr<DriveSimulator> gateway(std::vector<int> slaves)
+// Simulated EVRO drives behind a Modbus TCP gateway, or on an RS485 line (a pseudo-terminal).
+std::unique_ptr<DriveSimulator> gateway(std::vector<int> slaves, bool tcp = true)
 {
     SimulatorOptions options;
     options.model = "EVRO";
     options.slaves = std::move(slaves);
-    options.tcp = SimTcpAddress {};
+    if (tcp)
+        options.tcp = SimTcpAddress {};
     auto sim = std::make_unique<DriveSimulator>(options);
     const auto error = sim->start();
     EXPECT_FALSE(error) << *error;
@@ -55,7 +57,7 @@ protected:
 TEST_F(ServeBus, EveryDrivePublishesItsStateAndARetainedOnlineStatus)
 {
     auto line_a = gateway({1, 2});
-    auto line_b = gateway({5});
+    auto line_b = gateway({5}, false);  // a serial line
     line_a->set_slave_reg(1, 0x1000, 5000);  // set-point 25 Hz
     line_a->set_slave_reg(1, reg::Command, cmd::RunForward);
     line_a->set_slave_reg(2, 0x1003, 5401);  // bus voltage, 0.1 V
@@ -105,9 +107,14 @@ TEST_F(ServeBus, EveryDrivePublishesItsStateAndARetainedOnlineStatus)
     EXPECT_EQ(scaled->json()["run"].toObject()["value"], "stopped");
     EXPECT_EQ(scaled->json()["direction"].toObject()["value"], QJsonValue(QJsonValue::Null));
 
-    // The drive of the other line, whose name has a comma and a blank, is published too, and
+    // The drive of the serial line, whose name has a comma and a blank, is published too, and
     // again in later cycles.
     EXPECT_TRUE(eventually([&] { return live.messages(state("Fan, north")).size() >= 3; }));
+    EXPECT_TRUE(live.wait_for(state("Fan, north"), [](const BusMessage& m) {
+        const QJsonObject s = m.json();
+        return s["run"].toObject()["read"] == true && s["items"].toArray().size() == 6
+            && s["items"].toArray()[5].toObject()["read"] == true;
+    })) << "no state of the serial line's drive with every value read";
 
     // A subscriber that comes later is told at once what is online: the statuses are retained.
     TestSubscriber later(broker.port());
@@ -362,6 +369,7 @@ TEST(ServeTls, TrustsTheAuthorityItIsGiven)
     EXPECT_EQ(untrusting.wait(), 1);
     EXPECT_TRUE(untrusting.errors().contains("cannot reach the broker at 127.0.0.1:" + QString::number(broker.port())))
         << untrusting.errors().toStdString();
+    EXPECT_TRUE(untrusting.errors().contains("certificate verify failed")) << untrusting.errors().toStdString();
 
     ServeProcess trusting;
     trusting.start(base + QStringList {"--ca", broker.ca_file()});
