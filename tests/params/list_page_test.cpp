@@ -10,6 +10,7 @@
 #include "app/shared_state.h"
 #include "catalog/register_map.h"
 #include "editor/gui_setValue.h"
+#include "params/gui_compare_dialog.h"
 #include "params/gui_list.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_pictures.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -562,6 +564,44 @@ TEST_F(InterruptedDownLoad, SaveAsksAndEachAnswerDoesWhatItSays)
     ASSERT_TRUE(Gui_list_save_file(path));
     EXPECT_TRUE(saved(path).contains("0xA500=700\r\n"));
     EXPECT_EQ(boxes.shown().size(), 3);
+}
+
+// A file value taken in the comparison is the file's, not what drive B was seen to hold: the list
+// shows it as not read from this drive, and "Save only what was read" leaves it out.
+TEST_F(InterruptedDownLoad, AFileValueTakenInTheComparisonIsNotTakenForARead)
+{
+    const QString other = dir.filePath("other.txt");
+    write_file(other, "model=FIXTURE\r\n0xF00A=5000\r\n");
+    {
+        CompareDialog dialog(parameter_page_window(), other);
+        ASSERT_TRUE(dialog.loaded());
+        QTableWidget* t = dialog.table();
+        int p010 = -1;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (t->item(r, CompareDialog::CodeColumn)->text() == "P0.10")
+                p010 = r;
+        ASSERT_GE(p010, 0);
+        t->item(p010, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
+        dialog.takeButton()->click();
+    }
+    ASSERT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5000);
+    EXPECT_EQ(row_at(0xF0, 0x0A).Origin, ValueOrigin::File);
+    EXPECT_EQ(row_at(0xF0, 0x0A).DriveValue, 6000) << "drive B still holds its own value";
+
+    EXPECT_EQ(list_cell(3, 1), "50.00");
+    EXPECT_EQ(cell_colour(3, 1), kNotReadColour);
+    EXPECT_TRUE(lv1->model()->index(3, 1).data(Qt::FontRole).value<QFont>().italic());
+
+    const QString path = dir.filePath("only-read.txt");
+    boxes.answer_with(QMessageBox::No);  // "Save only what was read"
+    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].startsWith("Save: 9 of the 11 parameters holding a value were not read"))
+        << boxes.shown()[0].toStdString();
+    const QByteArray only_read = saved(path);
+    EXPECT_FALSE(only_read.contains("0xF00A=")) << only_read.toStdString();
+    EXPECT_TRUE(only_read.contains("0xF001=")) << only_read.toStdString();
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5000) << "the list keeps the file's value";
 }
 
 TEST_F(InterruptedDownLoad, AListOpenedFromAFileSavesWithoutAQuestion)
