@@ -126,7 +126,7 @@ std::string PrintValue(const ZOLT_code& row)
     return (x < 0 ? "-" : "") + std::to_string(magnitude / scale) + "." + fraction;
 }
 
-uint16_t compose_fields(ZOLT_code& row, const std::vector<int>& chosen_positions)
+uint16_t compose_fields(const ZOLT_code& row, const std::vector<int>& chosen_positions)
 {
     uint32_t v = 0;
     for (size_t i = 0; i < row.Opt.size(); ++i) {
@@ -142,9 +142,7 @@ uint16_t compose_fields(ZOLT_code& row, const std::vector<int>& chosen_positions
         const uint32_t value = uint32_t(row.Opt[i][entry].Value);
         v += row.Types == kinds::Hex ? value : value * field_weight(row.Types, i);
     }
-    row.CurrentValue = uint16_t(v & 0xFFFF);
-    row.CurrentValueValid = true;
-    return row.CurrentValue;
+    return uint16_t(v & 0xFFFF);
 }
 
 namespace {
@@ -254,13 +252,11 @@ NumberReading read_number(std::string_view text, std::string_view types)
     return r;
 }
 
-bool store_number(ZOLT_code& row, int64_t entry)
+std::optional<uint16_t> number_value(int64_t entry)
 {
     if (entry < std::numeric_limits<int32_t>::min() || entry > std::numeric_limits<int32_t>::max()) {
         Log("value out of the signed 32-bit range, not stored:", entry);
-        return false;
+        return std::nullopt;
     }
-    row.CurrentValue = uint16_t(uint32_t(int32_t(entry)) & 0xFFFF);
-    row.CurrentValueValid = true;
-    return true;
+    return uint16_t(uint32_t(int32_t(entry)) & 0xFFFF);
 }

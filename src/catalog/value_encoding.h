@@ -4,6 +4,7 @@
 #include "catalog/ZOLT_data.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ bool has_unknown_option(const ZOLT_code& row);
 uint16_t field_value(const ZOLT_code& row, size_t i);
 
 // Composes the raw value from one chosen option position per field (0 = first option after
-// the naming entry, -1 or missing = nothing chosen), stores it as valid and returns it.
-uint16_t compose_fields(ZOLT_code& row, const std::vector<int>& chosen_positions);
+// the naming entry, -1 or missing = nothing chosen). The row itself is not changed.
+uint16_t compose_fields(const ZOLT_code& row, const std::vector<int>& chosen_positions);
 
 // Result of reading a typed number for a row of the given kind.
 struct NumberReading {
@@ -43,6 +44,6 @@ struct NumberReading {
 };
 NumberReading read_number(std::string_view text, std::string_view types);
 
-// Stores the entry integer's low 16 bits as the row's valid value. An entry outside the signed
-// 32-bit range stores nothing and returns false (the row keeps its value).
-bool store_number(ZOLT_code& row, int64_t entry);
+// The raw value an entry integer stands for: its low 16 bits. An entry outside the signed 32-bit
+// range stands for none (logged), so that the row keeps its value.
+std::optional<uint16_t> number_value(int64_t entry);

@@ -7,6 +7,7 @@
 #include "params/entry_check.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
+#include "params/row_values.h"
 #include "ui/gui_key_preview.h"
 #include "ui/key_codes.h"
 #include "ui/window_placement.h"
@@ -151,10 +152,7 @@ void on_ok()
     if (numeric_layout) {
         const NumberReading reading = read_number(edit_text->text().toStdString(), row.Types);
         if (reading.empty()) {
-            row.CurrentValue = 0;
-            row.CurrentValueValid = false;
-            row.ReadFailed = false;
-            row.Origin = ValueOrigin::Unknown;
+            row_values::cleared(row);
             refresh_current_string(row, *bound_item);
         } else {
             if (reading.is_number())
@@ -166,9 +164,8 @@ void on_ok()
                 // with the range test's status, which says why.
                 return;
             }
-            if (reading.is_number() && store_number(row, reading.entry)) {
-                row.ReadFailed = false;
-                row.Origin = ValueOrigin::Typed;
+            if (const std::optional<uint16_t> raw = reading.is_number() ? number_value(reading.entry) : std::nullopt) {
+                row_values::typed(row, *raw);
                 refresh_current_string(row, *bound_item);
             }
         }
@@ -176,9 +173,7 @@ void on_ok()
         std::vector<int> positions;
         for (size_t i = 0; i < row.Opt.size() && i < setValue_display_s.size(); ++i)
             positions.push_back(setValue_display_s[i].set->currentIndex());
-        compose_fields(row, positions);
-        row.ReadFailed = false;
-        row.Origin = ValueOrigin::Typed;
+        row_values::typed(row, compose_fields(row, positions));
         refresh_current_string(row, *bound_item);
     }
     finish_edit();
@@ -187,10 +182,7 @@ void on_ok()
 void on_clean_up()
 {
     if (bound_row && bound_item) {
-        bound_row->CurrentValue = 0;
-        bound_row->CurrentValueValid = false;
-        bound_row->ReadFailed = false;
-        bound_row->Origin = ValueOrigin::Unknown;
+        row_values::cleared(*bound_row);
         refresh_current_string(*bound_row, *bound_item);
     }
     finish_edit();

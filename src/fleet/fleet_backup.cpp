@@ -7,6 +7,7 @@
 #include "fleet/backup_files.h"
 #include "link/modbus.h"
 #include "params/param_file.h"
+#include "params/row_values.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 
@@ -34,13 +35,8 @@ std::vector<ZOLT_code> fresh_rows(const std::string& model)
     std::lock_guard lock(shared_state_lock());
     const ZOLT_data* data = find_model(model);
     std::vector<ZOLT_code> rows(data->ZOLT_code.begin(), data->ZOLT_code.end());
-    for (ZOLT_code& row : rows) {
-        row.CurrentValueValid = false;
-        row.DriveValueKnown = false;
-        row.ReadFailed = false;
-        row.Origin = ValueOrigin::Unknown;
-        row.SavedValueKnown = false;
-    }
+    for (ZOLT_code& row : rows)
+        row_values::fresh(row);
     return rows;
 }
 

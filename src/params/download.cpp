@@ -7,6 +7,7 @@
 #include "link/modbus.h"
 #include "link/value_proof.h"
 #include "catalog/register_map.h"
+#include "params/row_values.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"
 
@@ -45,14 +46,6 @@ public:
 
 private:
     enum class RowState : uint8_t { NotReached, Read, Failed };
-    // A row as it was before this DownLoad first touched it.
-    struct Saved {
-        uint16_t value;
-        bool valid;
-        uint16_t drive_value;
-        bool drive_known;
-        bool read_failed;
-    };
 
     bool stopping() const { return stopped_ || summary_.cancelled; }
 
@@ -177,7 +170,7 @@ private:
             if (!answer.ok())
                 continue;
             taken[k].value = answer.values.front();
-            store(index, answer.values.front());
+            row_values::read_from_drive(rows_[index], answer.values.front());
         }
     }
 
@@ -189,8 +182,10 @@ private:
             if (proven[k])
                 continue;
             const size_t index = chunk[k];
-            restore(index);
-            rows_[index].ReadFailed = true;
+            if (const auto before = saved_.find(index); before != saved_.end())
+                row_values::read_unproven(rows_[index], before->second);
+            else
+                row_values::read_failed(rows_[index]);
             state_[index] = RowState::Failed;
             ++unproven;
         }
@@ -200,36 +195,10 @@ private:
         Log(std::to_string(unproven) + " rows not kept: their values could not be proven by a second read");
     }
 
+    // Keeps the row's state as this DownLoad found it, before its first touch.
     void save(size_t index)
     {
-        if (saved_.count(index))
-            return;
-        const ZOLT_code& row = rows_[index];
-        saved_.emplace(index, Saved {row.CurrentValue, row.CurrentValueValid, row.DriveValue, row.DriveValueKnown,
-                                     row.ReadFailed});
-    }
-
-    void restore(size_t index)
-    {
-        const auto it = saved_.find(index);
-        if (it == saved_.end())
-            return;
-        ZOLT_code& row = rows_[index];
-        row.CurrentValue = it->second.value;
-        row.CurrentValueValid = it->second.valid;
-        row.DriveValue = it->second.drive_value;
-        row.DriveValueKnown = it->second.drive_known;
-        row.ReadFailed = it->second.read_failed;
-    }
-
-    void store(size_t index, uint16_t value)
-    {
-        ZOLT_code& row = rows_[index];
-        row.CurrentValue = value;
-        row.CurrentValueValid = true;
-        row.ReadFailed = false;
-        row.DriveValue = value;
-        row.DriveValueKnown = true;
+        saved_.try_emplace(index, row_values::before_download(rows_[index]));
     }
 
     // Stores a word the drive answered for a row, logs it, and lists the row for the next proof.
@@ -238,7 +207,7 @@ private:
         save(index);
         const ZOLT_code& row = rows_[index];
         Log(row_prefix(row) + (is_password_row(row) ? std::string() : std::to_string(value)));
-        store(index, value);
+        row_values::read_from_drive(rows_[index], value);
         if (std::find(taken_.begin(), taken_.end(), index) == taken_.end())
             taken_.push_back(index);
         state_[index] = RowState::Read;
@@ -250,7 +219,7 @@ private:
         save(index);
         without_fitting_answer_[index] = !error.exception && !reading_again_;
         Log(row_prefix(rows_[index]) + "\t" + error.message());
-        rows_[index].ReadFailed = true;
+        row_values::read_failed(rows_[index]);
         state_[index] = RowState::Failed;
     }
 
@@ -341,7 +310,7 @@ private:
     std::vector<RowState> state_;
     std::vector<bool> without_fitting_answer_;  // the row's read got no fitting answer: read it again at the end
     std::vector<size_t> taken_;                   // rows taken since the last proof, in the order read
-    std::map<size_t, Saved> saved_;
+    std::map<size_t, row_values::Before> saved_;
     TransferSummary summary_;
     DeadDriveWatch watch_;
     int refused_in_a_row_ = 0;

@@ -3,6 +3,7 @@
 #include "catalog/parameter_code.h"
 #include "catalog/value_encoding.h"
 #include "params/list_rows.h"
+#include "params/row_values.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -43,9 +44,7 @@ std::vector<FileEntryProblem> check_file_entries(const ParamEntries& entries, st
         last = &entry;
         if (row == row_of_key.end())
             continue;
-        ZOLT_code with_value = *row->second;
-        with_value.CurrentValue = entry.value;
-        with_value.CurrentValueValid = true;
+        const ZOLT_code with_value = row_values::with_value(*row->second, entry.value);
         if (value_outside_limits(with_value)) {
             problem.what = std::to_string(entry.value) + " reads " + PrintValue(with_value)
                          + ", outside its limits " + min_text(with_value) + " to " + max_text(with_value);
@@ -73,8 +72,7 @@ size_t leave_out_problem_rows(std::span<ZOLT_code> rows, std::span<const FileEnt
     for (ZOLT_code& row : rows) {
         if (row.FirstMenu || !row.CurrentValueValid || !keys.contains(param_key(row)))
             continue;
-        row.CurrentValueValid = false;
-        row.Origin = ValueOrigin::Unknown;
+        row_values::cleared(row);
         ++left_out;
     }
     return left_out;

@@ -6,6 +6,7 @@
 #include "params/list_rows.h"
 #include "params/param_diff.h"
 #include "params/param_file.h"
+#include "params/row_values.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -118,8 +119,7 @@ void CompareDialog::takeTicked()
             QTableWidgetItem* tick = table_->item(r, TickColumn);
             if (!tick || tick->checkState() != Qt::Checked || !d.right || d.row >= rows.size())
                 continue;
-            rows[d.row].CurrentValue = *d.right;
-            rows[d.row].CurrentValueValid = true;
+            row_values::taken_from_comparison(rows[d.row], *d.right);
             ++taken;
         }
         refresh_current_strings(rows, tempData);

@@ -74,7 +74,11 @@ const QString kSaveTextFilter = QStringLiteral("text file(*.ini) (*.txt)");
 // Page panel colour: red 0xDF, green 0xDF, blue 0xE7.
 const QColor kPageColour(0xDF, 0xDF, 0xE7);
 
-// The rows of the active catalogue, taken under the shared-state lock.
+// The rows of the active catalogue. Only the span is taken under the shared-state lock (the
+// catalogue is replaced under it); the rows themselves are not guarded by it. The window thread
+// writes them, and a DownLoad or UpLoad writes them on its worker thread while the
+// application-modal progress window keeps the window thread's handlers from touching them. The
+// poller reads no parameter rows.
 std::span<ZOLT_code> active_rows()
 {
     std::lock_guard lock(shared_state_lock());
@@ -493,7 +497,9 @@ bool Gui_list_save_file(const QString& path)
     facts.not_read = count_rows_not_read(rows);
     facts.download_incomplete = last_download_incomplete;
     const bool rows_missing = last_download_incomplete && facts.holding < facts.parameters;
-    if ((downloaded_this_connection && facts.not_read > 0) || rows_missing) {
+    // Values of unknown standing make Save ask after a DownLoad; a list whose other values came
+    // from a file or the editor saves without a question.
+    if ((downloaded_this_connection && count_rows_of_unknown_standing(rows) > 0) || rows_missing) {
         switch (ask_about_rows_not_read(page_window(), facts)) {
         case SaveNotReadAnswer::Cancel: return false;
         case SaveNotReadAnswer::SaveAll: break;

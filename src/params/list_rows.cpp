@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include "catalog/limits.h"
 #include "catalog/value_encoding.h"
+#include "params/row_values.h"
 #include "params/value_origin.h"
 
 #include <chrono>
@@ -115,11 +116,6 @@ void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
         item.Alert = false;
         item.NotRead = false;
     }
-    for (ZOLT_code& row : rows) {
-        row.CurrentValue = 0;
-        row.CurrentValueValid = false;
-        row.DriveValueKnown = false;  // forgotten too: a changed-only UpLoad then asks first
-        row.ReadFailed = false;
-        row.Origin = ValueOrigin::Unknown;
-    }
+    for (ZOLT_code& row : rows)
+        row_values::reset(row);
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/parameter_code.h"
 #include "catalog/value_encoding.h"
+#include "params/row_values.h"
 
 #include <algorithm>
 
@@ -9,10 +10,7 @@ namespace {
 
 std::string value_text(const ZOLT_code& row, uint16_t raw)
 {
-    ZOLT_code copy = row;
-    copy.CurrentValue = raw;
-    copy.CurrentValueValid = true;
-    return PrintValue(copy);
+    return PrintValue(row_values::with_value(row, raw));
 }
 
 std::optional<uint16_t> at(const RowValues& values, size_t i)

@@ -1,6 +1,7 @@
 #include "params/param_file.h"
 
 #include "app/diag.h"
+#include "params/row_values.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -144,10 +145,7 @@ size_t apply_param_entries(std::span<ZOLT_code> rows, const std::unordered_map<s
         auto it = entries.find(param_key(row));
         if (it == entries.end())
             continue;
-        row.CurrentValue = it->second;
-        row.CurrentValueValid = true;
-        row.ReadFailed = false;
-        row.Origin = ValueOrigin::File;
+        row_values::loaded_from_file(row, it->second);
         ++loaded;
     }
     return loaded;

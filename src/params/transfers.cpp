@@ -1,5 +1,7 @@
 #include "params/transfers.h"
 
+#include "params/row_values.h"
+
 #include <vector>
 
 TransferSummary read_drive_values(std::span<ZOLT_code> rows, ModbusConnection* link, uint8_t slave,
@@ -7,11 +9,13 @@ TransferSummary read_drive_values(std::span<ZOLT_code> rows, ModbusConnection* l
 {
     std::vector<ZOLT_code> copy(rows.begin(), rows.end());
     for (ZOLT_code& row : copy)
-        row.DriveValueKnown = false;
+        row_values::fresh(row);
     const TransferSummary summary = download_parameters(copy, link, slave, control, block_size);
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].DriveValue = copy[i].DriveValue;
-        rows[i].DriveValueKnown = copy[i].DriveValueKnown;
+        if (copy[i].DriveValueKnown)
+            row_values::drive_seen_holding(rows[i], copy[i].DriveValue);
+        else
+            row_values::drive_value_unknown(rows[i]);
     }
     return summary;
 }

@@ -5,6 +5,7 @@
 #include "app/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
+#include "params/row_values.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"
 
@@ -140,8 +141,7 @@ private:
     {
         ZOLT_code& row = rows_[index];
         // Either way this is the value the drive now holds.
-        row.DriveValue = held;
-        row.DriveValueKnown = true;
+        row_values::drive_seen_holding(row, held);
         if (held == written)
             return;
         mark_failed(summary_, index);
@@ -177,8 +177,7 @@ private:
             counted(index, link_.write_register(slave_, *upload_address(row, options_.eeprom), row.CurrentValue));
         if (!error) {
             // The drive confirmed the value: it is now the drive's.
-            row.DriveValue = row.CurrentValue;
-            row.DriveValueKnown = true;
+            row_values::drive_seen_holding(row, row.CurrentValue);
             return;
         }
         mark_failed(summary_, index);

@@ -22,12 +22,18 @@ void forget_drive_values(std::span<ZOLT_code> rows);
 // an earlier connection's drive held.
 void forget_drive_values_of_every_model();
 
-// A row the list shows as not read from this drive: it holds a value of unknown standing.
+// A row the list shows as not read from this drive: it holds a value of unknown standing (see
+// count_rows_of_unknown_standing), or a file's value where the drive of this connection was seen
+// to hold another.
 bool not_read_from_drive(const ZOLT_code& row);
-// Parameter rows holding a value that is not read from this drive (origin Unknown, or the last
-// read failed).
+// Parameter rows holding a value that is not read from this drive (not_read_from_drive).
 size_t count_rows_not_read(std::span<const ZOLT_code> rows);
-// A copy of the rows in which those rows hold no value: what "save only what was read" saves.
+// Parameter rows holding a value of unknown standing: origin Unknown (not read by the last
+// DownLoad, or read from an earlier drive), or the last read failed. What makes Save ask after
+// a DownLoad; a list whose other values came from a file or the editor saves without a question.
+size_t count_rows_of_unknown_standing(std::span<const ZOLT_code> rows);
+// A copy of the rows in which the rows not read from this drive hold no value: what "save only
+// what was read" saves.
 std::vector<ZOLT_code> without_rows_not_read(std::span<const ZOLT_code> rows);
 
 // After a Save: each parameter row to which `written` (the rows as they were saved, in the same

@@ -131,7 +131,7 @@ TEST(Composition, BuildsTheRawValueFromChoices)
     ZOLT_code dec = with_options("Dec", {options({{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}}),
                                          options({{0, "a"}, {1, "b"}, {2, "c"}})}, 0);
     EXPECT_EQ(compose_fields(dec, {3, 2}), 23);
-    EXPECT_TRUE(dec.CurrentValueValid);
+    EXPECT_EQ(dec.CurrentValue, 0) << "composing leaves the row alone";
 
     ZOLT_code bit = stop_display(0, 16);
     EXPECT_EQ(compose_fields(bit, std::vector<int>(16, 1)), 65535);
@@ -142,7 +142,7 @@ TEST(Composition, BuildsTheRawValueFromChoices)
     ZOLT_code none = with_options("Hex", {}, 77);
     none.CurrentValueValid = false;
     EXPECT_EQ(compose_fields(none, {}), 0);
-    EXPECT_TRUE(none.CurrentValueValid);
+    EXPECT_FALSE(none.CurrentValueValid);
 }
 
 TEST(Composition, SkipsFieldsFromSixteenOnAndMissingChoices)
@@ -213,24 +213,17 @@ TEST(NumberReading, ScaledValueIsExactForRepresentableEntries)
 
 TEST(NumberStoring, KeepsLowSixteenBitsWithinThirtyTwoBits)
 {
-    ZOLT_code row = numeric("0.1", true, 0, false);
-    ASSERT_TRUE(store_number(row, -15));
-    EXPECT_EQ(row.CurrentValue, 0xFFF1);
-    EXPECT_TRUE(row.CurrentValueValid);
-    ASSERT_TRUE(store_number(row, 70000));
-    EXPECT_EQ(row.CurrentValue, 4464);
-    ASSERT_TRUE(store_number(row, std::numeric_limits<int32_t>::min()));
-    EXPECT_EQ(row.CurrentValue, 0);
+    EXPECT_EQ(number_value(-15), 0xFFF1);
+    EXPECT_EQ(number_value(70000), 4464);
+    EXPECT_EQ(number_value(std::numeric_limits<int32_t>::min()), 0);
+    EXPECT_EQ(number_value(std::numeric_limits<int32_t>::max()), 0xFFFF);
 }
 
-TEST(NumberStoring, RefusesEntriesBeyondThirtyTwoBitsAndKeepsTheRow)
+TEST(NumberStoring, RefusesEntriesBeyondThirtyTwoBits)
 {
     diag::Capture capture;
-    ZOLT_code row = numeric("", false, 1234, true);
-    EXPECT_FALSE(store_number(row, int64_t(std::numeric_limits<int32_t>::max()) + 1));
-    EXPECT_FALSE(store_number(row, int64_t(std::numeric_limits<int32_t>::min()) - 1));
-    EXPECT_EQ(row.CurrentValue, 1234);
-    EXPECT_TRUE(row.CurrentValueValid);
+    EXPECT_EQ(number_value(int64_t(std::numeric_limits<int32_t>::max()) + 1), std::nullopt);
+    EXPECT_EQ(number_value(int64_t(std::numeric_limits<int32_t>::min()) - 1), std::nullopt);
     EXPECT_EQ(capture.count_logs_containing("not stored"), 2u);
 }
 

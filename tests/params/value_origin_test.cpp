@@ -3,6 +3,7 @@
 #include "fixture_catalogue.h"
 
 #include "params/param_file.h"
+#include "params/row_values.h"
 #include "params/transfer_plan.h"
 #include "params/value_origin.h"
 
@@ -117,6 +118,32 @@ TEST(ValueOrigin, AFileGivesItsRowsTheOriginFile)
     EXPECT_EQ(loaded, 1u);
     EXPECT_EQ(row_at(0xF0, 0x0A).Origin, ValueOrigin::File);
     EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5000);
+}
+
+// A file's value where this drive was seen to hold another is the file's: the list shows it as not
+// read and "Save only what was read" leaves it out, but it alone does not make Save ask. Once the
+// drive confirms it (an UpLoad), or holds the same, it is no longer told apart.
+TEST(ValueOrigin, AFileValueOverAnotherDriveValueIsNotRead)
+{
+    activate_fixture();
+    ZOLT_code& other = row_at(0xF0, 0x0A);
+    ZOLT_code& same = row_at(0xF0, 0x0F);
+    ZOLT_code& never_read = row_at(0xA5, 0x00);
+    read_from_drive(other, 6000);
+    read_from_drive(same, 50);
+    settle_origins_after_download(ZOLT_data_main.ZOLT_code);
+    apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries("0xF00A=5000\r\n0xF00F=50\r\n0xA500=7\r\n"));
+
+    EXPECT_TRUE(not_read_from_drive(other));
+    EXPECT_FALSE(not_read_from_drive(same));
+    EXPECT_FALSE(not_read_from_drive(never_read));  // no drive value to tell it from
+    EXPECT_EQ(count_rows_not_read(ZOLT_data_main.ZOLT_code), 1u);
+    EXPECT_EQ(count_rows_of_unknown_standing(ZOLT_data_main.ZOLT_code), 0u);
+    EXPECT_EQ(param_file_text(without_rows_not_read(ZOLT_data_main.ZOLT_code), "FIXTURE"),
+              "model=FIXTURE\r\n0xF00F=50\r\n0xA500=7\r\n");
+
+    row_values::drive_seen_holding(other, 5000);  // an UpLoad wrote it
+    EXPECT_FALSE(not_read_from_drive(other));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "params/param_diff.h"
 #include "params/param_file.h"
+#include "params/row_values.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
@@ -119,7 +120,7 @@ int run_diff(int argc, char** argv)
         std::span<ZOLT_code> active = active_rows();
         rows.assign(active.begin(), active.end());
         for (ZOLT_code& row : rows)
-            row.CurrentValueValid = false;
+            row_values::fresh(row);
         const TransferSummary summary =
             download_parameters(rows, link->get(), settings->InverterAddress, progress_on_stderr("Read"), *blocks);
         (*link)->close();
