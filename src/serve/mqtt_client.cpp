@@ -145,7 +145,8 @@ std::optional<BrokerFailure> MqttClient::connect(const BrokerAddress& address, c
     if (!m)
         return BrokerFailure {"cannot make a message-bus client: " + std::string(std::strerror(errno))};
     if (!login.user.empty()) {
-        if (const int rc = mosquitto_username_pw_set(m, login.user.c_str(), login.password.c_str()))
+        const char* password = login.password ? login.password->c_str() : nullptr;
+        if (const int rc = mosquitto_username_pw_set(m, login.user.c_str(), password))
             return BrokerFailure {"the login cannot be used: " + mosquitto_error_text(rc)};
     }
     if (address.tls) {

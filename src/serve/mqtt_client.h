@@ -22,7 +22,7 @@ std::optional<BrokerAddress> parse_broker_url(const std::string& url, std::strin
 
 struct BrokerLogin {
     std::string user;      // empty: no login
-    std::string password;  // never logged
+    std::optional<std::string> password;  // none: the user alone; never logged
     std::string ca_file;   // mqtts: the certificate authorities to trust; empty: the system's
 };
 

@@ -319,12 +319,16 @@ TEST(ServeLogin, ABadLoginIsAClearErrorAndAGoodOneServes)
         QStringList args;
         const char* variable;  // ZOLT_MQTT_PASSWORD, or none
         int status;            // -1: serves until stopped
+        const char* says = "refused the connection: Connection Refused: not authorised.";
     };
     const Case cases[] = {
         {{"--user", "plant"}, "guessed-word", 2},
         {{"--user", "plant", "--password-file", dir.filePath("wrong")}, nullptr, 2},
         {{"--user", "someone", "--password-file", dir.filePath("right")}, nullptr, 2},
+        {{"--user", "plant"}, nullptr, 2},
         {{}, nullptr, 2},
+        {{"--user", "plant", "--password-file", dir.filePath("missing")}, "s3cret-word", 2,
+         "cannot read the password file"},
         {{"--user", "plant"}, "s3cret-word", -1},
         {{"--user", "plant", "--password-file", dir.filePath("right")}, "guessed-word", -1},
     };
@@ -338,7 +342,7 @@ TEST(ServeLogin, ABadLoginIsAClearErrorAndAGoodOneServes)
         run.start(base + c.args, env);
         if (c.status == 2) {
             EXPECT_EQ(run.wait(), 2);
-            EXPECT_TRUE(run.errors().contains("refused the connection")) << run.errors().toStdString();
+            EXPECT_TRUE(run.errors().contains(c.says)) << run.errors().toStdString();
         } else {
             // Only a logged-in subscriber may listen here; serve's messages show it got in.
             EXPECT_TRUE(eventually([&] { return run.errors().contains("publishing to"); })) << run.errors().toStdString();

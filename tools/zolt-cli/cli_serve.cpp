@@ -63,23 +63,26 @@ std::string host_name()
     return text;
 }
 
-// The password of the login: the first line of --password-file, or the environment variable.
-std::optional<std::string> read_password(const QCommandLineParser& parser, const ServeCliOptions& o)
+// The password of the login into login.password: the first line of --password-file, or the
+// environment variable (none when it is not set). False, said, when the file cannot be read.
+bool read_password(const QCommandLineParser& parser, const ServeCliOptions& o, BrokerLogin& login)
 {
     if (!parser.isSet(o.password_file)) {
-        const char* value = std::getenv(kPasswordVariable);
-        return std::string(value ? value : "");
+        if (const char* value = std::getenv(kPasswordVariable))
+            login.password = value;
+        return true;
     }
     QFile file(parser.value(o.password_file));
     if (!file.open(QIODevice::ReadOnly)) {
         verb_failure("serve", "cannot read the password file '" + file.fileName().toStdString()
                                   + "': " + file.errorString().toStdString(), 2);
-        return std::nullopt;
+        return false;
     }
     QByteArray line = file.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return line.toStdString();
+    login.password = line.toStdString();
+    return true;
 }
 
 // SIGINT and SIGTERM, blocked here and so in every thread started later, to be taken by sigwait.
@@ -128,10 +131,8 @@ int run_serve(int argc, char** argv)
     login.ca_file = parser.value(o.ca).toStdString();
     if (parser.isSet(o.user)) {
         login.user = parser.value(o.user).toStdString();
-        const auto password = read_password(parser, o);
-        if (!password)
+        if (!read_password(parser, o, login))
             return 2;
-        login.password = *password;
     }
 
     ServeOptions options;
