@@ -154,7 +154,7 @@ struct PlantServe::Impl {
 
         TrendRow row;
         row.time = now;
-        std::vector<StateValue> fresh(d.items.size());
+        std::vector<bool> fresh(d.items.size(), false);  // items read in this cycle
         if (rest) {
             if (const auto& code = rest->values[kServeFaultIndex]) {
                 d.fault_code = code;
@@ -168,12 +168,12 @@ struct PlantServe::Impl {
             for (size_t i = 0; i < d.items.size(); ++i)
                 if (const auto& raw = rest->values[kServeItemsIndex + i]) {
                     d.item_values[i] = monitor_item_value(d.items[i], *raw);
-                    fresh[i].read = true;
+                    fresh[i] = true;
                     row.values[i + 1] = d.item_values[i];
                 }
         }
         for (size_t i = 0; i < d.items.size(); ++i)
-            report.items.push_back({d.items[i].name, d.items[i].unit, {d.item_values[i], fresh[i].read}});
+            report.items.push_back({d.items[i].name, d.items[i].unit, {d.item_values[i], fresh[i]}});
         {
             std::lock_guard lock(status_mutex);
             report.online = d.status == DriveStatus::Online;
@@ -184,7 +184,9 @@ struct PlantServe::Impl {
         publish(drive_topic(d.drive->name, "state"), state_message(report), 0, false);
 
         d.recorder->add(row, d.series);
-        if (report.fault_read)
+        // A cycle that read no code goes on with the last one: a capture whose drive stopped
+        // answering after the trip still goes out when its time is over.
+        if (d.fault_code)
             if (const auto span = d.watch.take(now, *d.fault_code))
                 publish_fault(d, *span);
         return answered;

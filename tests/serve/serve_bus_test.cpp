@@ -246,6 +246,27 @@ TEST_F(ServeBus, ATripPublishesTheCaptureAroundIt)
     sim.waitForFinished(5000);
 }
 
+TEST_F(ServeBus, ADriveThatFallsSilentAfterItsTripStillGetsItsCapture)
+{
+    auto line = gateway({1});
+    TestSubscriber live(broker.port());
+    serve("name,port,slave,model\na," + line->device_path() + ",1,EVRO\n", {"--fault-before", "1", "--fault-after", "3"});
+    auto fault_read = [](int code) {
+        return [code](const BusMessage& m) {
+            return m.json()["fault"].toObject() == QJsonObject {{"value", code}, {"read", true}};
+        };
+    };
+    ASSERT_TRUE(live.wait_for(state("a"), fault_read(0))) << process.errors().toStdString();
+    line->raise_fault(9);
+    ASSERT_TRUE(live.wait_for(state("a"), fault_read(9)));
+    line->set_silent(true);  // before the 3 s after the trip are over
+
+    const auto fault = live.wait_for("zolt/a/fault", [](const BusMessage&) { return true; });
+    ASSERT_TRUE(fault) << process.errors().toStdString();
+    EXPECT_EQ(fault->json()["code"], 9);
+    EXPECT_TRUE(live.wait_for_payload(status("a"), "offline"));
+}
+
 TEST_F(ServeBus, AfterABrokerRestartTheRetainedStatusesAreThereAgain)
 {
     auto line = gateway({1, 2});
