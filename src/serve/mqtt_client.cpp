@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -67,6 +68,9 @@ struct MqttClient::Impl {
     std::optional<std::string> lost_early;  // the connection closed before any answer
     std::atomic<bool> connected {false};
     bool looping = false;
+    // QoS 1 messages the broker has not acknowledged yet, by message id (guarded by `mutex`).
+    std::set<int> unacknowledged;
+    std::condition_variable acknowledged;
 
     static Impl& of(void* object) { return *static_cast<Impl*>(object); }
 
@@ -100,6 +104,17 @@ struct MqttClient::Impl {
         self.answered.notify_all();
     }
 
+    // Called when a QoS 1 message is acknowledged (and when a QoS 0 message is sent).
+    static void on_publish(mosquitto*, void* object, int mid)
+    {
+        Impl& self = of(object);
+        {
+            std::lock_guard lock(self.mutex);
+            self.unacknowledged.erase(mid);
+        }
+        self.acknowledged.notify_all();
+    }
+
     static void on_disconnect(mosquitto*, void* object, int rc)
     {
         Impl& self = of(object);
@@ -110,6 +125,7 @@ struct MqttClient::Impl {
                 self.lost_early = mosquitto_error_text(rc);
         }
         self.answered.notify_all();
+        self.acknowledged.notify_all();
     }
 };
 
@@ -123,6 +139,7 @@ MqttClient::MqttClient(const std::string& client_id) : impl_(std::make_unique<Im
     mosquitto_connect_callback_set(impl_->handle, &Impl::on_connect);
     mosquitto_disconnect_callback_set(impl_->handle, &Impl::on_disconnect);
     mosquitto_log_callback_set(impl_->handle, &Impl::on_log);
+    mosquitto_publish_callback_set(impl_->handle, &Impl::on_publish);
     // A broker that went away is tried again after 1 s, then every 2 s.
     mosquitto_reconnect_delay_set(impl_->handle, 1, 2, false);
 }
@@ -195,14 +212,27 @@ bool MqttClient::publish(const std::string& topic, const std::string& payload, i
 {
     if (!impl_->handle)
         return false;
-    const int rc = mosquitto_publish(impl_->handle, nullptr, topic.c_str(), int(payload.size()), payload.data(), qos, retain);
+    // The id is noted under the lock the acknowledgement takes, so that an acknowledgement that
+    // comes at once finds it. (In threaded mode publishing calls back nothing on this thread.)
+    std::lock_guard lock(impl_->mutex);
+    int mid = 0;
+    const int rc = mosquitto_publish(impl_->handle, &mid, topic.c_str(), int(payload.size()), payload.data(), qos, retain);
+    if (qos > 0 && (rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_NO_CONN))
+        impl_->unacknowledged.insert(mid);
     return rc == MOSQ_ERR_SUCCESS;
 }
 
-void MqttClient::disconnect()
+void MqttClient::disconnect(std::chrono::milliseconds wait)
 {
     if (!impl_->handle || !impl_->looping)
         return;
+    {
+        // Once disconnecting, the library takes an acknowledgement still on its way for a
+        // protocol error and drops the connection with the messages not yet sent: so the
+        // goodbye waits for every acknowledgement first.
+        std::unique_lock lock(impl_->mutex);
+        impl_->acknowledged.wait_for(lock, wait, [&] { return impl_->unacknowledged.empty() || !impl_->connected; });
+    }
     mosquitto_disconnect(impl_->handle);
     mosquitto_loop_stop(impl_->handle, false);
     impl_->looping = false;

@@ -56,8 +56,9 @@ public:
     // 1 messages wait for the next connection. False when it was dropped.
     bool publish(const std::string& topic, const std::string& payload, int qos, bool retain);
 
-    // Says goodbye (no will is published) after the messages published so far, and stops.
-    void disconnect();
+    // Says goodbye (no will is published) once the broker acknowledged the QoS 1 messages
+    // published so far, or `wait` passed, and stops.
+    void disconnect(std::chrono::milliseconds wait = std::chrono::seconds(3));
 
     bool connected() const;
 

@@ -98,6 +98,8 @@ sigset_t block_serve_stop_signals()
 
 int run_serve(int argc, char** argv)
 {
+    // From the start, and so before any thread starts: a stop during the start-up is taken too.
+    sigset_t stop_signals = block_serve_stop_signals();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Polls every drive of an inventory over its line (lines at the same time, the drives of a line one after "
@@ -158,7 +160,6 @@ int run_serve(int argc, char** argv)
     if (!plant)
         return 2;
 
-    sigset_t stop_signals = block_serve_stop_signals();  // before any thread starts
     MqttClient client("zolt-serve-" + options.serve_name);
     const std::string serve = serve_topic(options.serve_name);
     PlantServe served(plant->drives, plant->lines, options,
