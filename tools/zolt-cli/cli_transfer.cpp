@@ -12,7 +12,7 @@
 #include "params/file_model_check.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
-#include "params/transfer_report.h"
+#include "params/list_outcomes.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
@@ -27,12 +27,6 @@ QCommandLineOption block_option()
 {
     return QCommandLineOption("block", "Registers per read, 1 to 125: 1 reads each parameter on its own (default), "
                                        "more reads runs of consecutive parameters in one request.", "N", "1");
-}
-
-std::span<ZOLT_code> active_rows()
-{
-    std::lock_guard lock(shared_state_lock());
-    return ZOLT_data_main.ZOLT_code;
 }
 
 // Progress on standard error: a line each time another 50 rows are done, and at the end.
@@ -139,10 +133,11 @@ int run_download(int argc, char** argv)
         std::printf("%zu read, %zu failed\n", summary.succeeded(), summary.failed);
     else
         std::printf("%zu read, %zu failed, %zu missing\n", summary.succeeded(), summary.failed, missing);
+    const TransferOutcome outcome = transfer_outcome("DownLoad", summary, rows);
     if (summary.blocks_refused)
-        std::printf("%s\n", transfer_summary_text("DownLoad", summary).c_str());
-    if (const std::string report = transfer_report("DownLoad", summary, rows); !report.empty())
-        std::fprintf(stderr, "zolt-cli: %s\n", report.c_str());
+        std::printf("%s\n", outcome.summary.c_str());
+    if (!outcome.report.empty())
+        std::fprintf(stderr, "zolt-cli: %s\n", outcome.report.c_str());
     if (missing > 0 && !parser.isSet(partial)) {
         std::fprintf(stderr, "zolt-cli: %zu of %zu parameters were not read; '%s' was not written "
                              "(--partial writes what was read)\n",
@@ -264,10 +259,11 @@ int run_upload(int argc, char** argv)
         upload_parameters(rows, link->get(), settings->InverterAddress, options, progress_on_stderr("UpLoad"));
     (*link)->close();
     std::printf("%zu written, %zu failed, %zu skipped\n", summary.succeeded(), summary.failed, summary.skipped);
+    const TransferOutcome outcome = transfer_outcome("UpLoad", summary, rows);
     if (options.changed_only || summary.blocks_refused)
-        std::printf("%s\n", transfer_summary_text("UpLoad", summary).c_str());
-    if (const std::string report = transfer_report("UpLoad", summary, rows); !report.empty())
-        std::fprintf(stderr, "zolt-cli: %s\n", report.c_str());
+        std::printf("%s\n", outcome.summary.c_str());
+    if (!outcome.report.empty())
+        std::fprintf(stderr, "zolt-cli: %s\n", outcome.report.c_str());
     return summary.complete() ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalog/ZOLT_data.h"
+#include "params/active_rows.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"
@@ -18,8 +19,6 @@ QCommandLineOption block_option();
 // otherwise.
 std::optional<int> block_size(const QCommandLineParser& parser, const QCommandLineOption& option,
                               int most = kMaxBlockSize);
-// The rows of the active catalogue.
-std::span<ZOLT_code> active_rows();
 // Progress on standard error: a line every 50 rows and at the end.
 TransferControl progress_on_stderr(const char* verb);
 // --any-model: use a parameter file whatever model it names.

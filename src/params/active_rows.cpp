@@ -1,0 +1,12 @@
+#include "params/active_rows.h"
+
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
+
+#include <mutex>
+
+std::span<ZOLT_code> active_rows()
+{
+    std::lock_guard lock(shared_state_lock());
+    return ZOLT_data_main.ZOLT_code;
+}
