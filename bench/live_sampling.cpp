@@ -10,6 +10,7 @@
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
+#include "link/exchange_monitor.h"
 #include "link/live_reads.h"
 #include "link/modbus.h"
 #include "link/poller.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv)
             }
             const double rate = double(cycles) / std::chrono::duration<double>(Clock::now() - t0).count();
             report("monitor", baud, rate, 1.0 / wire_cycle_seconds(reads, baud), reads);
+            std::printf("             mean exchange %.2f ms (request out to answer in)\n",
+                        double(link->counters().counts().mean_answer_time.count()) / 1000.0);
         }
 
         // The window's poll cycle with the control page shown, as fast as it goes.
