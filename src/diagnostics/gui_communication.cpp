@@ -31,7 +31,7 @@ QString micro_text(std::chrono::microseconds t) { return QStringLiteral("%1 ms")
 
 const char* const kCounterNames[] = {"Requests", "Answers", "Time-outs", "CRC/frame errors", "Line errors",
                                      "Late or stray frames discarded", "Exception answers", "Mean answer time",
-                                     "Max answer time"};
+                                     "Max answer time", "Block reads refused"};
 
 } // namespace
 
@@ -163,6 +163,10 @@ void CommunicationWindow::refresh()
         counters_[QStringLiteral("Exception answers")]->setNum(double(c.exception_total()));
         counters_[QStringLiteral("Mean answer time")]->setText(micro_text(c.mean_answer_time));
         counters_[QStringLiteral("Max answer time")]->setText(micro_text(c.max_answer_time));
+        counters_[QStringLiteral("Block reads refused")]->setText(
+            link->counters().single_reads()
+                ? QStringLiteral("%1: live values go one register a request").arg(c.blocks_refused)
+                : QStringLiteral("0"));
         QString by_code;
         for (size_t code = 0; code < c.exceptions.size(); ++code)
             if (c.exceptions[code])

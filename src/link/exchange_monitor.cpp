@@ -78,6 +78,7 @@ ExchangeCounts ExchangeCounters::counts() const
     c.bad_frames = bad_frames_.load();
     c.line_errors = line_errors_.load();
     c.discarded = discarded_.load();
+    c.blocks_refused = blocks_refused_.load();
     for (size_t i = 0; i < exceptions_.size(); ++i)
         c.exceptions[i] = exceptions_[i].load();
     if (c.answers > 0)

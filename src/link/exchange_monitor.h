@@ -51,6 +51,7 @@ struct ExchangeCounts {
     uint64_t bad_frames = 0;   // CRC or frame errors
     uint64_t line_errors = 0;  // the line itself failed (device gone, write error)
     uint64_t discarded = 0;    // late or stray frames dropped before a request
+    uint64_t blocks_refused = 0;  // live-value block reads the drive refused (live_reads.h)
     std::array<uint64_t, 256> exceptions {};  // exception answers by code
     std::chrono::microseconds mean_answer_time {0};
     std::chrono::microseconds max_answer_time {0};
@@ -62,12 +63,21 @@ class ExchangeCounters {
 public:
     void note(ExchangeOutcome outcome, uint8_t exception_code, std::chrono::microseconds duration);
     void note_discarded() { discarded_.fetch_add(1, std::memory_order_relaxed); }
+    // The drive refused a block read of live values: from now on this connection reads them one
+    // register a request. Neither is cleared by reset(): the drive still refuses blocks after it.
+    void note_block_refused()
+    {
+        blocks_refused_.fetch_add(1, std::memory_order_relaxed);
+        single_reads_.store(true, std::memory_order_release);
+    }
+    bool single_reads() const { return single_reads_.load(std::memory_order_acquire); }
     ExchangeCounts counts() const;
     void reset();
 
 private:
     std::atomic<uint64_t> requests_ {0}, answers_ {0}, timeouts_ {0}, bad_frames_ {0}, line_errors_ {0},
-        discarded_ {0};
+        discarded_ {0}, blocks_refused_ {0};
+    std::atomic<bool> single_reads_ {false};
     std::array<std::atomic<uint64_t>, 256> exceptions_ {};
     std::atomic<uint64_t> answer_time_sum_us_ {0}, answer_time_max_us_ {0};
 };

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <set>
 
-LiveReads::LiveReads(std::span<const uint16_t> wanted, std::span<const uint16_t> readable, int max_quantity)
+LiveReads::LiveReads(std::span<const uint16_t> wanted, std::span<const uint16_t> readable, int max_quantity,
+                     bool single)
     : wanted_(wanted.begin(), wanted.end()), readable_(readable.begin(), readable.end()),
       max_quantity_(std::clamp(max_quantity, 1, 125))
 {
     readable_.insert(readable_.end(), wanted_.begin(), wanted_.end());
     std::sort(readable_.begin(), readable_.end());
     readable_.erase(std::unique(readable_.begin(), readable_.end()), readable_.end());
-    plan(true);
+    plan(!single);
 }
 
 void LiveReads::plan(bool spanning)
 {
+    spanning_ = spanning;
     auto readable = [&](uint32_t address) {
         return address <= 0xFFFF && std::binary_search(readable_.begin(), readable_.end(), uint16_t(address));
     };
@@ -84,11 +86,50 @@ void LiveReads::keep_words_of(const LiveReads& before)
 
 LiveReads::Cycle LiveReads::read(ModbusConnection& link, uint8_t slave, size_t first, size_t last)
 {
+    if (spanning_ && link.counters().single_reads())
+        plan(false);  // the drive refused a block to another reader on this connection
     Cycle cycle;
     cycle.values.assign(wanted_.size(), std::nullopt);
     cycle.errors.assign(wanted_.size(), std::nullopt);
     cycle.unproven.assign(wanted_.size(), false);
-    bool block_refused = false;
+    const BlockOutcome blocks = read_requests(link, slave, first, last, cycle);
+    if (blocks.answered && !blocks.silent)
+        silent_blocks_ = 0;
+    if (!blocks.exception && !blocks.silent)
+        return cycle;
+
+    if (blocks.exception) {
+        // The drive answered and refused: one register a request from now on, these ones at once.
+        link.counters().note_block_refused();
+        plan(false);
+        read_requests(link, slave, first, last, cycle, &blocks.refused);
+        return cycle;
+    }
+    // No answer to a block: a drive that ignores block reads, or one that answers nothing at
+    // all (then one more request finds it out). Its registers are asked one at a time now.
+    const std::vector<Request> block_plan = requests_;
+    auto block_words = previous_;
+    plan(false);
+    read_requests(link, slave, first, last, cycle, &blocks.refused, true);
+    bool singles_answered = false;
+    for (size_t j = 0; j < wanted_.size(); ++j)
+        singles_answered = singles_answered || (blocks.refused[j] && (cycle.values[j] || cycle.unproven[j]));
+    if (singles_answered && ++silent_blocks_ >= 2) {
+        link.counters().note_block_refused();
+        return cycle;
+    }
+    // Once may be a lost frame, and a silent drive refuses nothing: the blocks stay.
+    requests_ = block_plan;
+    previous_ = std::move(block_words);
+    spanning_ = true;
+    return cycle;
+}
+
+LiveReads::BlockOutcome LiveReads::read_requests(ModbusConnection& link, uint8_t slave, size_t first, size_t last,
+                                                 Cycle& cycle, const std::vector<bool>* only, bool probe)
+{
+    BlockOutcome outcome;
+    outcome.refused.assign(wanted_.size(), false);
     auto covers = [&](const Request& request, size_t j) {
         return wanted_[j] >= request.address && uint32_t(wanted_[j]) - request.address < request.quantity;
     };
@@ -99,10 +140,11 @@ LiveReads::Cycle LiveReads::read(ModbusConnection& link, uint8_t slave, size_t f
                 continue;
             if (j < first)
                 return false;
-            any = any || j < last;
+            any = any || (j < last && (!only || (*only)[j]));
         }
         return any;
     };
+    bool any_answer = false;
     for (size_t i = 0; i < requests_.size(); ++i) {
         const Request& request = requests_[i];
         if (!in_part(request))
@@ -118,18 +160,26 @@ LiveReads::Cycle LiveReads::read(ModbusConnection& link, uint8_t slave, size_t f
             answer = link.read_registers(slave, request.address, request.quantity);
             fits = fitting(answer);
         }
-        if (fits)
+        const bool refused = !fits && request.quantity > 1 && answer.error
+            && (answer.error->exception || answer.error->no_answer);
+        if (fits) {
             previous_[i] = answer.values;
-        else if (answer.error && answer.error->exception && request.quantity > 1)
-            block_refused = true;
+            outcome.answered = outcome.answered || request.quantity > 1;
+        } else if (refused) {
+            outcome.exception = outcome.exception || answer.error->exception;
+            outcome.silent = outcome.silent || !answer.error->exception;
+        }
+        any_answer = any_answer || fits || (answer.error && !answer.error->no_answer);
         for (size_t j = 0; j < wanted_.size(); ++j) {
             if (!covers(request, j))
                 continue;
             const uint32_t offset = uint32_t(wanted_[j]) - request.address;
             if (!fits) {
                 cycle.errors[j] = answer.error ? *answer.error : ModbusError {0, "empty answer"};
+                outcome.refused[j] = refused;
                 continue;
             }
+            cycle.errors[j].reset();
             const uint16_t word = answer.values[offset];
             // A request of a length shared with another counts only when it repeats its last word.
             const bool proven = !request.alike || link.is_tcp() || (before && (*before)[offset] == word);
@@ -138,8 +188,8 @@ LiveReads::Cycle LiveReads::read(ModbusConnection& link, uint8_t slave, size_t f
             else
                 cycle.unproven[j] = true;
         }
+        if (probe && !any_answer && answer.error && answer.error->no_answer)
+            break;  // nothing answers: one request was enough to tell
     }
-    if (block_refused)
-        plan(false);  // the drive takes no block over these registers: one request per register
-    return cycle;
+    return outcome;
 }

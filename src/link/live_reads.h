@@ -13,6 +13,12 @@
 // cycle, by asking twice): a stray answer would have to land twice in a row with the same word.
 //
 // Over Modbus TCP every answer carries its request's transaction id: each word counts as read.
+//
+// A drive that refuses a block read (an exception answer; or no answer twice in a row while its
+// registers answer one at a time) gets its registers one at a time from then on: the refusal is
+// noted on the connection (ExchangeCounters::single_reads), so every later plan over it reads one
+// register a request too, and the registers of the refused block are asked one at a time at once,
+// so that the cycle still gives every value.
 #pragma once
 
 #include "link/modbus.h"
@@ -39,14 +45,16 @@ public:
 
     // `wanted`: the registers to read (repeats allowed). `readable`: registers the drive holds,
     // which a request may span to join wanted registers or to get a length of its own.
-    LiveReads(std::span<const uint16_t> wanted, std::span<const uint16_t> readable, int max_quantity = 125);
+    // `single`: one register a request from the start (the plain cycle, chosen by the user).
+    LiveReads(std::span<const uint16_t> wanted, std::span<const uint16_t> readable, int max_quantity = 125,
+              bool single = false);
 
     const std::vector<Request>& requests() const { return requests_; }
     // The registers to read, as given.
     const std::vector<uint16_t>& wanted() const { return wanted_; }
 
-    // Reads one cycle: every request once, in address order. A block refused by the drive (an
-    // exception) makes the plan fall back to one request per wanted register for good.
+    // Reads one cycle: every request once, in address order. A block refused by the drive makes
+    // the plan fall back to one request per wanted register for good (see above).
     Cycle read(ModbusConnection& link, uint8_t slave) { return read(link, slave, 0, wanted_.size()); }
     // Reads part of a cycle: the requests that ask for a wanted register of index first .. last-1
     // and for none before `first` (those belong to an earlier part). Registers of the other
@@ -59,12 +67,28 @@ public:
     // and length): a plan made again for another choice of registers keeps its proof.
     void keep_words_of(const LiveReads& before);
 
+    // True once the plan reads one register a request (chosen, or blocks were refused).
+    bool single() const { return !spanning_; }
+
 private:
     void plan(bool spanning);
+    // What a pass over the requests met of block reads.
+    struct BlockOutcome {
+        std::vector<bool> refused;  // per wanted register: its block got an exception or no answer
+        bool exception = false;     // a block got an exception answer
+        bool silent = false;        // a block got no answer at all
+        bool answered = false;      // a block got a fitting answer
+    };
+    // Reads the requests of the part into `cycle`. `only`: just the requests covering these
+    // wanted registers; `probe`: stop at the first that gets no answer while none answered.
+    BlockOutcome read_requests(ModbusConnection& link, uint8_t slave, size_t first, size_t last, Cycle& cycle,
+                               const std::vector<bool>* only = nullptr, bool probe = false);
 
     std::vector<uint16_t> wanted_;
     std::vector<uint16_t> readable_;  // sorted, wanted ones included
     int max_quantity_;
     std::vector<Request> requests_;
     std::vector<std::optional<std::vector<uint16_t>>> previous_;  // per request: its words in the cycle before
+    bool spanning_ = true;
+    int silent_blocks_ = 0;  // cycles in a row in which a block got no answer but its registers did
 };

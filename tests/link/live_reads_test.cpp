@@ -132,4 +132,102 @@ INSTANTIATE_TEST_SUITE_P(Faults, LiveFaults, ::testing::Values(
     LiveCase {"every_answer_twice_20ms", Fault::EveryAnswerTwice, 0, 20ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+struct RefusalCase {
+    const char* name;
+    FaultSlave::Faults faults;
+    bool values_come;    // the drive answers single reads
+    bool single_after;   // the connection reads one register a request afterwards
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+FaultSlave::Faults block_reads_refused(uint8_t refusal)
+{
+    FaultSlave::Faults faults;
+    faults.block_read_refusal = refusal;
+    return faults;
+}
+
+FaultSlave::Faults answers_nothing()
+{
+    FaultSlave::Faults faults;
+    faults.silent_after = 0;
+    return faults;
+}
+
+class BlockRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// A drive that refuses block reads still gives every value in every cycle, its own register's,
+// and from then on neither this plan nor a new one over the same connection asks it for a block.
+// A drive that answers nothing refuses nothing: the blocks stay.
+TEST_P(BlockRefusal, EveryValueStillComesOneRegisterARequest)
+{
+    const RefusalCase& c = GetParam();
+    FaultSlave slave(c.faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    LinkTimeouts timeouts;
+    timeouts.answer = 150ms;
+    timeouts.late_answer_quiet = 100ms;
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, timeouts);
+    ASSERT_FALSE(link.open().has_value());
+
+    const std::vector<uint16_t> wanted {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
+    LiveReads reads(wanted, {});
+    ASSERT_FALSE(reads.single());
+    auto check_cycle = [&](LiveReads& plan, int cycle) {
+        const LiveReads::Cycle got = plan.read(link, 1);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            ASSERT_EQ(got.values[i].has_value(), c.values_come)
+                << std::hex << "register 0x" << wanted[i] << " in cycle " << std::dec << cycle;
+            if (got.values[i]) {
+                EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i])) << std::hex << "register 0x" << wanted[i];
+            }
+        }
+    };
+    for (int cycle = 0; cycle < 3; ++cycle)
+        check_cycle(reads, cycle);
+    EXPECT_EQ(reads.single(), c.single_after);
+    EXPECT_EQ(link.counters().single_reads(), c.single_after);
+    EXPECT_EQ(link.counters().counts().blocks_refused > 0, c.single_after);
+    if (!c.single_after)
+        return;
+    const size_t wide = slave.reads_of_more_than_one();
+    check_cycle(reads, 3);
+    LiveReads again(wanted, {});  // another plan over the same connection (the choice changed)
+    check_cycle(again, 4);
+    check_cycle(again, 5);
+    EXPECT_EQ(slave.reads_of_more_than_one(), wide) << "a block was asked for again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, BlockRefusal, ::testing::Values(
+    RefusalCase {"exception_3", block_reads_refused(3), true, true},
+    RefusalCase {"exception_1", block_reads_refused(1), true, true},
+    RefusalCase {"no_answer", block_reads_refused(0), true, true},
+    RefusalCase {"dead_drive", answers_nothing(), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The plain cycle, chosen: one register a request from the first cycle on, every value proven.
+TEST(LiveReadsSingle, ChosenPlainCycleAsksNoBlock)
+{
+    FaultSlave slave;
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
+    ASSERT_FALSE(link.open().has_value());
+    const std::vector<uint16_t> wanted {0xF000, 0xF001, 0xF002};
+    LiveReads reads(wanted, {}, 125, true);
+    EXPECT_EQ(reads.requests().size(), wanted.size());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const LiveReads::Cycle got = reads.read(link, 1);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            ASSERT_TRUE(got.values[i]) << i;
+            EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i]));
+        }
+    }
+    EXPECT_EQ(slave.reads_of_more_than_one(), 0u);
+    EXPECT_FALSE(link.counters().single_reads());
+}
+
 } // namespace

@@ -49,6 +49,9 @@ struct FaultSlaveFaults {
     // when block_write_refused_at is not empty, only those starting at its addresses.
     std::optional<uint8_t> block_write_refusal;
     std::vector<uint16_t> block_write_refused_at;
+    // Reads of more than one register are refused with this exception code, or with 0 get no
+    // answer, as by a drive that reads one register a request only.
+    std::optional<uint8_t> block_read_refusal;
     // After this many requests nothing is answered any more.
     std::optional<size_t> silent_after;
     // Every request gets this exception answer.
@@ -247,6 +250,11 @@ private:
             return {};
         if (faults_.exception)
             return rtu::exception_answer(rq.slave, rq.function, *faults_.exception);
+        if (rq.function == rtu::ReadHoldingRegisters && rq.value_or_quantity > 1 && faults_.block_read_refusal) {
+            if (*faults_.block_read_refusal == 0)
+                return {};
+            return rtu::exception_answer(rq.slave, rq.function, *faults_.block_read_refusal);
+        }
         if (rq.function == rtu::ReadHoldingRegisters) {
             std::vector<uint16_t> values;
             for (uint16_t k = 0; k < rq.value_or_quantity; ++k) {
