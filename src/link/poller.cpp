@@ -10,7 +10,9 @@
 #include "link/modbus.h"
 #include "catalog/register_map.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -24,7 +26,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kCyclePause = 10ms;
+// Between two cycles at least this long, so that a request another thread has waiting for the
+// line (a command, a DownLoad) takes it before the next cycle's first request.
+constexpr auto kLineShare = std::chrono::microseconds(300);
+// Cycles start at most this often even "as fast as the line allows": a serial line at 115200 baud
+// takes three times as long for a full cycle, but a pseudo-terminal without line timing would
+// otherwise be polled thousands of times a second.
+constexpr auto kFastestCycle = std::chrono::milliseconds(2);
 constexpr auto kIdlePause = 1s;       // after a failed status read, or with the control page hidden
 constexpr auto kExitGrace = 1s;       // how long process exit waits for the poller to park
 constexpr int kMonitorSlots = 6;
@@ -41,6 +49,10 @@ struct Control {
     uint64_t starts = 0;
     uint64_t cycles = 0;
 };
+
+// The user's choices of sampling; any thread.
+std::atomic<int> interval_ms {-1};  // -1: the connection's default
+std::atomic<bool> single_reads {false};
 Control& control()
 {
     static auto* c = new Control;  // lives until the process is gone
@@ -58,12 +70,13 @@ bool leaving()
 }
 
 // Pauses; returns false when a start-over or process exit cut the pause short.
-bool pause(std::chrono::milliseconds length)
+bool pause_until(std::chrono::steady_clock::time_point until)
 {
     Control& c = control();
     std::unique_lock lock(c.mutex);
-    return !c.wake.wait_for(lock, length, [&] { return should_leave(c); });
+    return !c.wake.wait_until(lock, until, [&] { return should_leave(c); });
 }
+bool pause(std::chrono::milliseconds length) { return pause_until(std::chrono::steady_clock::now() + length); }
 
 // Process exit: let the poller finish its exchange and park before globals are destroyed.
 void park_poller_at_exit()
@@ -145,6 +158,10 @@ ShownState shown;
 struct LiveState {
     std::optional<LiveReads> reads;
     std::string model_name;
+    bool single = false;
+    std::optional<std::chrono::steady_clock::time_point> last_full_start;  // of the last full cycle
+    bool tcp = false;  // that cycle's connection is Modbus TCP
+    bool link_lost = false;  // the last status read got no answer (a lost link was reported)
 };
 LiveState live;
 
@@ -167,15 +184,34 @@ void show_unknown()
     shown.unknown = true;
 }
 
+void link_event(LinkEvent event, const std::string& text)
+{
+    if (PollerDisplayUse d; d)
+        d->add_link_event(event, std::chrono::system_clock::now(), text);
+}
+
+// The link as the status reads find it: a change is an event for the recordings.
+void note_link(bool answers)
+{
+    if (answers == !live.link_lost)
+        return;
+    live.link_lost = !answers;
+    link_event(answers ? LinkEvent::Back : LinkEvent::Lost, answers ? "link back" : "link lost");
+}
+
 void start_steps()
 {
     const CycleRefs refs = take_refs();
     // A new connection: nothing shown or read so far belongs to its drive.
     live.reads.reset();
+    live.last_full_start.reset();
+    live.link_lost = false;
     shown.unknown = false;
     show_unknown();
     if (!refs.link || leaving())
         return;
+    link_event(LinkEvent::Connected, "connected to " + refs.data.ZOLT_model_name + " at " + refs.link->settings().Address
+                                         + (refs.link->is_tcp() ? " unit " : " slave ") + std::to_string(refs.slave));
     refs.link->write_register(refs.slave, refs.data.ZOLT_RUN_command_source, kCommunicationCommandChannel);
     if (leaving())
         return;
@@ -234,12 +270,15 @@ std::vector<uint16_t> readable_registers(const ZOLT_data& data)
 
 LiveReads& live_reads_for(const CycleRefs& refs, const CyclePlan& plan)
 {
-    if (!live.reads || live.reads->wanted() != plan.wanted || live.model_name != refs.data.ZOLT_model_name) {
-        LiveReads reads(plan.wanted, readable_registers(refs.data));
+    const bool single = single_reads.load();
+    if (!live.reads || live.reads->wanted() != plan.wanted || live.model_name != refs.data.ZOLT_model_name
+        || live.single != single) {
+        LiveReads reads(plan.wanted, readable_registers(refs.data), 125, single);
         if (live.reads && live.model_name == refs.data.ZOLT_model_name)
             reads.keep_words_of(*live.reads);
         live.reads.emplace(std::move(reads));
         live.model_name = refs.data.ZOLT_model_name;
+        live.single = single;
     }
     return *live.reads;
 }
@@ -296,10 +335,22 @@ void show_fault_code(uint16_t code)
     }
 }
 
+// Waits for the cycle's turn: the sampling interval after the last full cycle began, and at
+// least the moment that lets a waiting request of another thread onto the line.
+bool wait_for_turn(bool tcp)
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto due = now + kLineShare;
+    if (live.last_full_start)
+        due = std::max(due, *live.last_full_start + std::max<std::chrono::milliseconds>(poll_interval(tcp), kFastestCycle));
+    return pause_until(due);
+}
+
 void cycle()
 {
-    if (!pause(kCyclePause))
+    if (!wait_for_turn(live.tcp))
         return;
+    const auto started = std::chrono::steady_clock::now();
     const CycleRefs refs = take_refs();
     if (leaving())
         return;
@@ -321,6 +372,7 @@ void cycle()
     const LiveReads::Cycle status = reads.read(*refs.link, refs.slave, kStatusIndex, kStatusIndex + 1);
     if (status.errors[kStatusIndex] && status.errors[kStatusIndex]->text != "empty answer") {
         Log(*status.errors[kStatusIndex]);
+        note_link(false);
         lamp(Lamp::COM, false);
         lamp(Lamp::Connect, false);
         show_unknown();
@@ -328,6 +380,7 @@ void cycle()
         return;
     }
     shown.unknown = false;
+    note_link(true);
     lamp(Lamp::COM, true);
     lamp(Lamp::Connect, true);
     if (status.errors[kStatusIndex]) {
@@ -336,13 +389,17 @@ void cycle()
     }
     if (status.values[kStatusIndex])
         show_run_status(*status.values[kStatusIndex]);
+    const std::optional<uint16_t> run_status = status.values[kStatusIndex];
 
     if (!full) {
         pause(kIdlePause);
         return;
     }
+    live.last_full_start = started;
+    live.tcp = refs.link->is_tcp();
     PollSample sample;
     sample.time = std::chrono::system_clock::now();
+    sample.run_status = run_status;
     const LiveReads::Cycle got = reads.read(*refs.link, refs.slave, kFaultIndex, plan.wanted.size());
     if (leaving())
         return;
@@ -385,6 +442,25 @@ void cycle()
 }
 
 } // namespace
+
+void set_poll_interval(std::optional<std::chrono::milliseconds> interval)
+{
+    interval_ms = interval ? int(std::clamp<int64_t>(interval->count(), 0, 3600000)) : -1;
+}
+
+std::optional<std::chrono::milliseconds> poll_interval_choice()
+{
+    const int ms = interval_ms.load();
+    return ms < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(ms));
+}
+
+std::chrono::milliseconds poll_interval(bool tcp)
+{
+    return poll_interval_choice().value_or(tcp ? kTcpPollInterval : std::chrono::milliseconds(0));
+}
+
+void set_poll_single_reads(bool single) { single_reads = single; }
+bool poll_single_reads() { return single_reads.load(); }
 
 std::string format_monitor_value(uint16_t value, std::string_view style, bool is_signed)
 {

@@ -24,6 +24,14 @@ struct PollSample {
     std::array<std::optional<int>, 6> items;        // chosen item index per slot
     std::array<std::optional<double>, 6> monitors;  // value per slot
     uint16_t fault_code = 0;                        // the drive's fault code this cycle (0: none)
+    std::optional<uint16_t> run_status;             // the run status word this cycle, when proven
+};
+
+// What happened to the link, for recordings.
+enum class LinkEvent {
+    Connected,  // a new connection (the first, or after an apply): the text names the drive
+    Lost,       // the drive stopped answering
+    Back,       // it answers again
 };
 
 class PollerDisplay {
@@ -44,6 +52,8 @@ public:
     virtual MonitorChoice monitor_choice(int slot) = 0;
     // Sample sink: posted after every full cycle, from the values the cycle read anyway.
     virtual void add_sample(const PollSample&) {}
+    // Posted when the link changes, with the time and a text for the recording's event column.
+    virtual void add_link_event(LinkEvent, std::chrono::system_clock::time_point, const std::string&) {}
     // True while someone records samples: the full cycle then runs also with the control page hidden.
     virtual bool samples_wanted() { return false; }
 };

@@ -6,6 +6,7 @@
 #include "ui/gui_control.h"
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
+#include "link/sampling_settings.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -127,10 +128,19 @@ void WindowDisplay::add_sample(const PollSample& sample)
     }, Qt::QueuedConnection);
 }
 
-// The trend page records while it is shown; the control page's own cycle feeds it too.
+void WindowDisplay::add_link_event(LinkEvent, std::chrono::system_clock::time_point time, const std::string& text)
+{
+    QMetaObject::invokeMethod(context_, [time, text] {
+        if (TrendPage* page = trend_page())
+            page->mark_event(time, text);
+    }, Qt::QueuedConnection);
+}
+
+// The trend page takes samples while it is shown, while it records and while capture on fault
+// is armed, whatever page is shown; the control page's own cycle feeds it too.
 bool WindowDisplay::samples_wanted()
 {
-    return trend_visible_.load() || trend_capture_armed();
+    return trend_visible_.load() || trend_capture_armed() || trend_recording_anywhere();
 }
 
 void WindowDisplay::refresh_snapshot()
@@ -159,6 +169,7 @@ void install_window_display()
                              [] { installed->refresh_snapshot(); });
     }
     installed->refresh_snapshot();
+    apply_stored_sampling_settings();
     set_poller_display(installed);
 }
 

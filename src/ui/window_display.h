@@ -28,6 +28,7 @@ public:
     bool control_page_visible() override;
     MonitorChoice monitor_choice(int slot) override;
     void add_sample(const PollSample& sample) override;
+    void add_link_event(LinkEvent event, std::chrono::system_clock::time_point time, const std::string& text) override;
     bool samples_wanted() override;
 
     // Window thread: takes the page visibility and the selectors' choices as they are now.
