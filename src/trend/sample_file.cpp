@@ -2,12 +2,14 @@
 
 #include "trend/sample_csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-std::string SampleFile::open(const std::string& path, std::span<const std::string> labels)
+std::string SampleFile::open(const std::string& path, std::span<const std::string> labels,
+                             std::span<const std::string> text_labels)
 {
     close();
     file_ = std::fopen(path.c_str(), "wb");
@@ -19,18 +21,30 @@ std::string SampleFile::open(const std::string& path, std::span<const std::strin
     line_ends_.clear();
     start_.reset();
     flushed_at_ = std::chrono::steady_clock::now();
-    if (std::string error = write(csv_header(labels) + "\n"); !error.empty())
+    value_columns_ = labels.size();
+    text_columns_ = text_labels.size();
+    std::string header = csv_header(labels);
+    for (const std::string& label : text_labels)
+        header += "," + csv_field(label);
+    if (std::string error = write(header + "\n"); !error.empty())
         return error;
     return flush();
 }
 
-std::string SampleFile::append(std::chrono::system_clock::time_point time, std::span<const std::optional<double>> values)
+std::string SampleFile::append(std::chrono::system_clock::time_point time, std::span<const std::optional<double>> values,
+                               std::span<const std::string> texts)
 {
     if (!file_)
         return "No file is open";
     if (!start_)
         start_ = time;
-    if (std::string error = write(csv_row(*start_, time, values) + "\n"); !error.empty())
+    // Every line has the header's fields: missing values and texts are empty ones.
+    std::vector<std::optional<double>> row_values(values.begin(), values.end());
+    row_values.resize(std::max(row_values.size(), value_columns_));
+    std::string line = csv_row(*start_, time, row_values);
+    for (size_t i = 0; i < text_columns_; ++i)
+        line += "," + (i < texts.size() ? csv_field(texts[i]) : std::string());
+    if (std::string error = write(line + "\n"); !error.empty())
         return error;
     const auto now = std::chrono::steady_clock::now();
     if (now - flushed_at_ >= kFlushInterval) {

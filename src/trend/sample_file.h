@@ -25,11 +25,14 @@ public:
     SampleFile(const SampleFile&) = delete;
     SampleFile& operator=(const SampleFile&) = delete;
 
-    // Creates (or empties) the file and writes the header; an error text, or empty on success.
-    std::string open(const std::string& path, std::span<const std::string> labels);
+    // Creates (or empties) the file and writes the header: time_s, iso_time, the labels of the
+    // values, then those of the text columns; an error text, or empty on success.
+    std::string open(const std::string& path, std::span<const std::string> labels,
+                     std::span<const std::string> text_labels = {});
     // Appends one line; time_s counts from the first line. An error text (the file is closed
     // and ends with its last whole line then), or empty.
-    std::string append(std::chrono::system_clock::time_point time, std::span<const std::optional<double>> values);
+    std::string append(std::chrono::system_clock::time_point time, std::span<const std::optional<double>> values,
+                       std::span<const std::string> texts = {});
     // Writes out what is still buffered and closes the file; an error text when that failed
     // (the file then ends with its last whole line), or empty.
     std::string close();
@@ -46,6 +49,7 @@ private:
     std::string fail(int error);
 
     std::FILE* file_ = nullptr;
+    size_t value_columns_ = 0, text_columns_ = 0;
     std::string path_;
     uint64_t size_ = 0;
     uint64_t flushed_size_ = 0;           // bytes known to be in the file (the last flush succeeded)

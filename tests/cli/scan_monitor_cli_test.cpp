@@ -195,8 +195,8 @@ TEST(CliMonitor, CsvToAFileGrowsWhileRunningAndSurvivesAKill)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage [V]"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3},[0-9T:.Z-]+,0,540$")).match(lines[1]).hasMatch())
+    EXPECT_EQ(lines[0], QStringLiteral("time_s,iso_time,Running frequency [Hz],Bus voltage [V],run status,fault code,event"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3},[0-9T:.Z-]+,0,540,stopped,0,$")).match(lines[1]).hasMatch())
         << lines[1].toStdString();
     EXPECT_TRUE(monitor.readAllStandardOutput().isEmpty()) << "the rows go to the file only";
 }

@@ -135,4 +135,28 @@ TEST(SampleFile, RowsWithRoomEnoughAreAllKeptAndCloseSaysNothing)
     EXPECT_EQ(file.size(), full.size());
 }
 
+
+// Text columns follow the values; a line that brings fewer fields (an event alone) still has every
+// field of the header, empty ones where it brings nothing.
+TEST(SampleFile, TextColumnsAndShortLinesKeepTheHeadersFields)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("rec.csv")).toStdString();
+    const std::vector<std::string> labels {"Bus voltage [V]", "Output current [A]"};
+    const std::vector<std::string> texts {"run status", "fault code", "event"};
+    const auto start = std::chrono::system_clock::time_point(1781512201250ms);
+    SampleFile file;
+    ASSERT_EQ(file.open(path, labels, texts), "");
+    const std::vector<std::optional<double>> values {540.0, 1.5};
+    const std::vector<std::string> row_texts {"forward", "0", ""};
+    EXPECT_EQ(file.append(start, values, row_texts), "");
+    const std::vector<std::string> event {"", "", "link lost, at once"};
+    EXPECT_EQ(file.append(start + 1s, {}, event), "");
+    EXPECT_EQ(file.close(), "");
+    const std::string expected = "time_s,iso_time,Bus voltage [V],Output current [A],run status,fault code,event\n"
+                                 "0.000,2026-06-15T08:30:01.250Z,540,1.5,forward,0,\n"
+                                 "1.000,2026-06-15T08:30:02.250Z,,,,,\"link lost, at once\"\n";
+    EXPECT_EQ(read_file(QString::fromStdString(path)).toStdString(), expected);
+}
+
 } // namespace

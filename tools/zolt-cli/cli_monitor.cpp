@@ -4,9 +4,11 @@
 #include "cli_verbs.h"
 
 #include "catalog/model_registry.h"
+#include "catalog/register_map.h"
 #include "link/live_reads.h"
 #include "link/modbus.h"
 #include "trend/monitor_items.h"
+#include "trend/record_rows.h"
 #include "trend/sample_csv.h"
 #include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
@@ -36,6 +38,8 @@ struct MonitorPlan {
     bool csv = false;
     std::string output;  // with --csv: the file the rows go to instead of standard output
     std::vector<uint16_t> readable;  // the model's monitor registers: reads may span them
+    bool single = false;             // one register a request
+    std::chrono::milliseconds record_interval {0};  // with -o: a row per sample (0) or per interval
 };
 
 // The plan the arguments give, or the status to exit with (help, or what was wrong: said).
@@ -58,7 +62,16 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
                                         "once a second) instead of printing them. When a write fails, the file is "
                                         "cut back to its last whole row and the exit status is 1.",
                                         "FILE");
-    parser.addOptions({items_opt, interval_opt, count_opt, csv_opt, output_opt});
+    const QCommandLineOption single_opt("single", "Read one register a request instead of as few block reads as "
+                                                  "the registers allow (a drive that refuses block reads is read "
+                                                  "this way without it).");
+    const QCommandLineOption record_interval_opt(
+        "record-interval",
+        "With -o: one row per MS (aligned to the clock) with the minimum, the maximum and the last value of each "
+        "item in it, instead of a row per cycle (0, the default). The file also has the drive's run status, its "
+        "fault code and an event column (link lost, link back).",
+        "MS", "0");
+    parser.addOptions({items_opt, interval_opt, count_opt, csv_opt, output_opt, single_opt, record_interval_opt});
     if (const auto status = parse_verb_arguments(parser, argc, argv, 0))
         return *status;
     if (const auto missing = missing_options(parser, {&line.port, &line.model, &items_opt}))
@@ -82,6 +95,13 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     if (parser.isSet(output_opt) && !plan.csv)
         return verb_failure("monitor", "-o needs --csv", 2);
     plan.output = parser.value(output_opt).toStdString();
+    plan.single = parser.isSet(single_opt);
+    const auto record_interval = option_number(parser, record_interval_opt, 0, 86400000);
+    if (!record_interval)
+        return verb_failure("monitor", "--record-interval must be 0 to 86400000 ms", 2);
+    if (*record_interval > 0 && plan.output.empty())
+        return verb_failure("monitor", "--record-interval needs -o", 2);
+    plan.record_interval = std::chrono::milliseconds(*record_interval);
 
     const ZOLT_data& model = *find_model(parser.value(line.model).toStdString());
     for (const QString& text : parser.value(items_opt).split(QLatin1Char(','))) {
@@ -100,10 +120,8 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
 
 // Each item's value this cycle; a failed read is said on standard error and gives none, and a
 // value not yet proven its own register's (see link/live_reads.h) is none too.
-std::vector<std::optional<double>> read_items(ModbusConnection& link, const MonitorPlan& plan, LiveReads& reads,
-                                              int& failures)
+std::vector<std::optional<double>> item_values(const LiveReads::Cycle& cycle, const MonitorPlan& plan, int& failures)
 {
-    const LiveReads::Cycle cycle = reads.read(link, plan.line.InverterAddress);
     std::vector<std::optional<double>> values;
     for (size_t i = 0; i < plan.items.size(); ++i) {
         const MonitorItem& item = plan.items[i];
@@ -157,12 +175,53 @@ void wait_until(std::chrono::steady_clock::time_point due)
             std::min(milliseconds(50), duration_cast<milliseconds>(due - steady_clock::now()) + milliseconds(1)));
 }
 
+// True when no wanted register answered at all this cycle: the link is lost.
+bool nothing_answered(const LiveReads::Cycle& cycle)
+{
+    for (size_t i = 0; i < cycle.values.size(); ++i)
+        if (cycle.values[i] || cycle.unproven[i] || !cycle.errors[i] || !cycle.errors[i]->no_answer)
+            return false;
+    return true;
+}
+
+// A recording (-o): its rows, and whether the link was lost at the last cycle.
+struct Recording {
+    SampleFile file;
+    std::optional<RecordRows> rows;
+    bool link_lost = false;
+
+    std::string write(const std::vector<RecordRow>& ready)
+    {
+        for (const RecordRow& row : ready)
+            if (std::string error = file.append(row.time, row.values, row.texts); !error.empty())
+                return error;
+        return {};
+    }
+    // One cycle: its sample, and a mark where the link was lost or came back.
+    std::string take(std::chrono::system_clock::time_point now, const LiveReads::Cycle& cycle, size_t items,
+                     const std::vector<std::optional<double>>& values)
+    {
+        const bool lost = nothing_answered(cycle);
+        if (lost != link_lost) {
+            link_lost = lost;
+            if (std::string error = write(rows->mark(now, lost ? "link lost" : "link back")); !error.empty())
+                return error;
+        }
+        if (lost)
+            return {};
+        return write(rows->take({now, values, cycle.values[items], cycle.values[items + 1]}));
+    }
+};
+
 // Polls every item once a cycle and prints the cycle's line. Returns the number of failed reads.
 int poll_items(ModbusConnection& link, const MonitorPlan& plan)
 {
-    SampleFile file;
+    Recording recording;
     if (!plan.output.empty()) {
-        if (const std::string error = file.open(plan.output, csv_labels(plan)); !error.empty()) {
+        recording.rows.emplace(plan.record_interval);
+        if (const std::string error =
+                recording.file.open(plan.output, recording.rows->value_labels(csv_labels(plan)), RecordRows::text_labels());
+            !error.empty()) {
             std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
             return 1;
         }
@@ -174,31 +233,38 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
     std::vector<uint16_t> addresses;
     for (const MonitorItem& item : plan.items)
         addresses.push_back(item.address);
-    LiveReads reads(addresses, plan.readable);
+    if (recording.rows) {
+        // A recording carries the run status and the fault code behind the items.
+        addresses.push_back(reg::RunStatus);
+        addresses.push_back(reg::FaultCode);
+    }
+    LiveReads reads(addresses, plan.readable, 125, plan.single);
+    auto fail_recording = [&](const std::string& error) {
+        std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
+        return failures + 1;
+    };
     for (int cycle = 0; (plan.count == 0 || cycle < plan.count) && !interrupted; ++cycle) {
         const auto due = std::chrono::steady_clock::now() + plan.interval;
         const auto now = std::chrono::system_clock::now();
-        const auto values = read_items(link, plan, reads, failures);
-        if (file.is_open()) {
-            if (const std::string error = file.append(now, values); !error.empty()) {
-                std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
-                return failures + 1;
-            }
-            if (plan.count == 0 || cycle + 1 < plan.count)
-                wait_until(due);
-            continue;
+        const LiveReads::Cycle got = reads.read(link, plan.line.InverterAddress);
+        const auto values = item_values(got, plan, failures);
+        if (recording.rows) {
+            if (const std::string error = recording.take(now, got, plan.items.size(), values); !error.empty())
+                return fail_recording(error);
+        } else {
+            const std::string line = plan.csv ? csv_row(start, now, values) : text_line(now, plan, values);
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
         }
-        const std::string line = plan.csv ? csv_row(start, now, values) : text_line(now, plan, values);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
         if (plan.count == 0 || cycle + 1 < plan.count)
             wait_until(due);
     }
+    if (recording.rows)
+        if (const std::string error = recording.write(recording.rows->finish()); !error.empty())
+            return fail_recording(error);
     // The rows of the last second are still buffered: a failure to write them is said too.
-    if (const std::string error = file.close(); !error.empty()) {
-        std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
-        return failures + 1;
-    }
+    if (const std::string error = recording.file.close(); !error.empty())
+        return fail_recording(error);
     return failures;
 }
 
