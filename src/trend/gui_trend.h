@@ -4,6 +4,7 @@
 
 #include "link/poller_display.h"
 #include "trend/fault_capture.h"
+#include "trend/record_rows.h"
 #include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
 
@@ -58,12 +59,23 @@ public:
     // The title line of an exported picture.
     QString picture_title() const;
 
-    // Record…: every sample from now on goes to a CSV file (the columns of the export) until
-    // Stop. Returns an error text, or an empty string on success.
+    // Record…: every sample from now on goes to a CSV file (the columns of the export, then the
+    // run status, the fault code and an event column) until Stop, a row per sample or per record
+    // interval (trend/record_rows.h). Returns an error text, or an empty string on success.
     QString start_recording(const QString& path);
     void stop_recording();
     bool recording() const { return record_file_.is_open(); }
     QString status_text() const;
+    // The rows of the next recording: 0 for every sample, else one per interval.
+    void set_record_interval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds record_interval() const { return record_interval_; }
+    // Marks an event (a lost link, its return, a new connection) in the recording.
+    void mark_event(std::chrono::system_clock::time_point time, const std::string& text);
+
+    // How often the poller samples (none: the connection's default) and whether it reads one
+    // register a request; both kept between runs.
+    void set_sample_interval(std::optional<std::chrono::milliseconds> interval);
+    void set_single_reads(bool single);
 
     // Capture on fault: while armed, a fault (the code turning from 0 to another) saves the
     // samples from `before` it to `after` it as <folder>/fault-<code>-<local time>.csv and a
@@ -73,6 +85,8 @@ public:
     void set_capture_span(std::chrono::seconds before, std::chrono::seconds after);
     bool capture_armed() const { return capture_armed_; }
     QString last_capture() const { return last_capture_; }  // the files' path without extension
+    // The title line of a capture's picture: the exported picture's, then the fault code.
+    QString capture_title(const FaultCaptureSpan& span) const;
 
     const TrendRecorder& recorder() const { return recorder_; }
     QCustomPlot* plot() const { return plot_; }
@@ -82,13 +96,19 @@ public:
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
 
 private:
+    void build_controls();
+    // Saves the plot as it is with a title line above it; false when the file cannot be written.
+    bool save_picture(const QString& path, const QString& title) const;
+    void build_plot();
+    void store_sampling() const;
+    void write_rows(const std::vector<RecordRow>& rows);
     void redraw();
     void refill_lines();
     void apply_series_info(unsigned changed);
     void arrange_axes();
     void fit_value_axes();
     void user_moved_view();
-    void record(const TrendRow& row);
+    void record(const TrendRow& row, const PollSample& sample);
     void show_status(const QString& text);
     void save_capture(const FaultCaptureSpan& span);
 
@@ -117,7 +137,12 @@ private:
     QLabel* readout_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* record_button_ = nullptr;
+    QComboBox* record_interval_box_ = nullptr;
+    QComboBox* sample_interval_box_ = nullptr;
+    QCheckBox* single_reads_box_ = nullptr;
     SampleFile record_file_;
+    std::chrono::milliseconds record_interval_ {0};
+    std::optional<RecordRows> record_rows_;
     std::array<TrendSeriesInfo, kTrendSeries> record_series_;  // what the file's columns hold
     std::vector<int> record_columns_;                            // the series of the columns
     std::chrono::steady_clock::time_point status_shown_ {};
@@ -144,3 +169,5 @@ void Gui_trend(QWidget* page);
 TrendPage* trend_page();
 // Whether the trend page wants samples while hidden (capture on fault is armed); any thread.
 bool trend_capture_armed();
+// Whether the trend page records (Record…); any thread.
+bool trend_recording_anywhere();

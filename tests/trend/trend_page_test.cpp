@@ -56,6 +56,7 @@ protected:
         s.frequency_hz = i / 10.0;
         s.items[0] = bus_voltage_item;
         s.monitors[0] = 1000.0 + i;
+        s.run_status = 1;  // running forward
         return s;
     }
 
@@ -240,25 +241,70 @@ TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
     EXPECT_TRUE(page->status_text().contains(path));
     for (int i = 1; i <= 3; ++i)
         page->take_sample(sample(i));
+    page->mark_event(start + 700ms, "link lost");
     PollSample other = sample(4);
     other.items[0] = bus_voltage_item + 1;  // slot 1 now shows another item: its column stays empty
+    other.fault_code = 14;
+    other.run_status = 3;
     page->take_sample(other);
     page->stop_recording();
     EXPECT_FALSE(page->recording());
     page->take_sample(sample(5));
+    page->mark_event(start + 1200ms, "link back");  // after Stop: not in the file
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 6);  // header, samples 1..4, empty after the last line break
+    ASSERT_EQ(lines.size(), 7);  // header, samples 1..3, the event, sample 4, empty after the last line break
     const std::string slot_name = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].Name;
-    EXPECT_EQ(lines[0].toStdString(), "time_s,iso_time,Running frequency [Hz]," + slot_name);
+    EXPECT_EQ(lines[0].toStdString(),
+              "time_s,iso_time,Running frequency [Hz]," + slot_name + ",run status,fault code,event");
     EXPECT_TRUE(lines[1].startsWith("0.000,")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(",0.1,1001")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[4].endsWith(",0.4,")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",0.1,1001,forward,0,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0.500,")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(",,,,,link lost")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].endsWith(",0.4,,stopped,14,")) << lines[5].toStdString();
 
     EXPECT_FALSE(page->start_recording(dir.filePath(QStringLiteral("missing/dir/rec.csv"))).isEmpty());
     EXPECT_FALSE(page->recording());
+}
+
+// With 1 s rows, each row holds the lowest, the highest and the last value of every column over
+// its second, so a value that lasted one sample is still in the file.
+TEST_F(TrendPageTest, RecordingInOneSecondRowsKeepsMinMaxAndLast)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    page->set_record_interval(1s);
+    page->take_sample(sample(0));  // the slot's item, which the columns are named after
+    ASSERT_EQ(page->start_recording(path), QString());
+    const auto second = std::chrono::time_point_cast<std::chrono::seconds>(start) + 1s;
+    for (int i = 0; i < 10; ++i) {
+        PollSample s = sample(0);
+        s.time = second + i * 100ms;
+        s.frequency_hz = i == 4 ? 48.0 : 10.0 + i;  // one sample's spike
+        s.monitors[0] = i == 7 ? 300.0 : 540.0;     // one sample's dip
+        page->take_sample(s);
+    }
+    PollSample next = sample(0);
+    next.time = second + 1s + 50ms;
+    page->take_sample(next);
+    page->stop_recording();
+    page->set_record_interval(0s);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);  // header, two seconds, empty after the last line break
+    const std::string slot = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].Name;
+    const std::string unit = ZOLT_data_main.ZOLT_display[size_t(bus_voltage_item)].unit;
+    const std::string slot_unit = unit.empty() || slot.find('(') != std::string::npos ? "" : " [" + unit + "]";
+    EXPECT_EQ(lines[0].toStdString(), "time_s,iso_time,Running frequency min [Hz],Running frequency max [Hz],"
+                                      "Running frequency last [Hz]," + slot + " min" + slot_unit + "," + slot + " max"
+                                      + slot_unit + "," + slot + " last" + slot_unit + ",run status,fault code,event")
+        << "units as the columns of a row per sample have them";
+    EXPECT_TRUE(lines[1].endsWith(",10,48,19,300,540,540,forward,0,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("1.000,")) << lines[2].toStdString();
 }
 
 // Five samples a second for two minutes; the drive trips (code 14) after 80 s. With 5 s before
@@ -290,7 +336,20 @@ TEST_F(TrendPageTest, AFaultSavesTheSpanAroundItAndRecordingGoesOn)
     EXPECT_TRUE(lines[1].endsWith(",37.5,1375")) << lines[1].toStdString();
     EXPECT_TRUE(lines[36].startsWith("7.000,")) << lines[36].toStdString();
     EXPECT_TRUE(lines[36].endsWith(",41,1410")) << lines[36].toStdString();
-    EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull());
+    // The picture has the exported picture's title line with the fault code, and a mark at the trip.
+    const QImage picture(base + QStringLiteral(".png"));
+    ASSERT_FALSE(picture.isNull());
+    const FaultCaptureSpan span {14, sample(400).time, sample(375).time, sample(410).time};
+    EXPECT_TRUE(page->capture_title(span).startsWith(QStringLiteral("EVRO"))) << page->capture_title(span).toStdString();
+    EXPECT_TRUE(page->capture_title(span).endsWith(QStringLiteral("   fault 14"))) << page->capture_title(span).toStdString();
+    int marked_rows = 0;  // rows of the plot crossed by the trip's mark
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) == QColor(200, 0, 0)) {
+                ++marked_rows;
+                break;
+            }
+    EXPECT_GT(marked_rows, picture.height() / 2) << "no mark from top to bottom of the plot";
     EXPECT_EQ(page->recorder().samples().size(), 600u) << "recording goes on";
 
     // The code staying at 14 is no new fault; after a reset the next one is captured again.
