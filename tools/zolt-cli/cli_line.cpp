@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // The answer time-outs --timeout accepts, in ms.
 constexpr int kShortestTimeout = 10;
@@ -48,7 +50,8 @@ bool activate_model_option(const QCommandLineParser& parser, const QCommandLineO
     return false;
 }
 
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb)
+std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb,
+                                        ModelStep model_step)
 {
     if (const auto missing = missing_options(parser, {&line.port, &line.model})) {
         verb_failure(verb, *missing, 2);
@@ -71,8 +74,15 @@ std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const 
     }
     if (!timeout_value(parser, line.timeout, verb))
         return std::nullopt;
-    if (!activate_model_option(parser, line.model, verb))
+    if (model_step == ModelStep::CheckName) {
+        const std::string name = parser.value(line.model).toStdString();
+        if (std::find(kModelNames.begin(), kModelNames.end(), name) == kModelNames.end()) {
+            verb_failure(verb, unknown_model_text(name), 2);
+            return std::nullopt;
+        }
+    } else if (!activate_model_option(parser, line.model, verb)) {
         return std::nullopt;
+    }
     Modbusinis settings;
     settings.Address = parser.value(line.port).toStdString();
     settings.InverterAddress = uint8_t(*slave);

@@ -50,10 +50,15 @@ struct LineOptions {
 // when there is no such model.
 bool activate_model_option(const QCommandLineParser& parser, const QCommandLineOption& model, const char* verb);
 
+// What line_settings does with --model: make the model active, or only check that it names one
+// (the caller activates it later, for example while a line just opened settles).
+enum class ModelStep { Activate, CheckName };
+
 // Reads and checks the line options (--port and --model are required; --timeout too, though it
-// is not part of the settings), makes the model active and stores the settings in Modbusini.
-// Says what is wrong and returns nothing on error.
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb);
+// is not part of the settings), makes the model active (or checks its name) and stores the
+// settings in Modbusini. Says what is wrong and returns nothing on error.
+std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb,
+                                        ModelStep model_step = ModelStep::Activate);
 
 // The connection's time-outs with the answer time-out --timeout gives (line_settings checked it).
 LinkTimeouts line_timeouts(const QCommandLineParser& parser, const LineOptions& line);

@@ -116,12 +116,16 @@ int run_download(int argc, char** argv)
     const auto blocks = block_size(parser, block);
     if (!blocks)
         return 2;
-    const auto settings = line_settings(parser, line, nullptr);
+    // The model's name is checked before the port is touched; its catalogue is built while the
+    // line just opened settles (the connection waits for a quiet line before its first request).
+    const auto settings = line_settings(parser, line, nullptr, ModelStep::CheckName);
     if (!settings)
         return 2;
     const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
     if (!link)
         return 1;
+    if (!activate_model_option(parser, line.model, nullptr))
+        return 2;
 
     std::span<ZOLT_code> rows = active_rows();
     const TransferSummary summary =
