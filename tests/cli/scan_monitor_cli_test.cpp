@@ -1,4 +1,5 @@
 // `zolt-cli scan` and `zolt-cli monitor` as processes, against `zolt-cli simulate`.
+#include "eventually.h"
 #include "zolt_cli.h"
 
 #include <QFile>
@@ -20,11 +21,10 @@ public:
         link_ = dir_.filePath(QStringLiteral("drive"));
         process_.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli"),
                        QStringList {"simulate", "--model", "EVRO", "--link", link_} + options);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end && !out_.contains("ready ")) {
-            process_.waitForReadyRead(100);
+        eventually([&] {
             out_ += process_.readAllStandardOutput();
-        }
+            return out_.contains("ready ");
+        }, std::chrono::seconds(15));
     }
     ~SimulateProcess()
     {

@@ -9,7 +9,7 @@
 #include "fleet/backup_files.h"
 #include "fleet/csv_records.h"
 #include "params/param_file.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,18 +40,12 @@ const ZOLT_code& parameter_row(size_t n)
 
 // A simulated line of EVRO drives at these slave addresses, over Modbus TCP on loopback or on a
 // pseudo-terminal.
-std::unique_ptr<DriveSimulator> simulated_line(std::vector<int> slaves, bool tcp)
+std::unique_ptr<SimulatedDrive> simulated_line(std::vector<int> slaves, bool tcp)
 {
     SimulatorOptions options;
-    options.model = "EVRO";
     options.slaves = std::move(slaves);
     options.request_log_limit = 100000;
-    if (tcp)
-        options.tcp = SimTcpAddress {};
-    auto sim = std::make_unique<DriveSimulator>(options);
-    const auto error = sim->start();
-    EXPECT_FALSE(error) << *error;
-    return sim;
+    return std::make_unique<SimulatedDrive>(tcp ? over_tcp(options) : options, SimulatedDrive::Master::Other);
 }
 
 // The parameter file of the drive at this slave as the simulator holds it now.
@@ -79,8 +73,7 @@ class CliBackup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (backup_test_model().ZOLT_code.empty())
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        ASSERT_FALSE(backup_test_model().ZOLT_code.empty()) << "EVRO's catalogue has no rows";
         fill_in_names(*find_model("EVRO"));
         inventory = dir.filePath("plant.csv");
         out = dir.filePath("backups");
@@ -137,14 +130,14 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
 {
     for (int jobs : {3, 1}) {
         SCOPED_TRACE("--jobs " + std::to_string(jobs));
-        std::vector<std::unique_ptr<DriveSimulator>> lines;
+        std::vector<std::unique_ptr<SimulatedDrive>> lines;
         std::string rows;
         for (int l = 0; l < 3; ++l) {
             lines.push_back(simulated_line({1, 2, 3}, true));
-            lines.back()->set_reply_delay(std::chrono::milliseconds(2));
+            lines.back()->sim().set_reply_delay(std::chrono::milliseconds(2));
             for (int slave : {1, 2, 3})
                 rows += inventory_row("line" + std::to_string(l) + "-drive" + std::to_string(slave),
-                                      lines.back()->device_path(), slave);
+                                      lines.back()->port_name(), slave);
         }
         write_inventory(rows);
         QDir(out).removeRecursively();
@@ -155,7 +148,7 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
         while (!p.waitForFinished(1)) {
             std::vector<uint64_t> counts;
             for (const auto& line : lines)
-                counts.push_back(line->requests_received());
+                counts.push_back(line->sim().requests_received());
             samples.push_back(counts);
             ASSERT_LT(samples.size(), 600000u) << "zolt-cli backup did not finish";
         }
@@ -177,7 +170,7 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
         for (const auto& counts : samples) {
             size_t in_progress = 0;
             for (size_t l = 0; l < lines.size(); ++l)
-                in_progress += counts[l] > 0 && counts[l] < lines[l]->requests_received();
+                in_progress += counts[l] > 0 && counts[l] < lines[l]->sim().requests_received();
             most_in_progress = std::max(most_in_progress, in_progress);
         }
         if (jobs == 3)
@@ -191,7 +184,7 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
                 const QStringList files = files_of(name);
                 ASSERT_EQ(files.size(), 1) << name.toStdString();
                 EXPECT_TRUE(files.front().endsWith("Z.txt")) << files.front().toStdString();
-                EXPECT_EQ(read_file(QDir(out).filePath(name + "/" + files.front())), file_of(*lines[size_t(l)], slave))
+                EXPECT_EQ(read_file(QDir(out).filePath(name + "/" + files.front())), file_of(lines[size_t(l)]->sim(), slave))
                     << name.toStdString();
                 EXPECT_TRUE(stdout_text.contains(name.toUtf8() + ": ok (626 of 626 parameters in "))
                     << stdout_text.toStdString();
@@ -203,7 +196,7 @@ TEST_F(CliBackup, LinesRunInParallelUpToJobsAndEachFileHoldsItsOwnDrive)
             const std::vector<std::string>& f = records[i];
             ASSERT_EQ(f.size(), 8u);
             EXPECT_EQ(f[0], "line" + std::to_string((i - 1) / 3) + "-drive" + std::to_string((i - 1) % 3 + 1));
-            EXPECT_EQ(f[1], lines[(i - 1) / 3]->device_path());
+            EXPECT_EQ(f[1], lines[(i - 1) / 3]->port_name());
             EXPECT_EQ(f[2], std::to_string((i - 1) % 3 + 1));
             EXPECT_EQ(std::vector<std::string>(f.begin() + 3, f.begin() + 6), (std::vector<std::string> {"EVRO", "ok", "626"}));
             EXPECT_GT(std::stod(f[6]), 0.0);
@@ -218,22 +211,22 @@ TEST_F(CliBackup, DrivesOfOneLineRunOneAfterAnotherInInventoryOrder)
 {
     const auto line = simulated_line({4, 2, 6}, false);
     const QString link = dir.filePath("rs485");
-    ASSERT_TRUE(QFile::link(QString::fromStdString(line->device_path()), link));
-    write_inventory(inventory_row("six", line->device_path(), 6) + inventory_row("two", link.toStdString(), 2)
-                    + inventory_row("four", line->device_path(), 4));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(line->port_name()), link));
+    write_inventory(inventory_row("six", line->port_name(), 6) + inventory_row("two", link.toStdString(), 2)
+                    + inventory_row("four", line->port_name(), 4));
     const CliRun r = backup();
     ASSERT_EQ(r.status, 0) << r.out.toStdString() << r.err.right(2000).toStdString();
     EXPECT_TRUE(r.err.contains("backup: 3 drives on 1 line, 1 at a time")) << r.err.left(300).toStdString();
 
     std::vector<int> order;  // the slaves in the order their requests came, each run of one slave once
-    for (const SimRequest& request : line->request_log())
+    for (const SimRequest& request : line->sim().request_log())
         if (order.empty() || order.back() != request.slave)
             order.push_back(request.slave);
     EXPECT_EQ(order, (std::vector<int> {6, 2, 4})) << "a drive's requests came between another's";
     for (auto [name, slave] : {std::pair {"six", 6}, std::pair {"two", 2}, std::pair {"four", 4}}) {
         const QStringList files = files_of(name);
         ASSERT_EQ(files.size(), 1) << name;
-        EXPECT_EQ(read_file(QDir(out).filePath(QString(name) + "/" + files.front())), file_of(*line, slave)) << name;
+        EXPECT_EQ(read_file(QDir(out).filePath(QString(name) + "/" + files.front())), file_of(line->sim(), slave)) << name;
     }
 }
 
@@ -245,7 +238,7 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
     const auto good = simulated_line({1}, true);
     int refused_port = 0;
     const std::string refused = refused_port_name(refused_port);
-    write_inventory(inventory_row("failing", failing->device_path(), 1) + inventory_row("good", good->device_path(), 1));
+    write_inventory(inventory_row("failing", failing->port_name(), 1) + inventory_row("good", good->port_name(), 1));
     ASSERT_EQ(backup().status, 0);
     const QStringList earlier = files_of("failing");
     ASSERT_EQ(earlier.size(), 1);
@@ -253,10 +246,10 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
 
     // The drive now holds other values, and one parameter gets no answer.
     const uint16_t changed = parameter_address(parameter_row(5));
-    failing->set_reg(changed, uint16_t(*failing->reg(changed) ^ 1));
+    failing->sim().set_reg(changed, uint16_t(*failing->sim().reg(changed) ^ 1));
     const ZOLT_code& silent = parameter_row(40);
-    failing->set_silent_for({parameter_address(silent)});
-    write_inventory(inventory_row("failing", failing->device_path(), 1) + inventory_row("good", good->device_path(), 1)
+    failing->sim().set_silent_for({parameter_address(silent)});
+    write_inventory(inventory_row("failing", failing->port_name(), 1) + inventory_row("good", good->port_name(), 1)
                     + inventory_row("gone", refused, 1));
     const CliRun r = backup();
     EXPECT_EQ(r.status, 1) << r.out.toStdString();
@@ -275,7 +268,7 @@ TEST_F(CliBackup, AFailedDriveLeavesItsEarlierBackupAsItWas)
     const auto records = summary();
     ASSERT_EQ(records.size(), 4u) << summary_text().toStdString();
     EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 6),
-              (std::vector<std::string> {"failing", failing->device_path(), "1", "EVRO", failed_status, "625"}));
+              (std::vector<std::string> {"failing", failing->port_name(), "1", "EVRO", failed_status, "625"}));
     EXPECT_EQ(records[1].at(7), "");
     EXPECT_EQ(records[2].at(4), "ok");
     EXPECT_EQ(records[2].at(7), "0");
@@ -290,10 +283,10 @@ TEST_F(CliBackup, CountsTheRowsChangedSinceThePreviousBackup)
 {
     const auto line = simulated_line({1, 2}, true);
     const std::string name = "Fan, \"north\"";
-    write_inventory(inventory_row("pump", line->device_path(), 1) + inventory_row(name, line->device_path(), 2));
+    write_inventory(inventory_row("pump", line->port_name(), 1) + inventory_row(name, line->port_name(), 2));
     auto change = [&](size_t n) {
         const uint16_t address = parameter_address(parameter_row(n));
-        line->set_slave_reg(2, address, uint16_t(*line->slave_reg(2, address) ^ 1));
+        line->sim().set_slave_reg(2, address, uint16_t(*line->sim().slave_reg(2, address) ^ 1));
     };
     auto changed_column = [&] {
         std::vector<std::string> changed;
@@ -337,7 +330,7 @@ TEST_F(CliBackup, CountsTheRowsChangedSinceThePreviousBackup)
 TEST_F(CliBackup, RefusesBadUsageAndInventoriesBeforeTouchingAnything)
 {
     const auto line = simulated_line({1}, true);
-    const std::string good = inventory_row("a", line->device_path(), 1);
+    const std::string good = inventory_row("a", line->port_name(), 1);
     struct Case {
         std::string inventory;  // empty: none written
         QStringList args;
@@ -351,9 +344,9 @@ TEST_F(CliBackup, RefusesBadUsageAndInventoriesBeforeTouchingAnything)
         {good, {"backup", "--inventory", "INV", "--out", "OUT", "--block", "126"}, "--block must be 1 to 125"},
         {good, {"backup", "--inventory", "INV", "--out", "OUT", "stray"}, "unexpected argument 'stray'"},
         {"", {"backup", "--inventory", "INV", "--out", "OUT"}, "cannot read"},
-        {good + "b," + line->device_path() + ",300,EVRO\n", {"backup", "--inventory", "INV", "--out", "OUT"},
+        {good + "b," + line->port_name() + ",300,EVRO\n", {"backup", "--inventory", "INV", "--out", "OUT"},
          "plant.csv: line 3: slave must be 1 to 247, not '300'"},
-        {good + "b," + line->device_path() + ",1,EVRO\n", {"backup", "--inventory", "INV", "--out", "OUT"},
+        {good + "b," + line->port_name() + ",1,EVRO\n", {"backup", "--inventory", "INV", "--out", "OUT"},
          "line 3: 'b' has slave 1"},
     };
     for (const Case& c : cases) {
@@ -363,12 +356,12 @@ TEST_F(CliBackup, RefusesBadUsageAndInventoriesBeforeTouchingAnything)
             write_inventory(c.inventory);
         QStringList a = c.args;
         a.replaceInStrings(QRegularExpression("^INV$"), inventory).replaceInStrings(QRegularExpression("^OUT$"), out);
-        line->clear_request_log();
+        line->sim().clear_request_log();
         const CliRun r = zolt_cli(a);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << "something was written";
-        EXPECT_TRUE(line->request_log().empty()) << "a drive was touched";
+        EXPECT_TRUE(line->sim().request_log().empty()) << "a drive was touched";
     }
 }
 
@@ -377,7 +370,7 @@ TEST_F(CliBackup, RefusesBadUsageAndInventoriesBeforeTouchingAnything)
 TEST_F(CliBackup, OneGatewaySpelledTwoWaysIsOneLine)
 {
     const auto line = simulated_line({1, 2}, true);
-    const std::string by_address = line->device_path();
+    const std::string by_address = line->port_name();
     std::string by_name = by_address;
     by_name.replace(by_name.find("127.0.0.1"), 9, "localhost");
     write_inventory(inventory_row("a", by_address, 1) + inventory_row("b", by_name, 2));
@@ -385,7 +378,7 @@ TEST_F(CliBackup, OneGatewaySpelledTwoWaysIsOneLine)
     ASSERT_EQ(r.status, 0) << r.out.toStdString() << r.err.right(2000).toStdString();
     EXPECT_TRUE(r.err.contains("backup: 2 drives on 1 line, 1 at a time")) << r.err.left(300).toStdString();
     std::vector<int> order;
-    for (const SimRequest& request : line->request_log())
+    for (const SimRequest& request : line->sim().request_log())
         if (order.empty() || order.back() != request.slave)
             order.push_back(request.slave);
     EXPECT_EQ(order, (std::vector<int> {1, 2})) << "the drives' requests came mixed";
@@ -397,12 +390,12 @@ TEST_F(CliBackup, OneGatewaySpelledTwoWaysIsOneLine)
 TEST_F(CliBackup, ChangesCountFromTheNewestGoodBackupAndALinkedFolderIsRefused)
 {
     const auto line = simulated_line({1, 2}, true);
-    write_inventory(inventory_row("pump", line->device_path(), 1) + inventory_row("fan", line->device_path(), 2));
+    write_inventory(inventory_row("pump", line->port_name(), 1) + inventory_row("fan", line->port_name(), 2));
     const QDir fan(QDir(out).filePath("fan"));
     ASSERT_TRUE(QDir().mkpath(fan.path()));
-    write_file(fan.filePath("20200101T000000Z.txt"), file_of(*line, 2));
+    write_file(fan.filePath("20200101T000000Z.txt"), file_of(line->sim(), 2));
     write_file(fan.filePath("20200102T000000Z.txt"), "");
-    write_file(fan.filePath("29990101T000000Z.txt"), file_of(*line, 1));
+    write_file(fan.filePath("29990101T000000Z.txt"), file_of(line->sim(), 1));
     const QString elsewhere = dir.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QFile::link(elsewhere, QDir(out).filePath("pump")));

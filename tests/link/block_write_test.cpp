@@ -8,7 +8,7 @@
 #include "fault_slave.h"
 #include "loopback.h"
 #include "pty_pair.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "tcp_fault_peer.h"
 
 #include <gtest/gtest.h>
@@ -39,30 +39,14 @@ const ZOLT_data& block_link_catalogue()
     return data;
 }
 
-// The simulator serving that catalogue with reads and block writes of up to three registers,
-// on a pseudo-terminal or over Modbus TCP, and our open connection to it.
-struct BlockDrive {
-    std::unique_ptr<DriveSimulator> sim;
-    std::unique_ptr<ModbusConnection> link;
-
-    explicit BlockDrive(bool tcp)
-    {
-        SimulatorOptions options;
-        options.catalogue = &block_link_catalogue();
-        options.max_block = 3;
-        if (tcp)
-            options.tcp = SimTcpAddress {};
-        sim = std::make_unique<DriveSimulator>(options);
-        if (auto error = sim->start()) {
-            ADD_FAILURE() << *error;
-            return;
-        }
-        link = std::make_unique<ModbusConnection>(tcp ? tcp_settings(sim->device_path())
-                                                      : line_settings_for(sim->device_path()));
-        if (auto error = link->open())
-            ADD_FAILURE() << error->message();
-    }
-};
+// The drive serving that catalogue with reads and block writes of up to three registers, on a
+// pseudo-terminal or over Modbus TCP.
+SimulatorOptions block_drive(bool tcp)
+{
+    SimulatorOptions options = serving(block_link_catalogue());
+    options.max_block = 3;
+    return tcp ? over_tcp(options) : options;
+}
 
 // Collects the exchange records the connection hands out while attached.
 class RecordedTraffic : public ExchangeListener {
@@ -101,19 +85,19 @@ class BlockWriteOnTheLine : public ::testing::TestWithParam<std::tuple<bool, Blo
 TEST_P(BlockWriteOnTheLine, StoresEveryValueOrCarriesTheDrivesException)
 {
     const auto& [tcp, c] = GetParam();
-    BlockDrive drive(tcp);
-    ASSERT_TRUE(drive.link && drive.link->is_open());
+    SimulatedDrive drive(block_drive(tcp));
+    ASSERT_TRUE(drive.ok());
     for (uint16_t a = 0xF000; a <= 0xF005; ++a)
         if (a != 0xF004)
-            drive.sim->set_reg(a, uint16_t(a & 0xFF));
+            drive.sim().set_reg(a, uint16_t(a & 0xFF));
     RecordedTraffic traffic;
 
-    const std::optional<ModbusError> error = drive.link->write_registers(1, c.address, c.values);
+    const std::optional<ModbusError> error = drive.connection()->write_registers(1, c.address, c.values);
     for (size_t k = 0; k < c.values.size(); ++k) {
         const auto address = uint16_t(c.address + k);
         if (address == 0xF004)
             continue;
-        EXPECT_EQ(drive.sim->reg(address), c.exception ? uint16_t(address & 0xFF) : c.values[k]) << std::hex << address;
+        EXPECT_EQ(drive.sim().reg(address), c.exception ? uint16_t(address & 0xFF) : c.values[k]) << std::hex << address;
     }
     if (c.exception == 0) {
         EXPECT_FALSE(error.has_value()) << error->message();
@@ -123,7 +107,7 @@ TEST_P(BlockWriteOnTheLine, StoresEveryValueOrCarriesTheDrivesException)
         EXPECT_FALSE(error->no_answer);
         EXPECT_EQ(error->exception_code, c.exception);
     }
-    const ExchangeCounts counts = drive.link->counters().counts();
+    const ExchangeCounts counts = drive.connection()->counters().counts();
     EXPECT_EQ(counts.requests, 1u);
     EXPECT_EQ(counts.answers, 1u);
     EXPECT_EQ(counts.exceptions[c.exception], c.exception ? 1u : 0u);
@@ -141,7 +125,7 @@ TEST_P(BlockWriteOnTheLine, StoresEveryValueOrCarriesTheDrivesException)
         EXPECT_EQ(decode_exchange(records[0].request_frame, records[0].answer_frame, "", tcp), text);
     }
     // The next exchange gets its own answer.
-    const ReadResult after = drive.link->read_registers(1, 0xF005, 1);
+    const ReadResult after = drive.connection()->read_registers(1, 0xF005, 1);
     ASSERT_TRUE(after.ok()) << after.error->message();
     EXPECT_EQ(after.values, std::vector<uint16_t> {uint16_t(c.address == 0xF005 && !c.exception ? c.values[0] : 5)});
 }
@@ -166,16 +150,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockWriteOnTheLine,
 // next read still gets its own answer.
 TEST(BlockWrite, NoAnswerIsReportedAndTheNextReadGetsItsOwnAnswer)
 {
-    BlockDrive drive(false);
-    ASSERT_TRUE(drive.link && drive.link->is_open());
-    drive.sim->set_reg(0xF005, 5);
-    drive.sim->set_silent_for({0xF001});
-    const std::optional<ModbusError> error = drive.link->write_registers(1, 0xF000, std::vector<uint16_t> {1, 2, 3});
+    SimulatedDrive drive(block_drive(false));
+    ASSERT_TRUE(drive.ok());
+    drive.sim().set_reg(0xF005, 5);
+    drive.sim().set_silent_for({0xF001});
+    const std::optional<ModbusError> error = drive.connection()->write_registers(1, 0xF000, std::vector<uint16_t> {1, 2, 3});
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->no_answer);
     EXPECT_FALSE(error->exception);
-    drive.sim->clear_faults();
-    const ReadResult after = drive.link->read_registers(1, 0xF005, 1);
+    drive.sim().clear_faults();
+    const ReadResult after = drive.connection()->read_registers(1, 0xF005, 1);
     ASSERT_TRUE(after.ok()) << after.error->message();
     EXPECT_EQ(after.values, std::vector<uint16_t> {5});
 }

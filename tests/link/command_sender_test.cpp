@@ -2,6 +2,7 @@
 // each outcome reported, a silent drive reported as not confirmed.
 #include "link/command_sender.h"
 #include "catalog/register_map.h"
+#include "link_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -31,34 +32,23 @@ struct Outcomes {
     }
 };
 
-bool wait_idle(const CommandSender& sender)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!sender.idle()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 DriveWrite write_of(const SimulatedDrive& drive, uint16_t address, uint16_t value, const char* what)
 {
-    return DriveWrite {drive.connection, drive.settings.InverterAddress, address, value, what};
+    return DriveWrite {drive.connection(), drive.settings().InverterAddress, address, value, what};
 }
 
 TEST(CommandSender, SendsInOrderAndReportsEachOutcome)
 {
-    SimulatedDrive drive;
-    ASSERT_FALSE(drive.start().has_value());
+    SimulatedDrive drive(serving(link_catalogue()));
+    ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     // (A STOP is the one write that does not wait its turn: see below.)
     sender.send(write_of(drive, reg::SpeedSetpoint, 200, "Speed set-point"));
     sender.send(write_of(drive, reg::Command, cmd::RunForward, "RUN FWD"));
     sender.send(write_of(drive, reg::Command, cmd::FaultReset, "RESET"));
-    ASSERT_TRUE(wait_idle(sender));
+    ASSERT_TRUE(eventually([&] { return sender.idle(); }, 20s));
     EXPECT_EQ(drive.writes(), (std::vector<std::pair<uint16_t, uint16_t>> {
                                   {reg::SpeedSetpoint, 200}, {reg::Command, cmd::RunForward}, {reg::Command, cmd::FaultReset}}));
     const std::vector<DriveWriteOutcome> seen = outcomes.all();
@@ -71,14 +61,14 @@ TEST(CommandSender, SendsInOrderAndReportsEachOutcome)
 
 TEST(CommandSender, ASilentDriveOrNoConnectionIsNotConfirmed)
 {
-    SimulatedDrive drive;
-    ASSERT_FALSE(drive.start().has_value());
+    SimulatedDrive drive(serving(link_catalogue()));
+    ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
-    drive.sim->set_silent(true);
+    drive.sim().set_silent(true);
     sender.send(write_of(drive, reg::Command, cmd::Stop, "STOP"));
     sender.send(DriveWrite {nullptr, 1, reg::Command, cmd::Stop, "STOP"});
-    ASSERT_TRUE(wait_idle(sender));
+    ASSERT_TRUE(eventually([&] { return sender.idle(); }, 20s));
     const std::vector<DriveWriteOutcome> seen = outcomes.all();
     ASSERT_EQ(seen.size(), 2u);
     ASSERT_FALSE(seen[0].confirmed());
@@ -91,8 +81,8 @@ TEST(CommandSender, ASilentDriveOrNoConnectionIsNotConfirmed)
 // the drive again after it and are dropped; what comes after the STOP is sent after it.
 TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
 {
-    SimulatedDrive drive;
-    ASSERT_FALSE(drive.start().has_value());
+    SimulatedDrive drive(serving(link_catalogue()));
+    ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     std::promise<void> all_queued;
     std::shared_future<void> queued = all_queued.get_future().share();
@@ -101,11 +91,9 @@ TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
         if (outcome.write.value == 100)
             queued.wait();  // holds the sender while the test queues the rest
     });
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     sender.send(write_of(drive, reg::SpeedSetpoint, 100, "Speed set-point"));
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (outcomes.all().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(eventually([&] { return !outcomes.all().empty(); }));
     ASSERT_EQ(outcomes.all().size(), 1u);
     sender.send(write_of(drive, reg::Command, cmd::RunForward, "RUN FWD"));
     sender.send(write_of(drive, reg::SpeedSetpoint, 200, "Speed set-point"));
@@ -114,7 +102,7 @@ TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
     sender.send(write_of(drive, reg::Command, cmd::Stop, "STOP"));
     sender.send(write_of(drive, reg::Command, cmd::JogReverse, "JOG REV"));
     all_queued.set_value();
-    ASSERT_TRUE(wait_idle(sender));
+    ASSERT_TRUE(eventually([&] { return sender.idle(); }, 20s));
     EXPECT_EQ(drive.writes(), (std::vector<std::pair<uint16_t, uint16_t>> {
                                   {reg::SpeedSetpoint, 100}, {reg::Command, cmd::Stop}, {reg::SpeedSetpoint, 200},
                                   {reg::Command, cmd::FaultReset}, {reg::Command, cmd::JogReverse}}));
@@ -123,10 +111,10 @@ TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
 
 TEST(CommandSender, EndingSendsWhatIsQueuedFirst)
 {
-    SimulatedDrive drive;
-    ASSERT_FALSE(drive.start().has_value());
+    SimulatedDrive drive(serving(link_catalogue()));
+    ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     {
         CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
         for (uint16_t value = 1; value <= 4; ++value)

@@ -3,6 +3,7 @@
 #include "diagnostics/traffic_decoder.h"
 #include "diagnostics/traffic_log.h"
 #include "link/exchange_monitor.h"
+#include "link_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,12 @@ class ExchangeCountersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto error = drive.start();
-        ASSERT_FALSE(error.has_value()) << *error;
+        ASSERT_TRUE(drive.start(serving(link_catalogue())));
     }
     void TearDown() override { set_exchange_listener(nullptr); }
 
-    ExchangeCounts counts() const { return drive.connection->counters().counts(); }
-    ReadResult read_status() { return drive.connection->read_registers(1, 0x3000, 1); }
+    ExchangeCounts counts() const { return drive.connection()->counters().counts(); }
+    ReadResult read_status() { return drive.connection()->read_registers(1, 0x3000, 1); }
 
     SimulatedDrive drive;
 };
@@ -29,22 +29,22 @@ protected:
 TEST_F(ExchangeCountersTest, EachFaultOnTheLineLandsInItsOwnCounter)
 {
     ASSERT_TRUE(read_status().ok());
-    ASSERT_FALSE(drive.connection->write_register(1, 0x2000, 5).has_value());
+    ASSERT_FALSE(drive.connection()->write_register(1, 0x2000, 5).has_value());
 
-    drive.sim->set_exception(2);
+    drive.sim().set_exception(2);
     EXPECT_FALSE(read_status().ok());
-    drive.sim->set_exception(3);
+    drive.sim().set_exception(3);
     EXPECT_FALSE(read_status().ok());
     EXPECT_FALSE(read_status().ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
 
-    drive.sim->set_silent(true);
+    drive.sim().set_silent(true);
     EXPECT_FALSE(read_status().ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
 
-    drive.sim->set_corrupt_crc(true);
+    drive.sim().set_corrupt_crc(true);
     EXPECT_FALSE(read_status().ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
 
     const ExchangeCounts c = counts();
     EXPECT_EQ(c.requests, 7u);
@@ -60,7 +60,7 @@ TEST_F(ExchangeCountersTest, EachFaultOnTheLineLandsInItsOwnCounter)
     // A time-out is not an answer: 500 ms of waiting must not enter the answer times.
     EXPECT_LT(c.max_answer_time, 450ms);
 
-    drive.connection->counters().reset();
+    drive.connection()->counters().reset();
     const ExchangeCounts zero = counts();
     EXPECT_EQ(zero.requests, 0u);
     EXPECT_EQ(zero.exception_total(), 0u);
@@ -69,7 +69,7 @@ TEST_F(ExchangeCountersTest, EachFaultOnTheLineLandsInItsOwnCounter)
 
 TEST_F(ExchangeCountersTest, ALateAnswerIsCountedAsATimeOutAndThenAsDiscarded)
 {
-    drive.sim->delay_next_reply(800ms);  // beyond the 500 ms time-out
+    drive.sim().delay_next_reply(800ms);  // beyond the 500 ms time-out
     EXPECT_FALSE(read_status().ok());
     const ReadResult next = read_status();
     ASSERT_TRUE(next.ok()) << next.error->message();
@@ -83,9 +83,9 @@ TEST_F(ExchangeCountersTest, ALateAnswerIsCountedAsATimeOutAndThenAsDiscarded)
 
 TEST_F(ExchangeCountersTest, TheMaximumAnswerTimeSeesADelayedAnswer)
 {
-    drive.sim->set_reply_delay(150ms);
+    drive.sim().set_reply_delay(150ms);
     ASSERT_TRUE(read_status().ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
     ASSERT_TRUE(read_status().ok());
     const ExchangeCounts c = counts();
     EXPECT_GE(c.max_answer_time, 150ms);
@@ -94,17 +94,17 @@ TEST_F(ExchangeCountersTest, TheMaximumAnswerTimeSeesADelayedAnswer)
 
 TEST_F(ExchangeCountersTest, AnAttachedListenerGetsEveryExchangeWithItsFramesAndNothingAfterDetaching)
 {
-    drive.sim->set_reg(0x3000, 3);
+    drive.sim().set_reg(0x3000, 3);
     TrafficLog log;
     set_exchange_listener(&log);
     ASSERT_TRUE(read_status().ok());
-    ASSERT_FALSE(drive.connection->write_register(1, 0x2000, 1).has_value());
-    drive.sim->set_exception(2);
-    EXPECT_FALSE(drive.connection->read_registers(1, 0xF00C, 1).ok());
-    drive.sim->clear_faults();
-    drive.sim->set_silent(true);
+    ASSERT_FALSE(drive.connection()->write_register(1, 0x2000, 1).has_value());
+    drive.sim().set_exception(2);
+    EXPECT_FALSE(drive.connection()->read_registers(1, 0xF00C, 1).ok());
+    drive.sim().clear_faults();
+    drive.sim().set_silent(true);
     EXPECT_FALSE(read_status().ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
     set_exchange_listener(nullptr);
     ASSERT_TRUE(read_status().ok());
 
@@ -120,7 +120,7 @@ TEST_F(ExchangeCountersTest, AnAttachedListenerGetsEveryExchangeWithItsFramesAnd
     EXPECT_FALSE(records[3].error.empty());
     EXPECT_GE(records[3].duration, 450ms);
     // The request frames are the ones the drive received: it decoded the same registers.
-    const auto seen = drive.sim->request_log();
+    const auto seen = drive.sim().request_log();
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ(seen[2].address, 0xF00C);
 }

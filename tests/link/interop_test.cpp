@@ -41,7 +41,7 @@ protected:
     {
         const std::optional<ModbusError> error = connection.open();
         ASSERT_FALSE(error.has_value()) << error->message();
-        const bool answered = eventually([&] { return connection.read_registers(1, 0, 1).ok(); }, 30s);
+        const ::testing::AssertionResult answered = eventually([&] { return connection.read_registers(1, 0, 1).ok(); }, 30s);
         ASSERT_TRUE(answered) << "pymodbus server did not answer: "
                               << server_.readAllStandardError().toStdString();
     }

@@ -1,6 +1,7 @@
 // An answer that arrives after the time-out must not be taken for the next request's answer.
 #include "link/modbus.h"
 #include "pty_pair.h"
+#include "link_catalogue.h"
 #include "simulated_drive.h"
 #include "fault_slave.h"
 #include "modbus/rtu_frame.h"
@@ -169,21 +170,20 @@ class FailedExchange : public ::testing::TestWithParam<LineFault> {};
 
 TEST_P(FailedExchange, NextRequestGetsItsOwnAnswer)
 {
-    SimulatedDrive drive;
-    const std::optional<std::string> error = drive.start();
-    ASSERT_FALSE(error.has_value()) << *error;
-    drive.sim->set_reg(0x1003, 1111);
-    drive.sim->set_reg(0x1004, 2222);
+    SimulatedDrive drive(serving(link_catalogue()));
+    ASSERT_TRUE(drive.ok());
+    drive.sim().set_reg(0x1003, 1111);
+    drive.sim().set_reg(0x1004, 2222);
 
-    GetParam().inject(*drive.sim);
-    const ReadResult first = drive.connection->read_registers(1, 0x1003, 1);
+    GetParam().inject(drive.sim());
+    const ReadResult first = drive.connection()->read_registers(1, 0x1003, 1);
     EXPECT_FALSE(first.ok());
-    drive.sim->clear_faults();
+    drive.sim().clear_faults();
 
-    const ReadResult second = drive.connection->read_registers(1, 0x1004, 1);
+    const ReadResult second = drive.connection()->read_registers(1, 0x1004, 1);
     ASSERT_TRUE(second.ok()) << second.error->message();
     EXPECT_EQ(second.values, std::vector<uint16_t>{2222});
-    const ReadResult third = drive.connection->read_registers(1, 0x1003, 1);
+    const ReadResult third = drive.connection()->read_registers(1, 0x1003, 1);
     ASSERT_TRUE(third.ok()) << third.error->message();
     EXPECT_EQ(third.values, std::vector<uint16_t>{1111});
 }

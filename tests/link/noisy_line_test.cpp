@@ -90,8 +90,8 @@ TEST(NoisyLine, DownloadStopsSoonAndKeepsNothing)
     std::vector<ZOLT_code> rows;
     {
         std::lock_guard lock(shared_state_lock());
-        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty())
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        ASSERT_TRUE(activate_model("EVRO"));
+        ASSERT_FALSE(ZOLT_data_main.ZOLT_code.empty()) << "EVRO's catalogue has no rows";
         rows.assign(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end());
     }
     for (ZOLT_code& row : rows)

@@ -3,8 +3,11 @@
 // own simulator and connection current and makes the poller start over with them.
 #pragma once
 
+#include "app/shared_state.h"
+#include "catalog/model_registry.h"
 #include "link/poller.h"
 #include "recorder_display.h"
+#include "link_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +19,11 @@ class PollerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::optional<std::string> error = drive.start();
-        ASSERT_FALSE(error.has_value()) << *error;
+        ASSERT_TRUE(drive.start(serving(link_catalogue())));
         for (int slot = 0; slot < 6; ++slot)
             display.choose(slot, monitor::Null);
         set_poller_display(&display);
-        make_current(drive, catalogue());
+        drive.install_as_client(&catalogue());
         start_or_restart_poller();
         ASSERT_TRUE(eventually([&] { return drive.writes().size() >= 2; })) << "no start writes";
     }
@@ -35,7 +37,7 @@ protected:
     virtual const ZOLT_data& catalogue() { return link_catalogue(); }
 
     // Waits until the poller has finished `count` more cycles.
-    bool wait_cycles(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    ::testing::AssertionResult wait_cycles(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         const uint64_t target = poller_progress().cycles + count;
         return eventually([&] { return poller_progress().cycles >= target; }, limit);
@@ -44,7 +46,7 @@ protected:
     // The reads (start and quantity) of one whole cycle that started after the log was cleared.
     std::vector<std::pair<uint16_t, uint16_t>> one_cycle_of_reads()
     {
-        drive.sim->clear_request_log();
+        drive.sim().clear_request_log();
         EXPECT_TRUE(eventually([&] { return drive.status_reads() >= 4; }, std::chrono::seconds(20)));
         const auto all = drive.read_shapes();
         auto is_status = [](const std::pair<uint16_t, uint16_t>& read) { return read.first == 0x3000; };

@@ -7,10 +7,10 @@ using namespace std::chrono_literals;
 
 TEST_F(PollerTest, EverySampleHoldsTheFrequencyAndTheMonitorsAsTheirBoxesShowThem)
 {
-    drive.sim->set_reg(0x1002, 1234);  // running frequency, 12.34 Hz
-    drive.sim->set_reg(0x1003, 2345);  // bus voltage, style "0.1"
-    drive.sim->set_reg(0x7128, 4321);  // fault count, no style
-    drive.sim->set_reg(0x711E, 0xFE70);  // output torque, signed, style "0.1": -40.0
+    drive.sim().set_reg(0x1002, 1234);  // running frequency, 12.34 Hz
+    drive.sim().set_reg(0x1003, 2345);  // bus voltage, style "0.1"
+    drive.sim().set_reg(0x7128, 4321);  // fault count, no style
+    drive.sim().set_reg(0x711E, 0xFE70);  // output torque, signed, style "0.1": -40.0
     display.choose(0, monitor::BusVoltage);
     display.choose(1, monitor::Null);
     display.choose(2, monitor::OutputTorque);
@@ -36,7 +36,7 @@ TEST_F(PollerTest, EverySampleHoldsTheFrequencyAndTheMonitorsAsTheirBoxesShowThe
     for (size_t i = 1; i < samples.size(); ++i)
         EXPECT_LT(samples[i - 1].time, samples[i].time);
 
-    drive.sim->set_reg(0x1003, 2346);
+    drive.sim().set_reg(0x1003, 2346);
     EXPECT_TRUE(eventually([&] {
         const auto now = display.samples();
         return now.back().monitors[0] && std::abs(*now.back().monitors[0] - 234.6) < 1e-9;

@@ -42,7 +42,7 @@ TEST_P(PollerStart, PutsTheDriveUnderCommunicationControlThenPolls)
     ASSERT_GE(written.size(), 2u);
     EXPECT_EQ(std::vector(written.begin(), written.begin() + 2), GetParam().writes);
     // The writes come first, then the status reads.
-    const std::vector<SimRequest> log = drive.sim->request_log();
+    const std::vector<SimRequest> log = drive.sim().request_log();
     EXPECT_EQ(log.front().function, 6);
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
     // A new connection starts with every run lamp dark (unknown), then the status lights STOP
@@ -88,7 +88,7 @@ TEST_F(PollerTest, CycleWithControlPageHiddenReadsOnlyTheStatus)
     display.show_control_page(false);
     display.choose(0, monitor::BusVoltage);
     ASSERT_TRUE(wait_cycles(1));
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 3; }, 20s));
     const std::vector<uint16_t> reads = drive.reads();
     EXPECT_TRUE(std::all_of(reads.begin(), reads.end(), [](uint16_t a) { return a == 0x3000; }));
@@ -112,7 +112,7 @@ TEST_F(PollerTest, RunLampsFollowTheRunStatus)
     };
     display.show_control_page(false);  // the lamps follow the status on either page
     for (const Case& c : cases) {
-        drive.sim->set_reg(reg::RunStatus, c.status);
+        drive.sim().set_reg(reg::RunStatus, c.status);
         EXPECT_TRUE(eventually([&] {
             return display.lamp(Lamp::STOP) == c.stop && display.lamp(Lamp::RUN) == c.run
                 && display.lamp(Lamp::F_R) == c.reverse;
@@ -125,7 +125,7 @@ TEST_F(PollerTest, RunLampsFollowTheRunStatus)
 TEST_F(PollerTest, FaultCodeShowsTheErrorLampWithALogLineUntilCleared)
 {
     diag::Capture capture;
-    drive.sim->raise_fault(5);
+    drive.sim().raise_fault(5);
     ASSERT_TRUE(eventually([&] { return display.lamp(Lamp::ERR) == true; }));
     ASSERT_TRUE(wait_cycles(2));
     EXPECT_GE(capture.count_logs_containing("0x8000错误代码为："), 2u);  // one per cycle
@@ -134,7 +134,7 @@ TEST_F(PollerTest, FaultCodeShowsTheErrorLampWithALogLineUntilCleared)
     // The code goes to the display once, when it changes, and 0 when it is cleared.
     const std::vector<uint16_t> codes = display.fault_codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), uint16_t {5}), 1);
-    drive.sim->raise_fault(0);
+    drive.sim().raise_fault(0);
     ASSERT_TRUE(eventually([&] { return display.lamp(Lamp::ERR) == false; }));
     ASSERT_FALSE(display.fault_codes().empty());
     EXPECT_EQ(display.fault_codes().back(), 0);
@@ -146,14 +146,14 @@ TEST_F(PollerTest, FaultCodeShowsTheErrorLampWithALogLineUntilCleared)
 
 TEST_F(PollerTest, GaugesGetTheFrequencyInHertzAndRaw)
 {
-    drive.sim->set_reg(0x1002, 1234);
+    drive.sim().set_reg(0x1002, 1234);
     EXPECT_TRUE(eventually([&] { return display.hz() == 12.34 && display.speed() == 1234.0; }));
 }
 
 TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
 {
-    drive.sim->set_reg(0x1003, 2345);  // bus voltage, style "0.1"
-    drive.sim->set_reg(0x1004, 2345);  // output voltage, same value and style
+    drive.sim().set_reg(0x1003, 2345);  // bus voltage, style "0.1"
+    drive.sim().set_reg(0x1004, 2345);  // output voltage, same value and style
     display.choose(0, monitor::BusVoltage);
     ASSERT_TRUE(eventually([&] {
         const auto texts = display.texts(0);
@@ -168,7 +168,7 @@ TEST_F(PollerTest, MonitorBoxIsRewrittenOnlyWhenItsValueChanges)
     ASSERT_TRUE(wait_cycles(3));
     EXPECT_EQ(display.texts(0).size(), shown);
 
-    drive.sim->set_reg(0x1004, 2346);
+    drive.sim().set_reg(0x1004, 2346);
     ASSERT_TRUE(eventually([&] { return display.texts(0).back() == "234.6 V"; }));
     EXPECT_EQ(display.texts(0).size(), shown + 1);
 }
@@ -177,7 +177,7 @@ TEST_F(PollerTest, NullSlotSendsNothingAndKeepsItsBox)
 {
     display.choose(0, monitor::Null);
     display.choose(1, monitor::FaultCount);
-    drive.sim->set_reg(0x7128, 4321);
+    drive.sim().set_reg(0x7128, 4321);
     ASSERT_TRUE(eventually([&] { return !display.texts(1).empty() && display.texts(1).back() == "4321"; }));
     const auto cycle = one_cycle_of_reads();
     using Reads = std::vector<std::pair<uint16_t, uint16_t>>;
@@ -190,17 +190,17 @@ TEST_F(PollerTest, NullSlotSendsNothingAndKeepsItsBox)
 TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
 {
     diag::Capture capture;
-    drive.sim->set_reg(reg::RunStatus, 1);
-    drive.sim->set_reg(0x1002, 2500);
+    drive.sim().set_reg(reg::RunStatus, 1);
+    drive.sim().set_reg(0x1002, 2500);
     display.choose(0, monitor::BusVoltage);
-    drive.sim->set_reg(0x1003, 3111);
+    drive.sim().set_reg(0x1003, 3111);
     ASSERT_TRUE(eventually([&] {
         return display.lamp(Lamp::RUN) == true && display.hz() == 25.0 && !display.texts(0).empty()
             && display.texts(0).back() == "311.1 V";
     }));
 
     ASSERT_TRUE(eventually([&] { return !display.readouts().empty() && display.readouts().back() == 25.0; }));
-    drive.sim->set_silent(true);
+    drive.sim().set_silent(true);
     ASSERT_TRUE(eventually([&] {
         return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false
             && display.hz() == 0.0 && display.speed() == 0.0;
@@ -221,7 +221,7 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
     EXPECT_EQ(display.texts(0).size(), blanked);
 
     // Back: everything shows again, the box too although its value did not change.
-    drive.sim->set_silent(false);
+    drive.sim().set_silent(false);
     EXPECT_TRUE(eventually([&] {
         return display.lamp(Lamp::COM) == true && display.hz() == 25.0 && display.lamp(Lamp::RUN) == true
             && display.texts(0).back() == "311.1 V" && display.readouts().back() == 25.0;
@@ -230,22 +230,21 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
 
 TEST_F(PollerTest, StartOverUsesTheNewConnection)
 {
-    SimulatedDrive second;
-    const std::optional<std::string> error = second.start();
-    ASSERT_FALSE(error.has_value()) << *error;
+    SimulatedDrive second(serving(link_catalogue()));
+    ASSERT_TRUE(second.ok());
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
 
-    make_current(second, *find_model("ARVO"));
-    drive.connection->close();  // as the connection switch does
+    second.install_as_client(find_model("ARVO"));
+    drive.connection()->close();  // as the connection switch does
     start_or_restart_poller();
 
     ASSERT_TRUE(eventually([&] { return second.writes().size() >= 2 && second.status_reads() >= 2; }));
     const auto written = second.writes();
     EXPECT_EQ(std::vector(written.begin(), written.begin() + 2),
               (std::vector<std::pair<uint16_t, uint16_t>>{{0x0002, 2}, {0x0003, 9}}));
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     ASSERT_TRUE(wait_cycles(2));
-    EXPECT_TRUE(drive.sim->request_log().empty());
+    EXPECT_TRUE(drive.sim().request_log().empty());
     EXPECT_EQ(display.lamp(Lamp::COM), true);
 }
 
@@ -289,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, MonitorText, ::testing::Values(
 // signed monitor box shows it with its sign, not as a value near 6553.5.
 TEST_F(PollerTest, SignedMonitorShowsTheNegativeTorqueOfABrakingDrive)
 {
-    const uint8_t slave = drive.settings.InverterAddress;
+    const uint8_t slave = drive.settings().InverterAddress;
     display.show_control_page(true);
     display.choose(4, monitor::OutputTorque);
     auto last_text = [&] {
@@ -303,13 +302,13 @@ TEST_F(PollerTest, SignedMonitorShowsTheNegativeTorqueOfABrakingDrive)
         }, 20s);
     };
 
-    ASSERT_FALSE(drive.connection->write_register(slave, reg::SpeedSetpoint, 10000));  // 50 Hz
-    ASSERT_FALSE(drive.connection->write_register(slave, reg::Command, cmd::RunForward));
+    ASSERT_FALSE(drive.connection()->write_register(slave, reg::SpeedSetpoint, 10000));  // 50 Hz
+    ASSERT_FALSE(drive.connection()->write_register(slave, reg::Command, cmd::RunForward));
     ASSERT_TRUE(eventually([&] { return display.hz().value_or(0) >= 20.0; }, 20s));
     EXPECT_TRUE(torque_shown([](double percent) { return percent >= 20.0 && percent <= 60.0; }))
         << "accelerating, shown: " << last_text();
 
-    ASSERT_FALSE(drive.connection->write_register(slave, reg::Command, cmd::Stop));
+    ASSERT_FALSE(drive.connection()->write_register(slave, reg::Command, cmd::Stop));
     EXPECT_TRUE(torque_shown([](double percent) { return percent <= -20.0 && percent >= -60.0; }))
         << "braking, shown: " << last_text();
 }
@@ -319,10 +318,10 @@ TEST_F(PollerTest, AfterTheStartTheBoxesAreBlankAndTheFirstValueShowsEvenWhenZer
     // The start blanks every box: nothing shown belongs to this connection's drive yet.
     ASSERT_TRUE(eventually([&] { return !display.texts(3).empty(); }));
     EXPECT_EQ(display.texts(3).front(), "");
-    drive.sim->set_reg(0x7128, 0);
+    drive.sim().set_reg(0x7128, 0);
     display.choose(3, monitor::FaultCount);
     ASSERT_TRUE(eventually([&] { return display.texts(3).back() == "0"; }));
-    drive.sim->set_reg(0x7128, 7);
+    drive.sim().set_reg(0x7128, 7);
     ASSERT_TRUE(eventually([&] { return display.texts(3).back() == "7"; }));
     const std::vector<std::string> texts = display.texts(3);
     ASSERT_GE(texts.size(), 3u);
@@ -333,7 +332,7 @@ TEST_F(PollerTest, AfterTheStartTheBoxesAreBlankAndTheFirstValueShowsEvenWhenZer
 
 TEST_F(PollerTest, AMonitorBoxShowsTheUnitItsNameStates)
 {
-    drive.sim->set_reg(0x7100, 5000);  // "U1-00 Operating frequency (Hz)", style "0.01"
+    drive.sim().set_reg(0x7100, 5000);  // "U1-00 Operating frequency (Hz)", style "0.01"
     display.choose(2, monitor::OperatingFrequency);
     EXPECT_TRUE(eventually([&] { return display.texts(2).back() == "50.00 Hz"; }));
     // The trend sample keeps the number alone.

@@ -37,10 +37,10 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
 {
     const std::shared_ptr<ModbusConnection> old = current_client();
     const uint64_t starts = poller_progress().starts;
-    SimulatedDrive next;
-    ASSERT_FALSE(next.start().has_value());
-    next.connection->close();  // only its simulator is needed: the switch opens its own
-    set_settings(next.settings);
+    // Only its simulator is needed: the switch opens its own connection.
+    SimulatedDrive next(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(next.ok());
+    set_settings(next.settings());
 
     const auto began = clock_type::now();
     const auto finished = run_switch();
@@ -52,7 +52,7 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
     const std::shared_ptr<ModbusConnection> now = current_client();
     ASSERT_NE(now, old);
     EXPECT_TRUE(now->is_open());
-    EXPECT_EQ(now->settings().Address, next.settings.Address);
+    EXPECT_EQ(now->settings().Address, next.settings().Address);
     // The poller begins its start steps on its own thread once its current cycle is left.
     EXPECT_TRUE(eventually([&] { return poller_progress().starts > starts; }));
     ASSERT_TRUE(eventually([&] { return next.writes().size() >= 2 && next.status_reads() >= 1; }));
@@ -64,24 +64,24 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
 
 TEST_F(ConnectionSwitch, LaterCallDuringTheWaitWinsAndOpensOnce)
 {
-    SimulatedDrive first_choice, second_choice;
-    ASSERT_FALSE(first_choice.start().has_value());
-    ASSERT_FALSE(second_choice.start().has_value());
-    first_choice.connection->close();
-    second_choice.connection->close();
+    SimulatedDrive first_choice(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    SimulatedDrive second_choice(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(first_choice.ok());
+    ASSERT_TRUE(second_choice.ok());
 
-    set_settings(first_choice.settings);
+    set_settings(first_choice.settings());
     const auto superseded = run_switch();
-    std::this_thread::sleep_for(500ms);
-    set_settings(second_choice.settings);
+    // The first run has closed the current connection and waits before it opens.
+    ASSERT_TRUE(eventually([&] { return !drive.connection()->is_open(); }));
+    set_settings(second_choice.settings());
     const auto winner = run_switch();
 
     ASSERT_TRUE(eventually([&] { return superseded->load() && winner->load(); }, 30s));
     const std::shared_ptr<ModbusConnection> now = current_client();
     ASSERT_TRUE(now && now->is_open());
-    EXPECT_EQ(now->settings().Address, second_choice.settings.Address);
+    EXPECT_EQ(now->settings().Address, second_choice.settings().Address);
     ASSERT_TRUE(eventually([&] { return second_choice.status_reads() >= 1; }));
-    EXPECT_TRUE(first_choice.sim->request_log().empty());  // never opened, never polled
+    EXPECT_TRUE(first_choice.sim().request_log().empty());  // never opened, never polled
     now->close();
 }
 
@@ -89,7 +89,7 @@ TEST_F(ConnectionSwitch, FailedOpenLogsErrorAndPortAndKeepsTheFailedConnection)
 {
     diag::Capture capture;
     const uint64_t starts = poller_progress().starts;
-    Modbusinis missing = drive.settings;
+    Modbusinis missing = drive.settings();
     missing.Address = "ttyZOLT_missing";
     set_settings(missing);
     const auto finished = run_switch();
@@ -116,10 +116,9 @@ TEST_F(ConnectionSwitch, FirstApplyOpensWithoutWaiting)
         std::lock_guard lock(shared_state_lock());
         client = nullptr;
     }
-    SimulatedDrive next;
-    ASSERT_FALSE(next.start().has_value());
-    next.connection->close();
-    set_settings(next.settings);
+    SimulatedDrive next(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(next.ok());
+    set_settings(next.settings());
     const auto began = clock_type::now();
     const auto finished = run_switch();
     ASSERT_TRUE(eventually([&] { return finished->load(); }, 20s));

@@ -3,7 +3,7 @@
 #include "link/modbus.h"
 #include "link_catalogue.h"
 #include "loopback.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -17,20 +17,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The link catalogue's drive served over TCP on 127.0.0.1 at a free port, as unit `slave`.
-struct TcpDrive {
-    explicit TcpDrive(int slave = 1)
-    {
-        SimulatorOptions options;
-        options.catalogue = &link_catalogue();
-        options.slave = slave;
-        options.tcp = SimTcpAddress {};
-        sim = std::make_unique<DriveSimulator>(options);
-        error = sim->start();
-    }
-    std::unique_ptr<DriveSimulator> sim;
-    std::optional<std::string> error;
-};
+// The link catalogue's drive served over TCP on 127.0.0.1 at a free port, as unit `slave`;
+// each test opens its own connections.
+SimulatorOptions tcp_drive(int slave = 1)
+{
+    SimulatorOptions options = over_tcp(serving(link_catalogue()));
+    options.slave = slave;
+    return options;
+}
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -38,9 +32,9 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 TEST(TcpConnection, ReadsAndWritesTheDriveWithTheSlaveAddressAsUnitId)
 {
-    TcpDrive drive(7);
-    ASSERT_FALSE(drive.error) << *drive.error;
-    const std::string port_name = drive.sim->device_path();
+    SimulatedDrive drive(tcp_drive(7), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(drive.ok());
+    const std::string port_name = drive.sim().device_path();
     ASSERT_EQ(port_name.rfind("tcp://127.0.0.1:", 0), 0u) << port_name;
 
     ModbusConnection connection(tcp_settings(port_name, 7));
@@ -50,14 +44,14 @@ TEST(TcpConnection, ReadsAndWritesTheDriveWithTheSlaveAddressAsUnitId)
     EXPECT_FALSE(connection.line_settings().has_value());
 
     for (uint16_t address : {0x1000, 0x1001, 0x1002, 0x1003})  // distinct values in each register
-        drive.sim->set_reg(address, static_cast<uint16_t>(0xA000 + address));
+        drive.sim().set_reg(address, static_cast<uint16_t>(0xA000 + address));
     const ReadResult block = connection.read_registers(7, 0x1000, 4);
     ASSERT_TRUE(block.ok()) << block.error->message();
     EXPECT_EQ(block.values, (std::vector<uint16_t> {0xB000, 0xB001, 0xB002, 0xB003}));
 
     const std::optional<ModbusError> written = connection.write_register(7, 0x1000, 1234);
     ASSERT_FALSE(written) << written->message();
-    EXPECT_EQ(drive.sim->reg(0x1000), 1234);
+    EXPECT_EQ(drive.sim().reg(0x1000), 1234);
 
     // An exception is an error, and the connection stays usable.
     const ReadResult missing = connection.read_registers(7, 0x7FFF, 1);
@@ -71,7 +65,7 @@ TEST(TcpConnection, ReadsAndWritesTheDriveWithTheSlaveAddressAsUnitId)
 
     // What went out carried unit id 7 (a read may go out more than once while the link makes sure
     // of its answers), until the request to unit 8.
-    const auto log = drive.sim->request_log();
+    const auto log = drive.sim().request_log();
     ASSERT_GE(log.size(), 5u);
     auto sent = [&](uint8_t function, uint16_t address, uint16_t value_or_quantity) {
         return std::any_of(log.begin(), log.end(), [&](const SimRequest& r) {
@@ -153,15 +147,15 @@ class LateTcpAnswer : public ::testing::TestWithParam<int> {};
 
 TEST_P(LateTcpAnswer, NoReadEverGetsAnotherRegistersValue)
 {
-    TcpDrive drive;
-    ASSERT_FALSE(drive.error) << *drive.error;
+    SimulatedDrive drive(tcp_drive(), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(drive.ok());
     const std::vector<uint16_t> registers {0x1000, 0x1001, 0x1002, 0x1003, 0x1004};
     for (uint16_t address : registers)
-        drive.sim->set_reg(address, static_cast<uint16_t>(0x5A00 + address));
-    ModbusConnection connection(tcp_settings(drive.sim->device_path()));
+        drive.sim().set_reg(address, static_cast<uint16_t>(0x5A00 + address));
+    ModbusConnection connection(tcp_settings(drive.sim().device_path()));
     ASSERT_FALSE(connection.open().has_value());
 
-    drive.sim->delay_next_reply(std::chrono::milliseconds(GetParam()));
+    drive.sim().delay_next_reply(std::chrono::milliseconds(GetParam()));
     int answered = 0;
     const auto give_up = Clock::now() + 30s;
     // Keep reading in turn until every register has been read right once after the late answer.
@@ -181,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateTcpAnswer, ::testing::Values(700, 1200, 250
 
 TEST(TcpConnection, DriveThatGoesAwayFailsRequests)
 {
-    TcpDrive drive;
-    ASSERT_FALSE(drive.error) << *drive.error;
-    const std::string port_name = drive.sim->device_path();
+    SimulatedDrive drive(tcp_drive(), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(drive.ok());
+    const std::string port_name = drive.sim().device_path();
     ModbusConnection connection(tcp_settings(port_name));
     ASSERT_FALSE(connection.open().has_value());
     ASSERT_TRUE(connection.read_registers(1, 0x3000, 1).ok());
 
-    drive.sim->drop_line();  // closes the listener and the connection
+    drive.sim().drop_line();  // closes the listener and the connection
     EXPECT_FALSE(connection.read_registers(1, 0x3000, 1).ok());
     EXPECT_TRUE(connection.write_register(1, 0x1000, 5).has_value());
 }

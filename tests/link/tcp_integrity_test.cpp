@@ -7,7 +7,7 @@
 #include "link/exchange_monitor.h"
 #include "link/modbus.h"
 #include "params/transfers.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "loopback.h"
 #include "tcp_fault_peer.h"
 
@@ -95,8 +95,8 @@ protected:
     void SetUp() override
     {
         std::lock_guard lock(shared_state_lock());
-        if (!activate_model("EVRO") || ZOLT_data_main.ZOLT_code.empty())
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        ASSERT_TRUE(activate_model("EVRO"));
+        ASSERT_FALSE(ZOLT_data_main.ZOLT_code.empty()) << "EVRO's catalogue has no rows";
         rows = ZOLT_data_main.ZOLT_code;
         for (ZOLT_code& row : rows)
             row.CurrentValueValid = false;
@@ -142,21 +142,16 @@ TEST_F(TcpTransfer, DownloadStopsWhenTheDriveFallsSilent)
 
 TEST_F(TcpTransfer, DownloadStopsWhenTheDriveGoesAway)
 {
-    SimulatorOptions options;
-    options.model = "EVRO";
-    options.tcp = SimTcpAddress {};
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start().has_value());
-    ModbusConnection connection(tcp_settings(sim.device_path()));
-    ASSERT_FALSE(connection.open().has_value());
+    SimulatedDrive drive(over_tcp({}));
+    ASSERT_TRUE(drive.ok());
 
     TransferControl control;
     control.progress = [&](size_t done, size_t) {
         if (done == 100)
-            sim.drop_line();  // the gateway closes the connection
+            drive.sim().drop_line();  // the gateway closes the connection
     };
     const auto start = Clock::now();
-    const TransferSummary summary = download_parameters(rows, &connection, 1, control);
+    const TransferSummary summary = download_parameters(rows, drive.connection().get(), 1, control);
     EXPECT_LT(Clock::now() - start, 10s);
     EXPECT_FALSE(summary.stopped_at.empty());
     EXPECT_LT(summary.sent, 110u);

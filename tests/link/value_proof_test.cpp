@@ -6,7 +6,7 @@
 #include "link/modbus.h"
 #include "link_catalogue.h"
 #include "pty_pair.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -143,13 +143,11 @@ namespace {
 // checks every register all the same.
 TEST(ValueCheck, ChecksSettleAtTheLongestReadTheDriveTakes)
 {
-    SimulatorOptions options;
-    options.catalogue = &link_catalogue();
+    SimulatorOptions options = serving(link_catalogue());
     options.max_block = 2;
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start().has_value());
-    ModbusConnection link(line_settings_for(sim.device_path()));
-    ASSERT_FALSE(link.open().has_value());
+    SimulatedDrive drive(options);
+    ASSERT_TRUE(drive.ok());
+    ModbusConnection& link = *drive.connection();
 
     std::vector<Taken> taken;
     for (uint16_t address = 0x1000; address <= 0x1004; ++address) {

@@ -1,6 +1,6 @@
 // Block-read DownLoad and changed-only UpLoad against the drive simulator over a pseudo-terminal.
 #include "fixture_catalogue.h"
-#include "sim_link.h"
+#include "simulated_drive.h"
 
 #include "app/diag.h"
 #include "params/transfer_report.h"
@@ -37,8 +37,8 @@ protected:
     void start(int max_block = 12)
     {
         activate_fixture();
-        drive = std::make_unique<SimLink>(max_block);
-        ASSERT_TRUE(drive->ok);
+        drive = std::make_unique<SimulatedDrive>(serving_active_catalogue(max_block));
+        ASSERT_TRUE(drive->ok());
         // Every parameter a value of its own (within its limits), so a shifted word shows.
         const std::pair<uint16_t, uint16_t> values[] = {
             {0xF001, 1}, {0xF002, 2}, {0xF00A, 6001}, {0xF00C, 5002}, {0xF00F, 43}, {0xF010, 0xFFF6},
@@ -48,7 +48,7 @@ protected:
         sim().clear_request_log();
     }
     std::span<ZOLT_code> rows() { return ZOLT_data_main.ZOLT_code; }
-    DriveSimulator& sim() { return *drive->sim; }
+    DriveSimulator& sim() { return drive->sim(); }
     void expect_rows_hold_the_drive_values(uint16_t except = 0)
     {
         for (const ZOLT_code& row : rows()) {
@@ -60,14 +60,14 @@ protected:
             EXPECT_EQ(row.DriveValue, row.CurrentValue) << row.Name;
         }
     }
-    std::unique_ptr<SimLink> drive;
+    std::unique_ptr<SimulatedDrive> drive;
 };
 
 TEST_F(BlockTransfers, BlocksPutEveryWordInItsOwnRowAndLogLikeSingleReads)
 {
     start();
     diag::Capture capture;
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1, {}, 12);
     // The blocks, then every register read a second time, each run in one request, last first.
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {{3, 0xF001, 2, "ok"}, {3, 0xF00A, 1, "ok"}, {3, 0xF00C, 1, "ok"},
                                                  {3, 0xF00F, 2, "ok"}, {3, 0x1F00, 2, "ok"}, {3, 0xA500, 1, "ok"},
@@ -90,7 +90,7 @@ TEST_F(BlockTransfers, BlocksPutEveryWordInItsOwnRowAndLogLikeSingleReads)
 TEST_F(BlockTransfers, ADriveRefusingBlocksStillGetsACompleteDownLoad)
 {
     start(1);
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1, {}, 12);
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {
                                 {3, 0xF001, 2, "exception 3"}, {3, 0xF001, 1, "ok"}, {3, 0xF002, 1, "ok"},
                                 {3, 0xF00A, 1, "ok"}, {3, 0xF00C, 1, "ok"},
@@ -120,7 +120,7 @@ TEST_F(BlockTransfers, ASilentBlockFallsBackToSingleReads)
     row_at(0xF0, 0x10).CurrentValue = 77;
     row_at(0xF0, 0x10).CurrentValueValid = true;
     sim().set_silent_for({0xF010});
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1, {}, 12);
     const auto log = asked(sim());
     ASSERT_EQ(log.size(), 19u);
     EXPECT_EQ(log[18], (Asked {3, 0xF010, 1, "silent"}));
@@ -149,7 +149,7 @@ TEST_F(BlockTransfers, ALateBlockAnswerLandsInNoRow)
 {
     start();
     sim().delay_next_reply(std::chrono::milliseconds(800));
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, {}, 12);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1, {}, 12);
     expect_rows_hold_the_drive_values();
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_EQ(summary.blocks_refused, 1u);
@@ -158,7 +158,7 @@ TEST_F(BlockTransfers, ALateBlockAnswerLandsInNoRow)
 TEST_F(BlockTransfers, ChangedOnlyUpLoadWritesTheDifferencesAndRemembersConfirmedWrites)
 {
     start();
-    ASSERT_EQ(download_parameters(rows(), drive->link.get(), 1, {}, 12).failed, 0u);
+    ASSERT_EQ(download_parameters(rows(), drive->connection().get(), 1, {}, 12).failed, 0u);
     row_at(0xF0, 0x0A).CurrentValue = 6100;   // changed
     row_at(0xF0, 0x0F).CurrentValue = 500;    // changed, but above the drive's limit of 160
     row_at(0xA5, 0x00).DriveValueKnown = false;  // unknown drive value, same value
@@ -167,7 +167,7 @@ TEST_F(BlockTransfers, ChangedOnlyUpLoadWritesTheDifferencesAndRemembersConfirme
     UploadOptions options;
     options.eeprom = true;
     options.changed_only = true;
-    const TransferSummary summary = upload_parameters(rows(), drive->link.get(), 1, options);
+    const TransferSummary summary = upload_parameters(rows(), drive->connection().get(), 1, options);
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {{6, 0xF00A, 6100, "ok"}, {6, 0xF00F, 500, "exception 3"},
                                                  {6, 0xA500, 1207, "ok"}}));
     EXPECT_EQ(summary.succeeded(), 2u);
@@ -183,7 +183,7 @@ TEST_F(BlockTransfers, ChangedOnlyUpLoadWritesTheDifferencesAndRemembersConfirme
     row_at(0xA5, 0x00).DriveValueKnown = false;
     sim().clear_request_log();
     options.skip_unknown = true;
-    const TransferSummary again = upload_parameters(rows(), drive->link.get(), 1, options);
+    const TransferSummary again = upload_parameters(rows(), drive->connection().get(), 1, options);
     EXPECT_EQ(asked(sim()), (std::vector<Asked> {{6, 0xF00F, 500, "exception 3"}}));
     EXPECT_EQ(again.unknown_skipped, 1u);
     EXPECT_EQ(again.unchanged, 9u);

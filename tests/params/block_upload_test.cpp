@@ -3,7 +3,7 @@
 // another value than it was given, or falls silent.
 #include "fixture_catalogue.h"
 #include "fault_slave.h"
-#include "sim_link.h"
+#include "simulated_drive.h"
 
 #include "app/diag.h"
 #include "params/transfer_report.h"
@@ -64,13 +64,13 @@ class BlockUpLoadToTheSimulator : public ::testing::TestWithParam<SimCase> {};
 TEST_P(BlockUpLoadToTheSimulator, WritesRunsReadsThemBackAndConfirmsEveryRow)
 {
     give_every_row_its_value();
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
-    drive.sim->clear_request_log();
-    const TransferSummary summary = upload_parameters(fixture_rows(), drive.link.get(), 1, blocks_of(12, GetParam().eeprom));
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
+    drive.sim().clear_request_log();
+    const TransferSummary summary = upload_parameters(fixture_rows(), drive.connection().get(), 1, blocks_of(12, GetParam().eeprom));
 
     std::vector<UpLoadRequest> asked;
-    for (const SimRequest& r : drive.sim->request_log()) {
+    for (const SimRequest& r : drive.sim().request_log()) {
         EXPECT_EQ(r.answer, "ok");
         asked.push_back({r.function, r.address, r.value_or_quantity});
     }
@@ -79,7 +79,7 @@ TEST_P(BlockUpLoadToTheSimulator, WritesRunsReadsThemBackAndConfirmsEveryRow)
         const ZOLT_code& row = row_at(code.first, code.second);
         const bool written = GetParam().eeprom || code.first != 0x1F;
         if (written) {
-            EXPECT_EQ(drive.sim->reg(parameter_address(row)), value) << row.Name;
+            EXPECT_EQ(drive.sim().reg(parameter_address(row)), value) << row.Name;
         }
         EXPECT_EQ(row.DriveValueKnown, written) << row.Name;
         EXPECT_EQ(row.DriveValue, written ? value : 0) << row.Name;
@@ -105,30 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Addresses, BlockUpLoadToTheSimulator, ::testing::Values
 TEST(BlockUpLoad, ChangedOnlyWritesRunsOfTheChangedRowsOnly)
 {
     give_every_row_its_value();
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
     for (const auto& [code, value] : kValues)
-        drive.sim->set_reg(parameter_address(code.first, code.second), value);
-    ASSERT_TRUE(download_parameters(fixture_rows(), drive.link.get(), 1, {}, 12).complete());
+        drive.sim().set_reg(parameter_address(code.first, code.second), value);
+    ASSERT_TRUE(download_parameters(fixture_rows(), drive.connection().get(), 1, {}, 12).complete());
     set_row_value(0xF0, 0x01, 0);
     set_row_value(0xF0, 0x02, 1);
     set_row_value(0xF0, 0x10, 20);
     set_row_value(0xF7, 0x05, 0x005A);
     set_row_value(0xF7, 0x06, 10);
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
 
     UploadOptions options = blocks_of(12, true);
     options.changed_only = true;
-    const TransferSummary summary = upload_parameters(fixture_rows(), drive.link.get(), 1, options);
+    const TransferSummary summary = upload_parameters(fixture_rows(), drive.connection().get(), 1, options);
     std::vector<UpLoadRequest> asked;
-    for (const SimRequest& r : drive.sim->request_log())
+    for (const SimRequest& r : drive.sim().request_log())
         asked.push_back({r.function, r.address, r.value_or_quantity});
     EXPECT_EQ(asked, (std::vector<UpLoadRequest> {{16, 0xF001, 2}, {3, 0xF001, 2}, {6, 0xF010, 20}, {16, 0xF705, 2},
                                           {3, 0xF705, 2}}));
     EXPECT_EQ(summary.unchanged, 6u);
     EXPECT_TRUE(summary.complete());
-    EXPECT_EQ(drive.sim->reg(0xF002), 1);
-    EXPECT_EQ(drive.sim->reg(0xF706), 10);
+    EXPECT_EQ(drive.sim().reg(0xF002), 1);
+    EXPECT_EQ(drive.sim().reg(0xF706), 10);
     EXPECT_EQ(row_at(0xF7, 0x05).DriveValue, 0x005A);
 }
 

@@ -5,7 +5,7 @@
 #include "catalog/limits.h"
 #include "catalog/parameter_code.h"
 #include "params/list_rows.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "test_files.h"
 
 #include <QFile>
@@ -41,27 +41,23 @@ class CliBlocks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!activate_real_model("EVRO"))
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
-        SimulatorOptions options;
-        options.model = "EVRO";
-        sim = std::make_unique<DriveSimulator>(options);
-        ASSERT_FALSE(sim->start().has_value());
-        port = QString::fromStdString(sim->device_path());
+        ASSERT_TRUE(activate_real_model("EVRO"));
+        ASSERT_TRUE(drive.start({}, SimulatedDrive::Master::Other));  // an EVRO drive for zolt-cli
+        port = QString::fromStdString(drive.port_name());
         // Every parameter a value of its own.
         uint16_t next = 100;
         for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
             if (!row.FirstMenu)
-                sim->set_reg(parameter_address(row), next++);
+                drive.sim().set_reg(parameter_address(row), next++);
     }
     size_t reads_of_quantity_above_one() const
     {
         size_t n = 0;
-        for (const SimRequest& r : sim->request_log())
+        for (const SimRequest& r : drive.sim().request_log())
             n += r.function == 3 && r.value_or_quantity > 1;
         return n;
     }
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
     QString port;
     QTemporaryDir dir;
 };
@@ -71,13 +67,13 @@ TEST_F(CliBlocks, BlockDownloadSavesTheSameFileAsSingleReads)
     const QString single = dir.filePath("single.txt"), blocks = dir.filePath("blocks.txt");
     CliRun r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", single});
     ASSERT_EQ(r.status, 0) << r.err.right(300).toStdString();
-    const size_t single_requests = sim->request_log().size();
-    sim->clear_request_log();
+    const size_t single_requests = drive.sim().request_log().size();
+    drive.sim().clear_request_log();
     r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", blocks, "--block", "12"});
     ASSERT_EQ(r.status, 0) << r.err.right(300).toStdString();
     EXPECT_EQ(r.out, "626 read, 0 failed\n");
     EXPECT_GT(reads_of_quantity_above_one(), 0u);
-    EXPECT_LT(sim->request_log().size(), single_requests / 3);
+    EXPECT_LT(drive.sim().request_log().size(), single_requests / 3);
     EXPECT_EQ(read_file(blocks), read_file(single));
     EXPECT_EQ(read_file(single).count('\n'), 627);
 
@@ -94,15 +90,15 @@ TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
     // fixture put there take the limit they pass.
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         ZOLT_code on_drive = row;
-        on_drive.CurrentValue = row.FirstMenu ? 0 : *sim->reg(parameter_address(row));
+        on_drive.CurrentValue = row.FirstMenu ? 0 : *drive.sim().reg(parameter_address(row));
         on_drive.CurrentValueValid = !row.FirstMenu;
         if (!value_outside_limits(on_drive))
             continue;
         const int32_t value = row.Signed ? int32_t(int16_t(on_drive.CurrentValue)) : int32_t(on_drive.CurrentValue);
         if (!min_reference(row.MinValue) && value < row.MinValue)
-            sim->set_reg(parameter_address(row), uint16_t(row.MinValue));
+            drive.sim().set_reg(parameter_address(row), uint16_t(row.MinValue));
         else if (!max_reference(row.MaxValue) && value > row.MaxValue)
-            sim->set_reg(parameter_address(row), uint16_t(row.MaxValue));
+            drive.sim().set_reg(parameter_address(row), uint16_t(row.MaxValue));
     }
     const QString file = dir.filePath("drive.txt");
     ASSERT_EQ(zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", file}).status, 0);
@@ -111,20 +107,20 @@ TEST_F(CliBlocks, ChangedOnlyUploadWritesOnlyTheDifferences)
     const ZOLT_code& b = numeric_row(size_t(&a - ZOLT_data_main.ZOLT_code.data()) + 1, 1);
     QByteArray text = read_file(file);
     const auto line = [](const ZOLT_code& row, uint16_t v) { return key(row) + "=" + QByteArray::number(v) + "\r\n"; };
-    const uint16_t a_old = *sim->reg(parameter_address(a)), b_old = *sim->reg(parameter_address(b));
+    const uint16_t a_old = *drive.sim().reg(parameter_address(a)), b_old = *drive.sim().reg(parameter_address(b));
     ASSERT_NE(a_old, 1);
     ASSERT_NE(b_old, 1);
     ASSERT_TRUE(text.contains(line(a, a_old)));
     text.replace(line(a, a_old), line(a, 1));
     text.replace(line(b, b_old), line(b, 1));
     write_file(file, text);
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
 
     const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--eeprom", "--changed-only",
                                "--block", "12"});
     EXPECT_EQ(r.status, 0) << r.err.right(300).toStdString();
     std::vector<std::pair<uint16_t, uint16_t>> writes;
-    for (const SimRequest& q : sim->request_log())
+    for (const SimRequest& q : drive.sim().request_log())
         if (q.function == 6)
             writes.push_back({q.address, q.value_or_quantity});
     EXPECT_EQ(writes, (std::vector<std::pair<uint16_t, uint16_t>> {{parameter_address(a), 1}, {parameter_address(b), 1}}));
@@ -164,7 +160,7 @@ TEST_F(CliBlocks, DiffPrintsEachDifferingRowAndExitsOneOnlyWhenTheyDiffer)
     r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO", "--block", "12"});
     EXPECT_EQ(r.status, 0) << r.out.left(300).toStdString();
     const ZOLT_code& changed = numeric_row(1, 4321, true);
-    sim->set_reg(parameter_address(changed), 4321);
+    drive.sim().set_reg(parameter_address(changed), 4321);
     r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.count('\n'), 1);
@@ -261,10 +257,10 @@ TEST_F(CliBlocks, DiffAgainstADriveThatStopsAnsweringIsTroubleAndListsOnlyRowsRe
     for (const ZOLT_code& row : rows)
         if (!row.FirstMenu && ++parameters > 100)
             silent.push_back(parameter_address(row));
-    sim->set_silent_for(silent);
+    drive.sim().set_silent_for(silent);
     const ZOLT_code& changed = numeric_row(1, 4321, true);
     ASSERT_FALSE(std::count(silent.begin(), silent.end(), parameter_address(changed)));
-    sim->set_reg(parameter_address(changed), 4321);
+    drive.sim().set_reg(parameter_address(changed), 4321);
 
     const CliRun r = zolt_cli({"diff", saved, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 2);

@@ -4,7 +4,7 @@
 #include "test_files.h"
 #include "zolt_cli.h"
 
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <QTemporaryDir>
 
@@ -27,24 +27,20 @@ class CliFileModel : public ::testing::TestWithParam<FileModelCliCase> {
 protected:
     void SetUp() override
     {
-        if (!activate_real_model("EVRO"))
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
-        SimulatorOptions options;
-        options.model = "EVRO";
-        sim = std::make_unique<DriveSimulator>(options);
-        ASSERT_FALSE(sim->start().has_value());
-        port = QString::fromStdString(sim->device_path());
+        ASSERT_TRUE(activate_real_model("EVRO"));
+        ASSERT_TRUE(drive.start({}, SimulatedDrive::Master::Other));  // an EVRO drive for zolt-cli
+        port = QString::fromStdString(drive.port_name());
         // 0xF00A is a parameter of every model, with the value the drive holds; 0x4242 is none.
-        const QByteArray held = QByteArray::number(*sim->reg(0xF00A));
+        const QByteArray held = QByteArray::number(*drive.sim().reg(0xF00A));
         file = dir.filePath("f.txt");
         write_file(file, GetParam().model_line + "0xF00A=" + held + "\r\n0x4242=1\r\n");
-        write_file(dir.filePath("evro.txt"), "model=EVRO\r\n0xF00A=" + QByteArray::number(*sim->reg(0xF00A) + 1) + "\r\n");
+        write_file(dir.filePath("evro.txt"), "model=EVRO\r\n0xF00A=" + QByteArray::number(*drive.sim().reg(0xF00A) + 1) + "\r\n");
     }
     QStringList with_any_model(QStringList args) const
     {
         return GetParam().any_model ? args << "--any-model" : args;
     }
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
     QString port, file;
     QTemporaryDir dir;
 };
@@ -52,7 +48,7 @@ protected:
 TEST_P(CliFileModel, UploadAndDiffRefuseAnotherModelsFileUnlessTold)
 {
     const FileModelCliCase& c = GetParam();
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     // --partial: 0x4242 is no parameter of EVRO; the model is what is checked here.
     const CliRun upload = zolt_cli(with_any_model({"upload", file, "--port", port, "--model", "EVRO", "--eeprom", "--partial"}));
     EXPECT_EQ(upload.status, c.status) << upload.err.toStdString();
@@ -64,12 +60,12 @@ TEST_P(CliFileModel, UploadAndDiffRefuseAnotherModelsFileUnlessTold)
             EXPECT_TRUE(r.err.contains("1 of its 2 values has the address of a parameter of EVRO")) << r.err.toStdString();
             EXPECT_TRUE(r.err.contains("Nothing was done (--any-model uses it anyway")) << r.err.toStdString();
         }
-        EXPECT_TRUE(sim->request_log().empty()) << "refused before the port is opened";
+        EXPECT_TRUE(drive.sim().request_log().empty()) << "refused before the port is opened";
         EXPECT_TRUE(diff.out.isEmpty());
     } else {
         EXPECT_FALSE(upload.err.contains("--any-model")) << upload.err.toStdString();
-        ASSERT_EQ(sim->request_log().size(), 1u);
-        EXPECT_EQ(sim->request_log()[0].address, 0xF00A);
+        ASSERT_EQ(drive.sim().request_log().size(), 1u);
+        EXPECT_EQ(drive.sim().request_log()[0].address, 0xF00A);
     }
 }
 

@@ -1,9 +1,10 @@
 // zolt-cli over Modbus TCP: the same DownLoad as over RTU, a DownLoad from a Modbus TCP server we
 // did not write (pymodbus), and a port where nothing listens.
+#include "eventually.h"
 #include "fixture_catalogue.h"
 #include "zolt_cli.h"
 
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "test_files.h"
 
 #include <QFile>
@@ -33,29 +34,25 @@ std::vector<uint16_t> parameter_addresses()
 
 TEST(CliOverTcp, DownloadGivesTheSameFileAsOverRtu)
 {
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
-    SimulatorOptions rtu_options;
-    rtu_options.model = "EVRO";
-    SimulatorOptions tcp_options = rtu_options;
-    tcp_options.tcp = SimTcpAddress {};
-    DriveSimulator over_rtu(rtu_options), over_tcp(tcp_options);
-    ASSERT_FALSE(over_rtu.start().has_value());
-    ASSERT_FALSE(over_tcp.start().has_value());
+    ASSERT_TRUE(activate_real_model("EVRO"));
+    SimulatedDrive rtu_drive({}, SimulatedDrive::Master::Other);
+    SimulatedDrive tcp_drive(over_tcp({}), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(rtu_drive.ok());
+    ASSERT_TRUE(tcp_drive.ok());
     // Every parameter holds a value of its own in both drives, so a row that got another
     // register's answer shows in the file.
     uint16_t distinct = 101;
     for (uint16_t address : parameter_addresses()) {
-        over_rtu.set_reg(address, distinct);
-        over_tcp.set_reg(address, distinct);
+        rtu_drive.sim().set_reg(address, distinct);
+        tcp_drive.sim().set_reg(address, distinct);
         distinct = uint16_t(distinct + 7);
     }
 
     QTemporaryDir dir;
     const QString rtu_file = dir.filePath("rtu.txt"), tcp_file = dir.filePath("tcp.txt");
-    const CliRun rtu = zolt_cli({"download", "--port", QString::fromStdString(over_rtu.device_path()), "--model",
+    const CliRun rtu = zolt_cli({"download", "--port", QString::fromStdString(rtu_drive.port_name()), "--model",
                                  "EVRO", "-o", rtu_file});
-    const CliRun tcp = zolt_cli({"download", "--port", QString::fromStdString(over_tcp.device_path()), "--model",
+    const CliRun tcp = zolt_cli({"download", "--port", QString::fromStdString(tcp_drive.port_name()), "--model",
                                  "EVRO", "-o", tcp_file, "--baud", "4800", "--parity", "E"});  // ignored over TCP
     EXPECT_EQ(rtu.status, 0) << rtu.err.right(300).toStdString();
     EXPECT_EQ(tcp.status, 0) << tcp.err.right(300).toStdString();
@@ -69,17 +66,15 @@ TEST(CliOverTcp, DownloadGivesTheSameFileAsOverRtu)
 // The pymodbus server answers unit 3 only; register a holds a ^ 0x5A5A.
 TEST(CliOverTcp, DownloadFromAnOutsideTcpServer)
 {
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("EVRO"));
     QProcess server;
     server.start("/usr/bin/python3", {ZOLT_SOURCE_DIR "/tests/link/pymodbus_tcp_server.py", "3"});
     ASSERT_TRUE(server.waitForStarted(10000));
     QByteArray line;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!line.contains('\n') && std::chrono::steady_clock::now() < end) {
-        server.waitForReadyRead(200);
+    eventually([&] {
         line += server.readAllStandardOutput();
-    }
+        return line.contains('\n');
+    }, std::chrono::seconds(60));
     ASSERT_TRUE(line.startsWith("port ")) << line.toStdString() << server.readAllStandardError().toStdString();
     const QString port_name = "tcp://127.0.0.1:" + QString::fromLatin1(line.mid(5).trimmed());
 

@@ -8,7 +8,7 @@
 #include "catalog/register_map.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,15 +37,11 @@ class CliTransfer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!activate_real_model("EVRO"))
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
-        SimulatorOptions options;
-        options.model = "EVRO";
-        sim = std::make_unique<DriveSimulator>(options);
-        ASSERT_FALSE(sim->start().has_value());
-        port = QString::fromStdString(sim->device_path());
+        ASSERT_TRUE(activate_real_model("EVRO"));
+        ASSERT_TRUE(drive.start({}, SimulatedDrive::Master::Other));  // an EVRO drive for zolt-cli
+        port = QString::fromStdString(drive.port_name());
     }
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
     QString port;
     QTemporaryDir dir;
 };
@@ -60,7 +56,7 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     // Every parameter read once on its own, and once more in a run to prove it (reads longer than
     // the drive takes are refused, and shorter ones tried).
     std::map<uint16_t, int> singles, in_runs;
-    for (const SimRequest& request : sim->request_log()) {
+    for (const SimRequest& request : drive.sim().request_log()) {
         if (request.function != 3 || request.answer != "ok")
             continue;
         for (uint16_t k = 0; k < request.value_or_quantity; ++k)
@@ -79,34 +75,34 @@ TEST_F(CliTransfer, DownloadReadsEveryParameterAndSavesTheFile)
     ASSERT_EQ(lines.size(), 628);  // model line, 626 values, nothing after the last line end
     EXPECT_EQ(lines[0], "model=EVRO\r");
     const ZOLT_code& first = ZOLT_data_main.ZOLT_code[1];
-    EXPECT_EQ(lines[1] + "\n", file_line(parameter_address(first), *sim->reg(parameter_address(first))));
+    EXPECT_EQ(lines[1] + "\n", file_line(parameter_address(first), *drive.sim().reg(parameter_address(first))));
 }
 
 TEST_F(CliTransfer, UploadWritesTheFileToRamOrEepromAddresses)
 {
     const ZOLT_code& row = ZOLT_data_main.ZOLT_code[1];
     const uint16_t address = parameter_address(row);
-    const uint16_t value = *sim->reg(address);
+    const uint16_t value = *drive.sim().reg(address);
     const QString file = dir.filePath("one.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("model=EVRO\r\n" + file_line(address, value));
     f.close();
 
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "1 written, 0 failed, 0 skipped\n");
-    ASSERT_EQ(sim->request_log().size(), 1u);
-    EXPECT_EQ(sim->request_log()[0].function, 6);
-    EXPECT_EQ(sim->request_log()[0].address, *ram_address(row.GroupAddr, row.SerialAddr));
-    EXPECT_EQ(sim->request_log()[0].value_or_quantity, value);
+    ASSERT_EQ(drive.sim().request_log().size(), 1u);
+    EXPECT_EQ(drive.sim().request_log()[0].function, 6);
+    EXPECT_EQ(drive.sim().request_log()[0].address, *ram_address(row.GroupAddr, row.SerialAddr));
+    EXPECT_EQ(drive.sim().request_log()[0].value_or_quantity, value);
 
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--eeprom"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    ASSERT_EQ(sim->request_log().size(), 1u);
-    EXPECT_EQ(sim->request_log()[0].address, address);
+    ASSERT_EQ(drive.sim().request_log().size(), 1u);
+    EXPECT_EQ(drive.sim().request_log()[0].address, address);
 }
 
 // A whole backup written back in blocks of up to 12 registers, each run read back: the drive
@@ -131,14 +127,14 @@ TEST_F(CliTransfer, BlockUploadOfAWholeBackupLeavesTheDriveEqualToTheFile)
         if (row.FirstMenu || !row.Opt.empty() || row.Signed || referenced.count(address) || min_reference(row.MinValue)
             || max_reference(row.MaxValue) || row.MinValue >= row.MaxValue || row.MinValue < 0 || row.MaxValue > 65535)
             continue;
-        const uint16_t now = *sim->reg(address);
-        sim->set_reg(address, uint16_t(now == row.MinValue ? row.MaxValue : row.MinValue));
+        const uint16_t now = *drive.sim().reg(address);
+        drive.sim().set_reg(address, uint16_t(now == row.MinValue ? row.MaxValue : row.MinValue));
         ++changed;
     }
     ASSERT_GT(changed, 100u);
     EXPECT_EQ(zolt_cli({"diff", file, "--port", port, "--model", "EVRO"}).status, 1);
 
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--block", "12"});
     EXPECT_EQ(r.status, 0) << r.err.right(500).toStdString();
     EXPECT_EQ(r.out, "626 written, 0 failed, 0 skipped\n");
@@ -153,7 +149,7 @@ TEST_F(CliTransfer, BlockUploadOfAWholeBackupLeavesTheDriveEqualToTheFile)
             expected.emplace_back(3, run.address);
     }
     std::vector<std::pair<uint8_t, uint16_t>> asked;
-    for (const SimRequest& request : sim->request_log()) {
+    for (const SimRequest& request : drive.sim().request_log()) {
         EXPECT_EQ(request.answer, "ok");
         asked.emplace_back(request.function, request.address);
     }
@@ -171,11 +167,11 @@ TEST_F(CliTransfer, UploadRefusesABlockAboveWhatOneWriteCarries)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("model=EVRO\r\n0xF00A=5000\r\n");
     f.close();
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     const CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--block", "124"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("--block must be 1 to 123")) << r.err.toStdString();
-    EXPECT_TRUE(sim->request_log().empty());
+    EXPECT_TRUE(drive.sim().request_log().empty());
 }
 
 TEST_F(CliTransfer, UploadOfAFileThatLostEntriesWritesNothingUnlessPartial)
@@ -196,20 +192,20 @@ TEST_F(CliTransfer, UploadOfAFileThatLostEntriesWritesNothingUnlessPartial)
     out.write(mixed);
     out.close();
 
-    sim->clear_request_log();
+    drive.sim().clear_request_log();
     CliRun r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("298 values loaded, 328 entries not loaded; 328 of them on lines ended by LF alone"))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("nothing was written (--partial writes the 298 values loaded)")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(sim->request_log().empty());
+    EXPECT_TRUE(drive.sim().request_log().empty());
 
     r = zolt_cli({"upload", file, "--port", port, "--model", "EVRO", "--partial"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("328 entries not loaded")) << r.err.toStdString();
     EXPECT_EQ(r.out, "298 written, 0 failed, 0 skipped\n");
-    EXPECT_EQ(sim->request_log().size(), 298u);
+    EXPECT_EQ(drive.sim().request_log().size(), 298u);
 }
 
 TEST_F(CliTransfer, FailuresGiveANonZeroExitAndAClearMessage)
@@ -229,7 +225,7 @@ TEST_F(CliTransfer, FailuresGiveANonZeroExitAndAClearMessage)
     EXPECT_TRUE(r.err.contains("unknown model")) << r.err.toStdString();
 
     // Two parameters that never answer: nothing is written without --partial; with it, the rest.
-    sim->set_silent_for({parameter_address(ZOLT_data_main.ZOLT_code[1]), parameter_address(ZOLT_data_main.ZOLT_code[2])});
+    drive.sim().set_silent_for({parameter_address(ZOLT_data_main.ZOLT_code[1]), parameter_address(ZOLT_data_main.ZOLT_code[2])});
     r = zolt_cli({"download", "--port", port, "--model", "EVRO", "-o", dir.filePath("partial.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "624 read, 2 failed, 2 missing\n");
@@ -262,8 +258,7 @@ class CliFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!activate_real_model("EVRO"))
-            GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+        ASSERT_TRUE(activate_real_model("EVRO"));
         backup = dir.filePath("backup.txt");
         QFile f(backup);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

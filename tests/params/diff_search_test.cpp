@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchNames, ChineseAndEnglishNamesOfARealModelFindTheSameRow)
 {
-    if (!activate_real_model("ARVO"))
-        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("ARVO"));
     const auto rows = ZOLT_data_main.ZOLT_code;
     const std::vector<bool> chinese = matching_rows(rows, ZOLT_data_main.ZOLT_language, "加速时间1");
     const std::vector<bool> english = matching_rows(rows, ZOLT_data_main.ZOLT_language, "acceleration time 1");

@@ -411,8 +411,7 @@ TEST_F(Editor, OkRepaintsTheListWithTheNewText)
 TEST(RealCatalogueEditor, ArvoP010AndP002)
 {
     parameter_page_window();
-    if (!activate_real_model("ARVO"))
-        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("ARVO"));
     Gui_list_update();
     ZOLT_code& p010 = row_at(0xF0, 10);
     p010.CurrentValue = 5000;

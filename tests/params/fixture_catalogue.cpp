@@ -57,11 +57,13 @@ ZOLT_data& activate_fixture()
     return ZOLT_data_main;
 }
 
-bool activate_real_model(std::string_view model)
+::testing::AssertionResult activate_real_model(std::string_view model)
 {
     std::lock_guard lock(shared_state_lock());
-    if (!activate_model(model) || ZOLT_data_main.ZOLT_code.empty())
-        return false;
+    if (!activate_model(model))
+        return ::testing::AssertionFailure() << "the tool knows no model " << model;
+    if (ZOLT_data_main.ZOLT_code.empty())
+        return ::testing::AssertionFailure() << model << "'s catalogue has no rows";
     for (ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         row.CurrentValue = 0;
         row.CurrentValueValid = false;
@@ -69,7 +71,7 @@ bool activate_real_model(std::string_view model)
         row.ReadFailed = false;
         row.Origin = ValueOrigin::Unknown;
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 int row_index(uint16_t group, uint16_t serial)

@@ -6,6 +6,8 @@
 #include "catalog/ZOLT_data.h"
 #include "catalog/model_registry.h"
 
+#include <gtest/gtest.h>
+
 #include <string_view>
 
 // Makes the fixture the active catalogue, all values cleared. Its rows:
@@ -21,8 +23,9 @@
 ZOLT_data& activate_fixture();
 inline constexpr size_t kFixtureParameterRows = 11;
 
-// Makes a compiled-in model active with all values cleared; false when its catalogue has no rows yet.
-bool activate_real_model(std::string_view model);
+// Makes a compiled-in model active with all values cleared. Fails (use in ASSERT_TRUE) for a
+// model the tool does not know or whose catalogue has no rows: a broken catalogue is an error.
+::testing::AssertionResult activate_real_model(std::string_view model);
 
 // Index of the row with this group and number (header rows excluded); -1 when missing.
 int row_index(uint16_t group, uint16_t serial);

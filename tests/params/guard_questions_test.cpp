@@ -4,7 +4,7 @@
 #include "fixture_catalogue.h"
 #include "message_box_catcher.h"
 #include "page_fixture.h"
-#include "sim_link.h"
+#include "simulated_drive.h"
 #include "test_files.h"
 
 #include "app/shared_state.h"
@@ -73,14 +73,14 @@ protected:
 public:  // the question cases below reach the page through these
     void start_drive()
     {
-        drive.emplace();
-        ASSERT_TRUE(drive->ok);
+        drive.emplace(serving_active_catalogue());
+        ASSERT_TRUE(drive->ok());
         drive->install_as_client();
     }
     QString path(const char* name) const { return dir.filePath(name); }
 
     MessageBoxCatcher boxes;
-    std::optional<SimLink> drive;
+    std::optional<SimulatedDrive> drive;
     QTemporaryDir dir;
 };
 
@@ -107,10 +107,10 @@ const SafeAnswerCase kQuestions[] = {
      [](Guards& g) {
          g.start_drive();
          set_row_value(0xF0, 0x0A, 5500);
-         g.drive->sim->clear_request_log();
+         g.drive->sim().clear_request_log();
          Gui_list_upload(chk);
      },
-     [](Guards& g) { EXPECT_TRUE(g.drive->sim->request_log().empty()); }},
+     [](Guards& g) { EXPECT_TRUE(g.drive->sim().request_log().empty()); }},
     {"ChangedOnlyUpLoad",
      [](Guards& g) {
          g.start_drive();
@@ -118,10 +118,10 @@ const SafeAnswerCase kQuestions[] = {
          set_row_value(0xF0, 0x0A, 5500);
          row_at(0xF0, 0x0F).DriveValueKnown = false;
          chk_ChangedOnly->setChecked(true);
-         g.drive->sim->clear_request_log();
+         g.drive->sim().clear_request_log();
          Gui_list_upload(chk);
      },
-     [](Guards& g) { EXPECT_TRUE(g.drive->sim->request_log().empty()); }},
+     [](Guards& g) { EXPECT_TRUE(g.drive->sim().request_log().empty()); }},
     {"SaveOverAFileWithMoreValues",
      [](Guards& g) {
          write_file(g.path("set.txt"), kWholeFixtureFile);
@@ -140,17 +140,13 @@ const SafeAnswerCase kQuestions[] = {
          ASSERT_TRUE(Gui_list_save_file(g.path("set.txt")));
          g.start_drive();
          // Short waits: five requests without an answer stop the DownLoad.
-         const Modbusinis settings = g.drive->link->settings();
-         g.drive->link->close();
          using std::chrono::milliseconds;
-         g.drive->link = std::make_shared<ModbusConnection>(settings, LinkTimeouts {milliseconds(30), milliseconds(30),
-                                                                                    milliseconds(30)});
-         ASSERT_FALSE(g.drive->link->open().has_value());
+         ASSERT_TRUE(g.drive->reconnect(LinkTimeouts {milliseconds(30), milliseconds(30), milliseconds(30)}));
          g.drive->install_as_client();
          std::vector<uint16_t> all;
          for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
              all.push_back(parameter_address(row));
-         g.drive->sim->set_silent_for(all);
+         g.drive->sim().set_silent_for(all);
          Gui_list_download();  // its report box
          g.boxes.clear();
          Gui_list_save_file(g.path("set.txt"));
@@ -166,11 +162,11 @@ const SafeAnswerCase kQuestions[] = {
      [](Guards& g) {
          g.start_drive();
          type_value(0xF0, 0x0A, "55.00");
-         g.drive->sim->clear_request_log();
+         g.drive->sim().clear_request_log();
          Gui_list_download();
      },
      [](Guards& g) {
-         EXPECT_TRUE(g.drive->sim->request_log().empty());
+         EXPECT_TRUE(g.drive->sim().request_log().empty());
          EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5500);
      }},
     {"OpenFileOverTypedValues",
@@ -214,7 +210,7 @@ TEST_F(Guards, UpLoadNamesTheValuesTheDriveTheMemoryAndTheRunState)
     QCoreApplication::processEvents();
 
     boxes.answer_with(QMessageBox::Yes);
-    drive->sim->clear_request_log();
+    drive->sim().clear_request_log();
     Gui_list_upload(chk);
     lamps.set_lamp(Lamp::COM, false);  // the drive no longer answers the status poll
     QCoreApplication::processEvents();
@@ -224,25 +220,25 @@ TEST_F(Guards, UpLoadNamesTheValuesTheDriveTheMemoryAndTheRunState)
     img_COM = nullptr;
 
     ASSERT_EQ(boxes.shown().size(), 2) << boxes.shown().join("|").toStdString();
-    const QString port = QString::fromStdString(drive->sim->device_path());
+    const QString port = QString::fromStdString(drive->sim().device_path());
     EXPECT_TRUE(boxes.shown()[0].startsWith(
         "UpLoad: Write 2 values to the drive at " + port + ", slave 1 (FIXTURE), into its EEPROM (kept over a power cycle)?"))
         << boxes.shown()[0].toStdString();
     EXPECT_TRUE(boxes.shown()[0].contains("The drive reports RUNNING")) << boxes.shown()[0].toStdString();
     EXPECT_TRUE(boxes.shown()[1].contains("into its RAM (lost at power-off)?")) << boxes.shown()[1].toStdString();
     EXPECT_TRUE(boxes.shown()[1].contains("whether its motor runs is not known")) << boxes.shown()[1].toStdString();
-    EXPECT_EQ(drive->sim->request_log().size(), 4u);  // "Write 2 values", twice
-    EXPECT_EQ(drive->sim->reg(0xF00A), 5500);
+    EXPECT_EQ(drive->sim().request_log().size(), 4u);  // "Write 2 values", twice
+    EXPECT_EQ(drive->sim().reg(0xF00A), 5500);
 }
 
 // The finding: a cancelled DownLoad on a fresh list saved what it had read without a word.
 TEST_F(Guards, SaveAfterACancelledDownLoadOnAFreshListAsks)
 {
     start_drive();
-    drive->sim->set_reply_delay(std::chrono::milliseconds(20));
+    drive->sim().set_reply_delay(std::chrono::milliseconds(20));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (active_transfer_dialog() && drive->sim->request_log().size() >= 3) {
+        if (active_transfer_dialog() && drive->sim().request_log().size() >= 3) {
             cancel_active_transfer();
             poll.stop();
         }
@@ -351,8 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The finding on the real catalogues: a DELMA backup opened in the EVRO list.
 TEST_F(Guards, ADelmaBackupOpenedInTheEvroListAsksAndLoadsNothing)
 {
-    if (!activate_real_model("DELMA"))
-        GTEST_SKIP() << "DELMA catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("DELMA"));
     std::set<uint16_t> delma;
     std::vector<ZOLT_code> delma_rows(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end());
     for (ZOLT_code& row : delma_rows) {
@@ -382,7 +377,7 @@ TEST_F(Guards, ADelmaBackupOpenedInTheEvroListAsksAndLoadsNothing)
 TEST_F(Guards, TypedValuesAskBeforeDownLoadAndOpenFileUntilSaved)
 {
     start_drive();
-    drive->sim->set_reg(0xF00A, 6000);
+    drive->sim().set_reg(0xF00A, 6000);
     type_value(0xF0, 0x0A, "55.00");
     write_file(path("other.txt"), "model=FIXTURE\r\n0xF00F=50\r\n");
     Gui_list_open_file(path("other.txt"), edit_FilePath);  // does not touch P0.10: no question

@@ -2,7 +2,8 @@
 // and DownLoad through the progress dialog against the drive simulator.
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
-#include "sim_link.h"
+#include "download_reads.h"
+#include "simulated_drive.h"
 #include "message_box_catcher.h"
 #include "fault_slave.h"
 
@@ -235,13 +236,13 @@ TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
 
 TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
 {
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
     drive.install_as_client();
-    drive.sim->set_reg(0xF00A, 6000);
-    drive.sim->clear_request_log();
+    drive.sim().set_reg(0xF00A, 6000);
+    drive.sim().clear_request_log();
     Gui_list_download();
-    EXPECT_EQ(first_reads(drive.sim->request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive.sim().request_log()).size(), kFixtureParameterRows);
     EXPECT_EQ(active_transfer_dialog(), nullptr);
     EXPECT_EQ(tempData[3].CurrentString, "60.00");
     EXPECT_EQ(list_cell(0, 1), "");  // header rows show no value
@@ -251,32 +252,32 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
         }
     }
 
-    drive.sim->clear_request_log();
+    drive.sim().clear_request_log();
     chk->setChecked(false);
     boxes.answer_with(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(chk);
-    EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
-    EXPECT_EQ(drive.sim->request_log().front().address, 0x0001);
-    drive.sim->clear_request_log();
+    EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
+    EXPECT_EQ(drive.sim().request_log().front().address, 0x0001);
+    drive.sim().clear_request_log();
     chk->setChecked(true);
     Gui_list_upload(chk);
-    EXPECT_EQ(drive.sim->request_log().size(), kFixtureParameterRows);
-    EXPECT_EQ(drive.sim->request_log().front().address, 0xF001);
+    EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows);
+    EXPECT_EQ(drive.sim().request_log().front().address, 0xF001);
     chk->setChecked(false);
 }
 
 TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
 {
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
     drive.install_as_client();
-    drive.sim->set_reply_delay(std::chrono::milliseconds(100));
-    drive.sim->clear_request_log();
+    drive.sim().set_reply_delay(std::chrono::milliseconds(100));
+    drive.sim().clear_request_log();
     // Cancel as the user would, once a few reads have gone out; the window keeps running meanwhile.
     bool dialog_was_modal = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (active_transfer_dialog() && drive.sim->request_log().size() >= 3) {
+        if (active_transfer_dialog() && drive.sim().request_log().size() >= 3) {
             dialog_was_modal = active_transfer_dialog()->isModal() && active_transfer_dialog()->isVisible();
             cancel_active_transfer();
             poll.stop();
@@ -284,7 +285,7 @@ TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
     });
     poll.start(5);
     Gui_list_download();
-    const size_t sent = first_reads(drive.sim->request_log()).size();
+    const size_t sent = first_reads(drive.sim().request_log()).size();
     EXPECT_TRUE(dialog_was_modal);
     EXPECT_GE(sent, 3u);
     EXPECT_LT(sent, kFixtureParameterRows);
@@ -302,10 +303,7 @@ TEST(RealCatalogueList, HeadersVisibleAfterRebuild)
     parameter_page_window();
     const std::pair<const char*, int> cases[] = {{"ARVO", 16}, {"EVRO", 27}};
     for (const auto& [model, headers] : cases) {
-        if (!activate_real_model(model)) {
-            std::printf("%s catalogue has no rows in this build: skipped\n", model);
-            continue;
-        }
+        ASSERT_TRUE(activate_real_model(model));
         Gui_list_update();
         QTRY_COMPARE(lv1->model()->rowCount(), headers);
     }
@@ -453,15 +451,15 @@ TEST_F(ListPage, DownLoadAfterADuplicatedAnswerShowsEveryRowsOwnValue)
 
 TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain)
 {
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
     drive.install_as_client();
-    drive.sim->set_reg(0xF00A, 6000);
-    drive.sim->set_reg(0xF00F, 50);
+    drive.sim().set_reg(0xF00A, 6000);
+    drive.sim().set_reg(0xF00F, 50);
     Gui_list_download();
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 
-    drive.sim->set_silent_for({0xF00A, 0xA500});
+    drive.sim().set_silent_for({0xF00A, 0xA500});
     Gui_list_download();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("DownLoad: DownLoad: 9 read, 2 failed (P0.10 A5.00)"))
@@ -472,7 +470,7 @@ TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain
     EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
     EXPECT_FALSE(cell_colour(5, 1).isValid());
 
-    drive.sim->set_silent_for({});
+    drive.sim().set_silent_for({});
     boxes.clear();
     Gui_list_download();
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -488,12 +486,13 @@ protected:
     {
         ListPage::SetUp();
         // Both drives serve the fixture, which is active only now.
-        first.emplace();
-        second.emplace();
-        ASSERT_TRUE(first->ok && second->ok);
+        first.emplace(serving_active_catalogue());
+        second.emplace(serving_active_catalogue());
+        ASSERT_TRUE(first->ok());
+        ASSERT_TRUE(second->ok());
         // Drive A: everything read. Its P0.10 is 55.00, its A5.00 7.00.
-        first->sim->set_reg(0xF00A, 5500);
-        first->sim->set_reg(0xA500, 700);
+        first->sim().set_reg(0xF00A, 5500);
+        first->sim().set_reg(0xA500, 700);
         first->install_as_client();
         Gui_list_download();
         ASSERT_EQ(row_at(0xA5, 0x00).CurrentValue, 700);
@@ -502,9 +501,9 @@ protected:
         // The port dialog applied to drive B, which falls silent after P0.10: five rows without
         // an answer stop the DownLoad, and A5.00, P7.05 and P7.06 are never reached.
         Gui_list_new_connection();
-        second->sim->set_reg(0xF00A, 6000);
-        second->sim->set_reg(0xA500, 800);
-        second->sim->set_silent_for({0xF00C, 0xF00F, 0xF010, 0x1F00, 0x1F01});
+        second->sim().set_reg(0xF00A, 6000);
+        second->sim().set_reg(0xA500, 800);
+        second->sim().set_silent_for({0xF00C, 0xF00F, 0xF010, 0x1F00, 0x1F01});
         second->install_as_client();
         Gui_list_download();
         ASSERT_EQ(boxes.shown().size(), 1);  // the DownLoad's own report
@@ -523,8 +522,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
     }
 
-    std::optional<SimLink> first;
-    std::optional<SimLink> second;
+    std::optional<SimulatedDrive> first;
+    std::optional<SimulatedDrive> second;
     QTemporaryDir dir;
 };
 

@@ -234,8 +234,7 @@ TEST_F(VisibleRows, TempDataGetWalksTheGlobalList)
 // The real catalogues, once they carry their rows.
 TEST(RealCatalogueTexts, ArvoExamples)
 {
-    if (!activate_real_model("ARVO"))
-        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("ARVO"));
     std::vector<TTempItem> items;
     rebuild_list_rows(ZOLT_data_main.ZOLT_code, items);
     EXPECT_EQ(items[0].Code, "◆ P0 Basic function group");
@@ -261,8 +260,7 @@ TEST(RealCatalogueTexts, ArvoExamples)
 
 TEST(RealCatalogueTexts, EvroShowsTwentySevenHeaders)
 {
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("EVRO"));
     std::vector<TTempItem> items;
     rebuild_list_rows(ZOLT_data_main.ZOLT_code, items);
     EXPECT_EQ(visible_count(items), 27);

@@ -1,6 +1,7 @@
 // The parameter list as a technician meets it: scroll bar only when needed, the double-clicked
 // header stays where it was, cut texts in full as a tooltip, and the file dialogs.
 #include "fixture_catalogue.h"
+#include "eventually.h"
 #include "page_fixture.h"
 
 #include "params/gui_list.h"
@@ -35,8 +36,7 @@ TEST_F(ListView, AScrollBarOnlyWhenTheRowsDoNotFit)
     double_click_row(3, 50);  // the group with two option rows: still fits
     QTRY_COMPARE(lv1->model()->rowCount(), 6);
     EXPECT_FALSE(lv1->verticalScrollBar()->isVisible());
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO has no rows in this build";
+    ASSERT_TRUE(activate_real_model("EVRO"));
     Gui_list_update();
     QTRY_COMPARE(lv1->model()->rowCount(), 27);
     QTRY_VERIFY(lv1->verticalScrollBar()->isVisible());  // 27 headers do not fit
@@ -44,8 +44,7 @@ TEST_F(ListView, AScrollBarOnlyWhenTheRowsDoNotFit)
 
 TEST_F(ListView, ExpandingAGroupAfterResetKeepsItsHeaderWhereItWas)
 {
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO has no rows in this build";
+    ASSERT_TRUE(activate_real_model("EVRO"));
     Gui_list_update();
     QTRY_COMPARE(lv1->model()->rowCount(), 27);
     double_click_row(0, 50);  // expand the first group and scroll down
@@ -80,8 +79,7 @@ TEST_F(ListView, TextsCutByTheirColumnShowInFullAsATooltip)
     Gui_list_redraw();
     auto tooltip_at = [](int row, int column) {
         QToolTip::hideText();
-        for (QDeadlineTimer gone(3000); QToolTip::isVisible() && !gone.hasExpired();)
-            QTest::qWait(20);
+        eventually([] { return !QToolTip::isVisible(); }, std::chrono::seconds(3));
         const QRect cell = lv1->visualRect(lv1->model()->index(row, column));
         QHelpEvent help(QEvent::ToolTip, cell.center(), lv1->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(lv1->viewport(), &help);

@@ -2,7 +2,8 @@
 // UpLoad on real widgets (offscreen), against the drive simulator where the drive takes part.
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
-#include "sim_link.h"
+#include "download_reads.h"
+#include "simulated_drive.h"
 
 #include "editor/gui_setValue.h"
 #include "params/gui_compare_dialog.h"
@@ -86,17 +87,17 @@ protected:
     }
     void start_drive()
     {
-        drive = std::make_unique<SimLink>();
-        ASSERT_TRUE(drive->ok);
+        drive = std::make_unique<SimulatedDrive>(serving_active_catalogue());
+        ASSERT_TRUE(drive->ok());
         drive->install_as_client();
         const std::pair<uint16_t, uint16_t> values[] = {
             {0xF001, 1}, {0xF002, 2}, {0xF00A, 6001}, {0xF00C, 5002}, {0xF00F, 43}, {0xF010, 0xFFF6},
             {0x1F00, 4321}, {0x1F01, 1}, {0xA500, 1207}, {0xF705, 0x00A5}, {0xF706, 11}};
         for (auto [address, value] : values)
-            drive->sim->set_reg(address, value);
-        drive->sim->clear_request_log();
+            drive->sim().set_reg(address, value);
+        drive->sim().clear_request_log();
     }
-    std::unique_ptr<SimLink> drive;
+    std::unique_ptr<SimulatedDrive> drive;
 };
 
 TEST_F(PageTools, NewControlsSitBelowSaveAndStartClear)
@@ -207,7 +208,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     ASSERT_EQ(t->rowCount(), 2);  // what still differs
     EXPECT_EQ(text(0, CompareDialog::CodeColumn), "P0.16");
     EXPECT_EQ(text(1, CompareDialog::CodeColumn), "A5.00");
-    EXPECT_TRUE(drive->sim->request_log().empty());
+    EXPECT_TRUE(drive->sim().request_log().empty());
     t->item(1, CompareDialog::TickColumn)->setCheckState(Qt::Checked);
     dialog.takeButton()->click();
     ASSERT_EQ(t->rowCount(), 1);
@@ -225,18 +226,18 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     expand_all_groups();
     Gui_list_download();
     const std::vector<QString> normal = all_cells();
-    EXPECT_EQ(first_reads(drive->sim->request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive->sim().request_log()).size(), kFixtureParameterRows);
 
     answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
     Gui_list_reset();
     expand_all_groups();
     ASSERT_NE(all_cells(), normal);
-    drive->sim->clear_request_log();
+    drive->sim().clear_request_log();
     chk_Fast->setChecked(true);
     Gui_list_download();
     EXPECT_EQ(all_cells(), normal);
     // Seven blocks, and each run read once more to prove it.
-    EXPECT_EQ(drive->sim->request_log().size(), 14u);
+    EXPECT_EQ(drive->sim().request_log().size(), 14u);
     EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 14 requests.");
 }
 
@@ -247,16 +248,16 @@ TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
     set_row_value(0xF0, 0x0A, 5500);
     chk->setChecked(true);
     chk_Fast->setChecked(true);
-    drive->sim->clear_request_log();
+    drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(chk);
     std::vector<std::pair<uint8_t, uint16_t>> asked;
-    for (const SimRequest& r : drive->sim->request_log())
+    for (const SimRequest& r : drive->sim().request_log())
         asked.emplace_back(r.function, r.address);
     EXPECT_EQ(asked, (std::vector<std::pair<uint8_t, uint16_t>> {
                          {16, 0xF001}, {3, 0xF001}, {6, 0xF00A}, {6, 0xF00C}, {16, 0xF00F}, {3, 0xF00F}, {16, 0x1F00},
                          {3, 0x1F00}, {6, 0xA500}, {16, 0xF705}, {3, 0xF705}}));
-    EXPECT_EQ(drive->sim->reg(0xF00A), 5500);
+    EXPECT_EQ(drive->sim().reg(0xF00A), 5500);
     EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 11 parameters written.");
 }
 
@@ -269,24 +270,24 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
     chk->setChecked(true);
     chk_ChangedOnly->setChecked(true);
 
-    drive->sim->clear_request_log();
+    drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Cancel);
     Gui_list_upload(chk);
-    EXPECT_TRUE(drive->sim->request_log().empty());
+    EXPECT_TRUE(drive->sim().request_log().empty());
 
     answer_next_message_box(QMessageBox::No);  // "Skip them"
     Gui_list_upload(chk);
-    auto log = drive->sim->request_log();
+    auto log = drive->sim().request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00A);
     EXPECT_EQ(log[0].value_or_quantity, 5500);
     EXPECT_EQ(lbl_TransferSummary->text(),
               "UpLoad: 1 parameter written, 9 skipped as unchanged, 1 skipped with unknown drive value.");
 
-    drive->sim->clear_request_log();
+    drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Yes);  // "Write them"
     Gui_list_upload(chk);
-    log = drive->sim->request_log();
+    log = drive->sim().request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00F);
     EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 1 parameter written, 10 skipped as unchanged.");

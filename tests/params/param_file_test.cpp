@@ -284,11 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RealCatalogueFiles, ArvoHasNoParameterAtF000AndEvroSavesAsEvro)
 {
-    if (!activate_real_model("ARVO"))
-        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("ARVO"));
     EXPECT_EQ(apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries("0xF000=5\r\n")), 0u);
-    if (!activate_real_model("EVRO"))
-        GTEST_SKIP() << "EVRO catalogue has no rows in this build";
+    ASSERT_TRUE(activate_real_model("EVRO"));
     EXPECT_TRUE(param_file_text(ZOLT_data_main.ZOLT_code, ZOLT_data_main.ZOLT_model_name).starts_with("model=EVRO\r\n"));
 }
 

@@ -87,8 +87,7 @@ TEST(ReadPlan, LongRunsAreCutAtTheBlockSizeAndRowsStayInCatalogueOrder)
 TEST(ReadPlan, EveryRowOfARealCatalogueIsReadOnceAtItsOwnAddress)
 {
     for (const char* model : {"ARVO", "EVRO"}) {
-        if (!activate_real_model(model))
-            continue;
+        ASSERT_TRUE(activate_real_model(model));
         const auto rows = ZOLT_data_main.ZOLT_code;
         for (int size : {1, 12, 125}) {
             std::vector<size_t> seen;
@@ -192,8 +191,7 @@ TEST(WritePlan, LongRunsAreCutAndRowsWithoutAddressStayOut)
 TEST(WritePlan, EveryRowOfARealCatalogueIsWrittenOnceAtItsOwnAddress)
 {
     for (const char* model : {"ARVO", "EVRO"}) {
-        if (!activate_real_model(model))
-            continue;
+        ASSERT_TRUE(activate_real_model(model));
         const auto rows = ZOLT_data_main.ZOLT_code;
         std::vector<size_t> parameters;
         for (size_t i = 0; i < rows.size(); ++i)

@@ -1,6 +1,7 @@
 // DownLoad and UpLoad against the drive simulator over a pseudo-terminal.
 #include "fixture_catalogue.h"
-#include "sim_link.h"
+#include "download_reads.h"
+#include "simulated_drive.h"
 
 #include "app/diag.h"
 #include "params/transfers.h"
@@ -35,13 +36,13 @@ protected:
     void SetUp() override
     {
         activate_fixture();
-        drive = std::make_unique<SimLink>();
-        ASSERT_TRUE(drive->ok);
-        drive->sim->clear_request_log();
+        drive = std::make_unique<SimulatedDrive>(serving_active_catalogue());
+        ASSERT_TRUE(drive->ok());
+        drive->sim().clear_request_log();
     }
     std::span<ZOLT_code> rows() { return ZOLT_data_main.ZOLT_code; }
-    DriveSimulator& sim() { return *drive->sim; }
-    std::unique_ptr<SimLink> drive;
+    DriveSimulator& sim() { return drive->sim(); }
+    std::unique_ptr<SimulatedDrive> drive;
 };
 
 TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
@@ -50,7 +51,7 @@ TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
     sim().set_reg(0x1F00, 4321);
     sim().set_reg(0xA500, 1200);
     diag::Capture capture;
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1);
 
     const auto log = first_reads(sim().request_log());
     ASSERT_EQ(log.size(), kFixtureParameterRows);
@@ -88,7 +89,7 @@ TEST_F(Transfers, SilentRowsKeepTheirStateWithALogLinePerRead)
     p010.CurrentValueValid = true;
     sim().set_silent_for({0xF00A, 0xA500});
     diag::Capture capture;
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1);
 
     EXPECT_EQ(summary.sent, kFixtureParameterRows);
     EXPECT_EQ(summary.failed, 2u);
@@ -110,7 +111,7 @@ TEST_F(Transfers, UpLoadWritesRamAddressesWhileTheBoxIsClearAndSkipsGroup1F)
     row_at(0x1F, 0x00).CurrentValue = 55;
     row_at(0x1F, 0x00).CurrentValueValid = true;
     diag::Capture capture;
-    const TransferSummary summary = upload_parameters(rows(), drive->link.get(), 1, false);
+    const TransferSummary summary = upload_parameters(rows(), drive->connection().get(), 1, false);
 
     const auto log = sim().request_log();
     EXPECT_EQ(addresses_of(log, kWrite), (std::vector<uint16_t> {0x0001, 0x4500}));
@@ -130,7 +131,7 @@ TEST_F(Transfers, UpLoadWithTheBoxCheckedWritesParameterAddresses)
     row_at(0x1F, 0x00).CurrentValueValid = true;
     row_at(0xF0, 0x10).CurrentValue = 0xFFF1;  // signed -15 goes out as its 16 bits
     row_at(0xF0, 0x10).CurrentValueValid = true;
-    const TransferSummary summary = upload_parameters(rows(), drive->link.get(), 1, true);
+    const TransferSummary summary = upload_parameters(rows(), drive->connection().get(), 1, true);
 
     const auto log = sim().request_log();
     EXPECT_EQ(addresses_of(log, kWrite), (std::vector<uint16_t> {0xF001, 0xF010, 0x1F00}));
@@ -146,7 +147,7 @@ TEST_F(Transfers, UpLoadAfterResetSendsNothing)
         row.CurrentValueValid = false;
     }
     rows()[0].CurrentValueValid = true;  // a header row never causes a request
-    const TransferSummary summary = upload_parameters(rows(), drive->link.get(), 1, true);
+    const TransferSummary summary = upload_parameters(rows(), drive->connection().get(), 1, true);
     EXPECT_EQ(summary.sent, 0u);
     EXPECT_TRUE(sim().request_log().empty());
 }
@@ -160,7 +161,7 @@ TEST_F(Transfers, CancelStopsBeforeTheNextRequestAndKeepsWhatWasRead)
         if (done == 4)
             cancel = true;
     };
-    const TransferSummary summary = download_parameters(rows(), drive->link.get(), 1, control);
+    const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1, control);
 
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.sent, 5u);  // the request announced with done == 4 still goes out
@@ -186,13 +187,12 @@ TEST_F(Transfers, WithoutConnectionNothingIsSent)
 
 TEST(RealCatalogueTransfers, ArvoDownLoadSends291ReadsFirstAtF001)
 {
-    if (!activate_real_model("ARVO"))
-        GTEST_SKIP() << "ARVO catalogue has no rows in this build";
-    SimLink drive;
-    ASSERT_TRUE(drive.ok);
-    drive.sim->clear_request_log();
-    const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, drive.link.get(), 1);
-    const auto reads = addresses_of(first_reads(drive.sim->request_log()), kRead);
+    ASSERT_TRUE(activate_real_model("ARVO"));
+    SimulatedDrive drive(serving_active_catalogue());
+    ASSERT_TRUE(drive.ok());
+    drive.sim().clear_request_log();
+    const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, drive.connection().get(), 1);
+    const auto reads = addresses_of(first_reads(drive.sim().request_log()), kRead);
     ASSERT_EQ(reads.size(), 291u);
     EXPECT_EQ(reads.front(), 0xF001);
     EXPECT_EQ(reads, parameter_addresses());

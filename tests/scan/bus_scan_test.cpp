@@ -4,7 +4,7 @@
 
 #include "catalog/register_map.h"
 #include "diagnostics/traffic_log.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +58,20 @@ protected:
         SimulatorOptions options;
         options.slave = 7;
         options.baud = 19200;
-        sim = std::make_unique<DriveSimulator>(options);
-        const auto error = sim->start();
-        ASSERT_FALSE(error.has_value()) << *error;
-        plan.port = sim->device_path();
+        ASSERT_TRUE(drive.start(options, SimulatedDrive::Master::Other));  // the scan's to find
+        plan.port = drive.port_name();
         plan.bauds = {9600, 19200};
         plan.parities = {'N'};
         plan.slaves = {5, 6, 7, 8};
         plan.timeout = std::chrono::milliseconds(80);
     }
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
     ScanPlan plan;
 };
 
 TEST_F(ScanOfASimulatedDrive, FindsTheDriveAtItsAddressAndRateOnly)
 {
-    sim->set_reg(0x2000, 1);  // run forward
+    drive.sim().set_reg(0x2000, 1);  // run forward
     std::vector<ScanFind> reported;
     size_t progress_calls = 0;
     ScanCallbacks callbacks;
@@ -98,7 +96,7 @@ TEST_F(ScanOfASimulatedDrive, FindsTheDriveAtItsAddressAndRateOnly)
     EXPECT_EQ(run_status_text(f), "running forward");
 
     // The requests at 9600 baud reached the drive but were not heard as requests.
-    const auto log = sim->request_log();
+    const auto log = drive.sim().request_log();
     const auto wrong_rate = std::count_if(log.begin(), log.end(),
                                           [](const SimRequest& r) { return r.answer == "other baud rate 9600"; });
     EXPECT_EQ(wrong_rate, 4);
@@ -126,7 +124,7 @@ TEST_F(ScanOfASimulatedDrive, CancelStopsBeforeTheNextProbe)
 
 TEST_F(ScanOfASimulatedDrive, AnExceptionAnswerIsAFindToo)
 {
-    sim->set_exception(4);
+    drive.sim().set_exception(4);
     plan.bauds = {19200};
     const ScanResult result = run_scan(plan);
     ASSERT_EQ(result.finds.size(), 1u);

@@ -1,6 +1,6 @@
 // The bus scan over Modbus TCP: every unit id asked once over one connection.
 #include "scan/bus_scan.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,11 @@ namespace {
 
 TEST(TcpScan, FindsTheDriveByItsUnitIdAskingEachOnce)
 {
-    SimulatorOptions options;
-    options.model = "EVRO";
+    SimulatorOptions options = over_tcp({});
     options.slave = 3;
-    options.tcp = SimTcpAddress {};
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start().has_value());
+    SimulatedDrive drive(options, SimulatedDrive::Master::Other);  // the scan's to find
+    ASSERT_TRUE(drive.ok());
+    DriveSimulator& sim = drive.sim();
 
     ScanPlan plan;
     plan.port = sim.device_path();
@@ -35,12 +34,8 @@ TEST(TcpScan, FindsTheDriveByItsUnitIdAskingEachOnce)
 
 TEST(TcpScan, PortWhereNothingListensIsOneMessage)
 {
-    SimulatorOptions options;
-    options.tcp = SimTcpAddress {};
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start().has_value());
-    const std::string port = sim.device_path();
-    sim.stop();  // nothing listens there now
+    int free_port = 0;
+    const std::string port = refused_port_name(free_port);  // nothing listens there
 
     ScanPlan plan;
     plan.port = port;

@@ -64,7 +64,7 @@ public:
     }
     QString ca_file() const { return dir_.filePath("ca.pem"); }
 
-    bool start()
+    ::testing::AssertionResult start()
     {
         const QString conf = dir_.filePath("broker.conf");
         std::string text = "listener " + std::to_string(port_) + " 127.0.0.1\npersistence false\n";
@@ -82,19 +82,19 @@ public:
             make.start("mosquitto_passwd", {"-b", "-c", passwords, QString::fromStdString(user_),
                                             QString::fromStdString(password_)});
             if (!make.waitForFinished(10000) || make.exitCode() != 0)
-                return false;
+                return ::testing::AssertionFailure() << "the broker could not be set up";
             text += "allow_anonymous false\npassword_file " + passwords.toStdString() + "\n";
         }
         QFile file(conf);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.c_str()) != qint64(text.size()))
-            return false;
+            return ::testing::AssertionFailure() << "the broker could not be set up";
         file.close();
         // Its log goes to a file: a pipe nobody reads would fill and stop it.
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardOutputFile(dir_.filePath("broker.log"), QIODevice::Append);
         process_.start("mosquitto", {"-c", conf});
         if (!process_.waitForStarted(10000))
-            return false;
+            return ::testing::AssertionFailure() << "the broker could not be set up";
         // Ready once it takes connections.
         return eventually([&] { return accepts(); }, std::chrono::seconds(10));
     }

@@ -5,7 +5,7 @@
 #include "test_files.h"
 
 #include "catalog/register_map.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -18,17 +18,11 @@
 namespace {
 
 // Simulated EVRO drives behind a Modbus TCP gateway, or on an RS485 line (a pseudo-terminal).
-std::unique_ptr<DriveSimulator> gateway(std::vector<int> slaves, bool tcp = true)
+std::unique_ptr<SimulatedDrive> gateway(std::vector<int> slaves, bool tcp = true)
 {
     SimulatorOptions options;
-    options.model = "EVRO";
     options.slaves = std::move(slaves);
-    if (tcp)
-        options.tcp = SimTcpAddress {};
-    auto sim = std::make_unique<DriveSimulator>(options);
-    const auto error = sim->start();
-    EXPECT_FALSE(error) << *error;
-    return sim;
+    return std::make_unique<SimulatedDrive>(tcp ? over_tcp(options) : options, SimulatedDrive::Master::Other);
 }
 
 class ServeBus : public ::testing::Test {
@@ -58,15 +52,15 @@ TEST_F(ServeBus, EveryDrivePublishesItsStateAndARetainedOnlineStatus)
 {
     auto line_a = gateway({1, 2});
     auto line_b = gateway({5}, false);  // a serial line
-    line_a->set_slave_reg(1, 0x1000, 5000);  // set-point 25 Hz
-    line_a->set_slave_reg(1, reg::Command, cmd::RunForward);
-    line_a->set_slave_reg(2, 0x1003, 5401);  // bus voltage, 0.1 V
-    line_a->set_slave_reg(2, 0x1005, 123);   // output current, 0.1 A
+    line_a->sim().set_slave_reg(1, 0x1000, 5000);  // set-point 25 Hz
+    line_a->sim().set_slave_reg(1, reg::Command, cmd::RunForward);
+    line_a->sim().set_slave_reg(2, 0x1003, 5401);  // bus voltage, 0.1 V
+    line_a->sim().set_slave_reg(2, 0x1005, 123);   // output current, 0.1 A
     TestSubscriber live(broker.port());
     serve("name,port,slave,model,items\n"
-          "pump-1," + line_a->device_path() + ",1,EVRO,\n"
-          "pump-2," + line_a->device_path() + ",2,EVRO,Bus voltage;Output current\n"
-          "\"Fan, north\"," + line_b->device_path() + ",5,EVRO,\n");
+          "pump-1," + line_a->port_name() + ",1,EVRO,\n"
+          "pump-2," + line_a->port_name() + ",2,EVRO,Bus voltage;Output current\n"
+          "\"Fan, north\"," + line_b->port_name() + ",5,EVRO,\n");
 
     // pump-1 runs forward: its frequency ramps up; the state carries the model's first six items.
     const auto running = live.wait_for(state("pump-1"), [](const BusMessage& m) {
@@ -133,11 +127,11 @@ TEST_F(ServeBus, ADriveThatStopsAnsweringGoesOfflineAndComesBack)
     auto busy_line = gateway({1});
     TestSubscriber live(broker.port());
     serve("name,port,slave,model\n"
-          "quiet," + quiet_line->device_path() + ",1,EVRO\n"
-          "busy," + busy_line->device_path() + ",1,EVRO\n");
+          "quiet," + quiet_line->port_name() + ",1,EVRO\n"
+          "busy," + busy_line->port_name() + ",1,EVRO\n");
     ASSERT_TRUE(live.wait_for_payload(status("quiet"), "online")) << process.errors().toStdString();
 
-    quiet_line->set_silent(true);
+    quiet_line->sim().set_silent(true);
     const auto offline = live.wait_for_payload(status("quiet"), "offline");
     ASSERT_TRUE(offline);
     {
@@ -152,7 +146,7 @@ TEST_F(ServeBus, ADriveThatStopsAnsweringGoesOfflineAndComesBack)
     EXPECT_EQ(unread->json()["run"].toObject(), (QJsonObject {{"value", "stopped"}, {"read", false}}));
     EXPECT_EQ(unread->json()["fault"].toObject(), (QJsonObject {{"value", 0}, {"read", false}}));
 
-    quiet_line->set_silent(false);
+    quiet_line->sim().set_silent(false);
     EXPECT_TRUE(live.wait_for(status("quiet"), [&](const BusMessage& m) {
         return m.payload == "online" && m.at > offline->at;
     }));
@@ -175,8 +169,8 @@ TEST_F(ServeBus, WhenServeEndsTheBusSaysSo)
         auto line = gateway({1, 2});
         ServeProcess run;
         const QString path = dir.filePath("plant.csv");
-        write_file(path, QByteArray::fromStdString("name,port,slave,model\na," + line->device_path()
-                                                   + ",1,EVRO\nb," + line->device_path() + ",2,EVRO\n"));
+        write_file(path, QByteArray::fromStdString("name,port,slave,model\na," + line->port_name()
+                                                   + ",1,EVRO\nb," + line->port_name() + ",2,EVRO\n"));
         TestSubscriber live(broker.port());
         run.start({"--inventory", path, "--mqtt", QString::fromStdString(broker.url()), "--name", "test-host",
                    "--interval", "200"});
@@ -250,16 +244,16 @@ TEST_F(ServeBus, ADriveThatFallsSilentAfterItsTripStillGetsItsCapture)
 {
     auto line = gateway({1});
     TestSubscriber live(broker.port());
-    serve("name,port,slave,model\na," + line->device_path() + ",1,EVRO\n", {"--fault-before", "1", "--fault-after", "3"});
+    serve("name,port,slave,model\na," + line->port_name() + ",1,EVRO\n", {"--fault-before", "1", "--fault-after", "3"});
     auto fault_read = [](int code) {
         return [code](const BusMessage& m) {
             return m.json()["fault"].toObject() == QJsonObject {{"value", code}, {"read", true}};
         };
     };
     ASSERT_TRUE(live.wait_for(state("a"), fault_read(0))) << process.errors().toStdString();
-    line->raise_fault(9);
+    line->sim().raise_fault(9);
     ASSERT_TRUE(live.wait_for(state("a"), fault_read(9)));
-    line->set_silent(true);  // before the 3 s after the trip are over
+    line->sim().set_silent(true);  // before the 3 s after the trip are over
 
     const auto fault = live.wait_for("zolt/a/fault", [](const BusMessage&) { return true; });
     ASSERT_TRUE(fault) << process.errors().toStdString();
@@ -270,7 +264,7 @@ TEST_F(ServeBus, ADriveThatFallsSilentAfterItsTripStillGetsItsCapture)
 TEST_F(ServeBus, AfterABrokerRestartTheRetainedStatusesAreThereAgain)
 {
     auto line = gateway({1, 2});
-    serve("name,port,slave,model\na," + line->device_path() + ",1,EVRO\nb," + line->device_path() + ",2,EVRO\n");
+    serve("name,port,slave,model\na," + line->port_name() + ",1,EVRO\nb," + line->port_name() + ",2,EVRO\n");
     {
         TestSubscriber live(broker.port());
         ASSERT_TRUE(live.wait_for_payload(status("b"), "online")) << process.errors().toStdString();
@@ -331,7 +325,7 @@ TEST(ServeLogin, ABadLoginIsAClearErrorAndAGoodOneServes)
     QTemporaryDir dir;
     auto line = gateway({1});
     const QString inventory = dir.filePath("plant.csv");
-    write_file(inventory, QByteArray::fromStdString("name,port,slave,model\na," + line->device_path() + ",1,EVRO\n"));
+    write_file(inventory, QByteArray::fromStdString("name,port,slave,model\na," + line->port_name() + ",1,EVRO\n"));
     write_file(dir.filePath("right"), "s3cret-word\n");
     write_file(dir.filePath("wrong"), "guessed-word\n");
     const QStringList base {"--inventory", inventory, "--mqtt", QString::fromStdString(broker.url()), "--name", "h"};
@@ -385,7 +379,7 @@ TEST(ServeTls, TrustsTheAuthorityItIsGiven)
     QTemporaryDir dir;
     auto line = gateway({1});
     const QString inventory = dir.filePath("plant.csv");
-    write_file(inventory, QByteArray::fromStdString("name,port,slave,model\na," + line->device_path() + ",1,EVRO\n"));
+    write_file(inventory, QByteArray::fromStdString("name,port,slave,model\na," + line->port_name() + ",1,EVRO\n"));
     const QStringList base {"--inventory", inventory, "--mqtt", QString::fromStdString(broker.url()), "--name", "h"};
 
     // The system's authorities do not know the broker's: no connection.

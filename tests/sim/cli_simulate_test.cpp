@@ -1,4 +1,5 @@
 // `zolt-cli simulate` as a process: ready line, link to the device, trace, clean exit.
+#include "eventually.h"
 #include "rtu_master.h"
 
 #include "catalog/model_registry.h"
@@ -21,17 +22,15 @@ namespace {
 
 const QString ZoltCli = QStringLiteral(ZOLT_BINARY_DIR "/zolt-cli");
 
-bool wait_for_line(QProcess& p, QString& collected, const QString& prefix, int ms = 15000)
+::testing::AssertionResult wait_for_line(QProcess& p, QString& collected, const QString& prefix)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        p.waitForReadyRead(100);
+    return eventually([&] {
         collected += QString::fromUtf8(p.readAllStandardOutput());
         for (const QString& line : collected.split('\n'))
             if (line.startsWith(prefix))
                 return true;
-    }
-    return false;
+        return false;
+    }, std::chrono::seconds(15));
 }
 
 TEST(CliSimulate, ServesAtTheLinkTracesAndCleansUp)

@@ -50,8 +50,7 @@ protected:
 
 TEST_F(EvroMonitors, LiveItemsFollowTheDrive)
 {
-    if (ZOLT_data_EVRO().ZOLT_display.size() < 2)
-        GTEST_SKIP() << "EVRO's monitor list is not in the catalogue yet";
+    ASSERT_GE(ZOLT_data_EVRO().ZOLT_display.size(), 2u) << "EVRO's monitor list is empty";
     ASSERT_TRUE(master->write(reg::SpeedSetpoint, 400).ok);  // 2 Hz
     ASSERT_TRUE(master->write(reg::Command, cmd::RunForward).ok);
     ASSERT_TRUE(eventually([&] { return read1(ZOLT_data_EVRO().ZOLT_RUN_HZ) == 200; }));

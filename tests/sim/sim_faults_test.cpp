@@ -114,6 +114,9 @@ TEST_F(Faults, LateAnswerToAMasterThatLeftIsLost)
     ASSERT_GT(modbus_send_raw_request(master->context(), request, sizeof request), 0);
     ASSERT_TRUE(eventually([&] { return !sim->request_log().empty(); }));
     master.reset();
+    // The answer falls due 300 ms after the request while nobody has the line open. Nothing
+    // outside the simulator marks that moment, so the test lets it pass with room to spare
+    // before the next master opens: a stale answer would be waiting for it then.
     std::this_thread::sleep_for(600ms);
     master = std::make_unique<RtuMaster>(sim->device_path());
     ASSERT_TRUE(master->connected());
@@ -155,6 +158,7 @@ TEST_F(Faults, KeepsServingWhenTheMasterReopensWithoutSpinning)
     master.reset();  // the device is closed: the simulator's side reports a hang-up
     timespec cpu0 {}, cpu1 {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+    // A stretch of time with nobody on the line, over which the simulator must stay idle.
     std::this_thread::sleep_for(600ms);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
     const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;

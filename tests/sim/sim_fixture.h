@@ -2,6 +2,7 @@
 // master connected to it.
 #pragma once
 
+#include "eventually.h"
 #include "rtu_master.h"
 #include "sim/drive_simulator.h"
 #include "test_catalogue.h"
@@ -12,18 +13,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-
-// Polls cond until it holds or the deadline passes; generous deadlines keep loaded machines happy.
-inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds deadline = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return cond();
-}
 
 class SimFixture : public ::testing::Test {
 protected:

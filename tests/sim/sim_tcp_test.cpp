@@ -1,5 +1,6 @@
 // The simulated drive over Modbus TCP, seen by masters we did not write (mbpoll, pymodbus) and
 // by raw sockets that send what a careless master might.
+#include "eventually.h"
 #include "link/modbus.h"
 #include "sim/drive_simulator.h"
 #include "test_catalogue.h"
@@ -216,18 +217,6 @@ private:
     std::atomic<Clock::rep> last_progress_ {Clock::now().time_since_epoch().count()};
 };
 
-template <class Condition>
-bool wait_for(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
 {
     sim->set_reg(0xF011, 0x0111);
@@ -236,7 +225,7 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     ASSERT_TRUE(flooder.connected());
     // The flood goes on until its unread answers have filled every socket buffer on the way
     // back: then the simulator either stops taking it in, or disconnects the flooder.
-    wait_for([&] { return flooder.disconnected() || flooder.stalled_for(300ms); }, 60s);
+    eventually([&] { return flooder.disconnected() || flooder.stalled_for(300ms); }, 60s);
 
     // Another master, through the tool's own connection: every read is answered within the
     // connection's time-out.
@@ -256,7 +245,7 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     // The answers piling up unread overflowed the flooder's output buffer: it was disconnected.
     // (A loaded machine, or one under the sanitizers, may have seen the flood stall before the
     // buffers were full; it then goes on until they are.)
-    EXPECT_TRUE(wait_for([&] { return flooder.disconnected(); }, 60s)) << flooder.sent() << " bytes sent";
+    EXPECT_TRUE(eventually([&] { return flooder.disconnected(); }, 60s)) << flooder.sent() << " bytes sent";
 }
 
 TEST_F(SimOverTcp, MasterSendingABadHeaderIsDisconnectedAndLogged)

@@ -1,5 +1,6 @@
 // Start-up: the first trace line of the tool, and the state the three forms start in.
 // A program of its own, so that the windows are fresh when these tests look at them.
+#include "eventually.h"
 #include "app/diag.h"
 #include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST(StartUp, OkIsTheFirstLineOnStandardOutput)
@@ -34,11 +37,10 @@ TEST(StartUp, OkIsTheFirstLineOnStandardOutput)
     tool.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt"), {});
     ASSERT_TRUE(tool.waitForStarted(10000));
     QByteArray out;
-    QDeadlineTimer deadline(20000);
-    while (!out.contains('\n') && !deadline.hasExpired() && tool.state() == QProcess::Running) {
-        tool.waitForReadyRead(200);
+    eventually([&] {
         out += tool.readAllStandardOutput();
-    }
+        return out.contains('\n') || tool.state() != QProcess::Running;
+    }, 20s);
     // Still running: the message loop waits for the user.
     EXPECT_EQ(tool.state(), QProcess::Running);
     tool.kill();
@@ -139,7 +141,7 @@ TEST(StartUp, ThePortListComesAfterStartUpEvenWithoutAPaint)
     EXPECT_EQ(port->count(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(port->count(), 0);
-    ASSERT_TRUE(wait_until([&] { return port->count() > 0; }, 5000));
+    ASSERT_TRUE(eventually([&] { return port->count() > 0; }, 5s));
     // The tool's own simulated drive is listed after the system's ports.
     EXPECT_GE(port->findText(QStringLiteral("Simulated drive"), Qt::MatchStartsWith), 0);
     EXPECT_EQ(port->currentIndex(), 0);
@@ -155,11 +157,10 @@ TEST(StartUp, TheToolStillLogsTheSaveDialogsInitialFolder)
     tool.start(QStringLiteral(ZOLT_BINARY_DIR "/zolt"), {});
     ASSERT_TRUE(tool.waitForStarted(10000));
     QByteArray err;
-    QDeadlineTimer deadline(20000);
-    while (!err.contains("dlSave InitialDir:") && !deadline.hasExpired() && tool.state() == QProcess::Running) {
-        tool.waitForReadyRead(200);
+    eventually([&] {
         err += tool.readAllStandardError();
-    }
+        return err.contains("dlSave InitialDir:") || tool.state() != QProcess::Running;
+    }, 20s);
     tool.kill();
     tool.waitForFinished(10000);
     EXPECT_TRUE(err.contains("dlSave InitialDir:")) << err.toStdString();

@@ -2,6 +2,7 @@
 // path, the test plays the far end of the line on the master descriptor.
 #pragma once
 
+#include "eventually.h"
 #include "link/modbus.h"
 
 #include <chrono>
@@ -76,17 +77,4 @@ inline Modbusinis line_settings_for(const std::string& path, int baud = 9600, in
     s.StopBits = stop_bits;
     s.InverterAddress = slave;
     return s;
-}
-
-// Polls `condition` until it holds or `limit` passes; the machine may be slow and busy.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }

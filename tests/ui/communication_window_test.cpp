@@ -21,7 +21,8 @@ namespace {
 TEST(CommunicationWindow, CountsInjectedFaultsShowsTheTrafficAndSavesIt)
 {
     ensure_windows();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     show_communication_window();
     CommunicationWindow* window = communication_window();
     ASSERT_NE(window, nullptr);

@@ -60,7 +60,8 @@ TEST(CommandButtons, WithoutAClientNothingHappens)
 TEST(CommandButtons, EachClickWritesItsWordOnceAndAsksForARepaint)
 {
     ensure_windows();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().clear_request_log();
     // The jog buttons run while held: the jog word on the press, STOP on the release.
     struct Case { const char* name; uint16_t word; bool held; };
@@ -91,7 +92,8 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
 {
     ensure_windows();
     MessageBoxCatcher boxes;
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     ASSERT_TRUE(page_writes_done());
     lbl_CommandStatus->clear();
     link.sim().set_silent(true);
@@ -105,7 +107,7 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
     EXPECT_TRUE(lbl_CommandStatus->isVisibleTo(pnlControl));
-    ASSERT_TRUE(wait_until([&] { return !boxes.shown().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !boxes.shown().isEmpty(); }));
     EXPECT_TRUE(boxes.shown()[0].startsWith("STOP: STOP was not confirmed by the drive"))
         << boxes.shown()[0].toStdString();
 
@@ -168,14 +170,15 @@ TEST(Keyboard, SpaceAndEnterOnAFocusedButtonSendItsCommand)
 {
     ensure_windows();
     show_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().clear_request_log();
     ImageButton* reset = command_button("btn_RESET");
     reset->setFocus(Qt::TabFocusReason);
     QTest::keyClick(reset, Qt::Key_Space);
-    ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return written_values(link.sim(), reg::Command).size() == 1; }));
     QTest::keyClick(reset, Qt::Key_Return);  // pressed for a moment, then released
-    ASSERT_TRUE(wait_until([&] { return written_values(link.sim(), reg::Command).size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return written_values(link.sim(), reg::Command).size() == 2; }));
     ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(written_values(link.sim(), reg::Command), (std::vector<uint16_t> {cmd::FaultReset, cmd::FaultReset}));
 }
@@ -185,7 +188,8 @@ TEST(Keyboard, EscapeStopsTheDriveFromAnywhereOnTheControlPage)
 {
     ensure_windows();
     show_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().clear_request_log();
     QWidget* places[] = {edit_speed_entry, editSpeed, RangeSet, data_display_set4, command_button("btn_RUN_FWD"),
                          data_display_out2};
@@ -233,10 +237,10 @@ TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
     WindowDisplay* display = window_display();
     ASSERT_NE(display, nullptr);
     display->set_frequency_readout(25.0);
-    ASSERT_TRUE(wait_until([] { return !lbl_Frequency->text().isEmpty(); }));
+    ASSERT_TRUE(eventually([] { return !lbl_Frequency->text().isEmpty(); }));
     EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("25.00 Hz"));
     display->set_frequency_readout(std::nullopt);
-    ASSERT_TRUE(wait_until([] { return lbl_Frequency->text().isEmpty(); }));
+    ASSERT_TRUE(eventually([] { return lbl_Frequency->text().isEmpty(); }));
     show_running_frequency(49.99);
     EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("49.99 Hz"));
     // The widest reading ends before the knob's "10", which the background draws at about x 1085.
@@ -250,7 +254,8 @@ TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
 TEST(SpeedEntry, EnterWritesTheSetPointAsTwosComplement)
 {
     ensure_windows();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     struct Case { const char* typed; std::optional<uint16_t> written; const char* shown; };
     const Case cases[] = {
         {"40000", 32767, "32767"},
@@ -282,7 +287,8 @@ TEST(SpeedEntry, EnterWritesTheSetPointAsTwosComplement)
 TEST(SpeedEntry, DigitsWithoutEnterWriteNothing)
 {
     ensure_windows();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     edit_speed_entry->clear();
     link.sim().clear_request_log();
     QTest::keyClicks(edit_speed_entry, QStringLiteral("1234"));

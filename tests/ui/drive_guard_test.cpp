@@ -43,7 +43,7 @@ void show_active_control_page()
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm));
 }
 
-std::vector<uint16_t> commands_sent(SimulatedLink& link)
+std::vector<uint16_t> commands_sent(SimulatedDrive& link)
 {
     EXPECT_TRUE(page_writes_done());
     return written_values(link.sim(), reg::Command);
@@ -65,7 +65,8 @@ TEST(JogHoldToRun, EveryEndOfTheHoldSendsStop)
 {
     ensure_windows();
     show_active_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     MessageBoxCatcher boxes;
     QWidget elsewhere;  // another window that takes the keyboard
     elsewhere.resize(200, 100);
@@ -99,7 +100,7 @@ TEST(JogHoldToRun, EveryEndOfTheHoldSendsStop)
          [](ImageButton* b) {
              // The poller's failed status read darkens the COM lamp.
              window_display()->set_lamp(Lamp::COM, false);
-             ASSERT_TRUE(wait_until([] { return img_COM->isHidden(); }));
+             ASSERT_TRUE(eventually([] { return img_COM->isHidden(); }));
              release_mouse(b);
          }},
     };
@@ -123,7 +124,8 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
 {
     ensure_windows();
     show_active_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().clear_request_log();
     struct Place { const char* name; std::function<QWidget*()> go; };
     const Place places[] = {
@@ -165,7 +167,8 @@ TEST(TransferWindow, StopsTheDriveWithoutEndingTheTransferAndCancelIsNoStop)
 {
     ensure_windows();
     show_active_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     ASSERT_TRUE(page_writes_done());
     struct Case { const char* name; std::function<void(QWidget*)> act; std::vector<uint16_t> sent; bool cancelled; };
     const Case cases[] = {
@@ -187,7 +190,7 @@ TEST(TransferWindow, StopsTheDriveWithoutEndingTheTransferAndCancelIsNoStop)
         QTimer::singleShot(0, mainForm, [&] {
             QWidget* dialog = active_transfer_dialog();
             if (dialog) {
-                EXPECT_TRUE(wait_until([dialog] {
+                EXPECT_TRUE(eventually([dialog] {
                     dialog->activateWindow();
                     return QApplication::activeWindow() == dialog;
                 }));
@@ -197,9 +200,8 @@ TEST(TransferWindow, StopsTheDriveWithoutEndingTheTransferAndCancelIsNoStop)
             finish = true;
         });
         run_transfer_with_progress(mainForm, QStringLiteral("DownLoad"), 10, [&](const TransferControl& control) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!finish && !control.cancel->load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // The transfer's body: busy until the dialog has been acted on, or cancelled.
+            eventually([&] { return finish || control.cancel->load(); });
             cancelled = control.cancel->load();
             return TransferSummary {};
         });
@@ -281,7 +283,8 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
 {
     ensure_windows();
     show_active_control_page();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     {
         std::lock_guard lock(shared_state_lock());
         ASSERT_TRUE(activate_model("EVRO"));

@@ -23,6 +23,8 @@
 
 #include <set>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void click(const char* button)
@@ -44,14 +46,14 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     DriveSimulator& sim = *simulated_port.sim();  // lives as long as the connection stays open
 
     // The poller's start writes put the drive under communication control.
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(eventually([&] {
         return !written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).empty()
                && !written_values(sim, ZOLT_data_EVRO().ZOLT_Frequency_source).empty();
-    }, 20000));
+    }, 20s));
     EXPECT_EQ(written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).front(), 2);
     EXPECT_EQ(written_values(sim, ZOLT_data_EVRO().ZOLT_Frequency_source).front(),
               ZOLT_data_EVRO().ZOLT_Frequency_source_value);
-    ASSERT_TRUE(wait_until([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20000));
+    ASSERT_TRUE(eventually([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20s));
 
     // Slot 1 watches the running frequency.
     const int running_frequency = data_display_set1->findText(QStringLiteral("Runing frequency"));
@@ -64,25 +66,25 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     // The lamps show forward running, and slot 1 shows the frequency as it ramps: several
     // different values with two decimals.
     std::set<QString> seen;
-    const bool ramping = wait_until([&] {
+    const ::testing::AssertionResult ramping = eventually([&] {
         const QString text = data_display_out1->toPlainText();
         if (text != QStringLiteral("0") && !text.isEmpty())  // empty: not read yet
             seen.insert(text);
         return seen.size() >= 3 && shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP);
-    }, 20000);
+    }, 20s);
     EXPECT_TRUE(ramping) << seen.size() << " values";
     EXPECT_TRUE(shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP));
     for (const QString& text : seen)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d Hz$")).match(text).hasMatch())
             << text.toStdString();
     // The gauges follow the frequency.
-    EXPECT_TRUE(wait_until([] { return paintbox2->last_angle() > 132 && paintbox_zz->last_angle() > 111; }));
+    EXPECT_TRUE(eventually([] { return paintbox2->last_angle() > 132 && paintbox_zz->last_angle() > 111; }));
 
     click("btn_RUN_REV");
-    EXPECT_TRUE(wait_until([] { return shown(img_RUN) && shown(img_F_R) && !shown(img_STOP); }, 20000));
+    EXPECT_TRUE(eventually([] { return shown(img_RUN) && shown(img_F_R) && !shown(img_STOP); }, 20s));
 
     click("btn_STOP");
-    EXPECT_TRUE(wait_until([] { return shown(img_STOP) && !shown(img_RUN) && !shown(img_F_R); }, 30000));
+    EXPECT_TRUE(eventually([] { return shown(img_STOP) && !shown(img_RUN) && !shown(img_F_R); }, 30s));
 
     // Answering No to the close query leaves the poller asking the drive.
     {
@@ -95,12 +97,12 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
         mainForm->close();
     }
     const uint64_t requests = sim.requests_received();
-    EXPECT_TRUE(wait_until([&] { return sim.requests_received() > requests + 2; }));
+    EXPECT_TRUE(eventually([&] { return sim.requests_received() > requests + 2; }));
 
     // A silent drive: the link lamp goes out and both gauges fall to 0.
     sim.set_silent(true);
-    EXPECT_TRUE(wait_until([] { return !shown(img_COM); }, 20000));
-    EXPECT_TRUE(wait_until([] {
+    EXPECT_TRUE(eventually([] { return !shown(img_COM); }, 20s));
+    EXPECT_TRUE(eventually([] {
         return paintbox2->last_angle() == hz_needle_angle(0) && paintbox_zz->last_angle() == speed_needle_angle(0);
     }));
     EXPECT_EQ(editSpeed->text(), QStringLiteral("0"));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST(FaultCapture, ATripOfTheSimulatedDriveIsSavedWithTheSamplesBeforeAndAfterIt)
@@ -37,12 +39,12 @@ TEST(FaultCapture, ATripOfTheSimulatedDriveIsSavedWithTheSamplesBeforeAndAfterIt
     Gui_page_SetVisitble(2);  // the parameter page: neither the control nor the trend page
     const size_t had = page->recorder().samples().size();
     // Two and a half seconds of samples before the trip.
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(eventually([&] {
         const auto& samples = page->recorder().samples();
         return samples.size() > had + 10 && samples.back().time - samples[had].time > std::chrono::milliseconds(2500);
-    }, 20000));
+    }, 20s));
     sim.raise_fault(14);
-    ASSERT_TRUE(wait_until([&] { return !page->last_capture().isEmpty(); }, 20000)) << page->status_text().toStdString();
+    ASSERT_TRUE(eventually([&] { return !page->last_capture().isEmpty(); }, 20s)) << page->status_text().toStdString();
 
     const QString base = page->last_capture();
     EXPECT_TRUE(QFileInfo(base).fileName().startsWith(QStringLiteral("fault-14-"))) << base.toStdString();

@@ -2,7 +2,7 @@
 // the port dialog filled from the find, and the tool's own connection on the scanned port.
 #include "link/gui_setform.h"
 #include "scan/gui_find_drive.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "message_box_catcher.h"
 #include "pty_pair.h"
 #include "ui_fixture.h"
@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class FindDriveTest : public ::testing::Test {
@@ -25,13 +27,11 @@ protected:
         SimulatorOptions options;
         options.slave = 7;
         options.baud = 19200;
-        sim = std::make_unique<DriveSimulator>(options);
-        const auto error = sim->start();
-        ASSERT_FALSE(error.has_value()) << *error;
+        ASSERT_TRUE(drive.start(options, SimulatedDrive::Master::Other));  // the scan's to find
         show_find_drive();
         dialog = find_drive_dialog();
         ASSERT_NE(dialog, nullptr);
-        dialog->port_box()->setEditText(QString::fromStdString(sim->device_path()));
+        dialog->port_box()->setEditText(QString::fromStdString(drive.port_name()));
         dialog->bauds_box()->setText(QStringLiteral("9600,19200"));
         dialog->slaves_box()->setText(QStringLiteral("6-8"));
         dialog->parities_box()->setText(QStringLiteral("N"));
@@ -45,7 +45,7 @@ protected:
     {
         if (dialog && dialog->scanning()) {
             dialog->cancel();
-            wait_until([&] { return !dialog->scanning(); });
+            eventually([&] { return !dialog->scanning(); });
         }
         // Other tests of this program expect the port dialog as start-up leaves it.
         PortSetSelectors& s = setform_selectors;
@@ -60,7 +60,7 @@ protected:
         dialog->hide();
     }
 
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
     FindDriveDialog* dialog = nullptr;
     std::array<int, 5> saved {};
     int saved_ports = 0;
@@ -69,7 +69,7 @@ protected:
 TEST_F(FindDriveTest, ListsTheDriveAndFillsThePortDialogWithIt)
 {
     ASSERT_TRUE(dialog->start());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     QTableWidget* table = dialog->finds_table();
     ASSERT_EQ(table->rowCount(), 1) << dialog->status_label()->text().toStdString();
     const QStringList expected {"7", "19200", "N", "1", "stopped"};
@@ -81,7 +81,7 @@ TEST_F(FindDriveTest, ListsTheDriveAndFillsThePortDialogWithIt)
     ASSERT_TRUE(dialog->use_find(0));
     const PortSetSelectors& s = setform_selectors;
     // A path no port item names is put in the port box as if typed: the path itself, no new item.
-    EXPECT_EQ(s.port->currentText(), QString::fromStdString(sim->device_path()));
+    EXPECT_EQ(s.port->currentText(), QString::fromStdString(drive.port_name()));
     EXPECT_EQ(s.port->count(), saved_ports);
     EXPECT_EQ(s.baud->currentText(), QStringLiteral("19200"));
     EXPECT_EQ(s.parity->currentText(), QStringLiteral("None"));
@@ -97,7 +97,7 @@ TEST_F(FindDriveTest, ADriveAnsweringAtSeveralParitiesIsOneRow)
     dialog->bauds_box()->setText(QStringLiteral("19200"));
     dialog->parities_box()->setText(QStringLiteral("N,E,O"));
     ASSERT_TRUE(dialog->start());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     QTableWidget* table = dialog->finds_table();
     ASSERT_EQ(table->rowCount(), 1) << dialog->status_label()->text().toStdString();
     const QStringList expected {"7", "19200", "N, E, O", "1", "stopped"};
@@ -128,7 +128,7 @@ TEST_F(FindDriveTest, FindsTheSimulatedDriveTheToolProvides)
     dialog->bauds_box()->setText(QStringLiteral("9600,19200"));
     dialog->slaves_box()->setText(QStringLiteral("1-2"));
     ASSERT_TRUE(dialog->start());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     QTableWidget* table = dialog->finds_table();
     {
         std::lock_guard lock(shared_state_lock());
@@ -148,7 +148,7 @@ TEST_F(FindDriveTest, AScanThatFindsNothingSaysSoAndSuggestsALongerTimeOut)
 {
     dialog->slaves_box()->setText(QStringLiteral("1-2"));
     ASSERT_TRUE(dialog->start());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     EXPECT_EQ(dialog->finds_table()->rowCount(), 0);
     const QString status = dialog->status_label()->text();
     EXPECT_TRUE(status.startsWith(QStringLiteral("0 drives found in 4 requests.\nNo drive answered within 60 ms. "
@@ -164,7 +164,7 @@ TEST_F(FindDriveTest, CancelEndsALongScanAndBadFieldsAreRefused)
     ASSERT_TRUE(dialog->start());
     EXPECT_FALSE(dialog->start()) << "one scan at a time";
     dialog->cancel();
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 10000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 10s));
     EXPECT_TRUE(dialog->status_label()->text().startsWith(QStringLiteral("Cancelled"))) << dialog->status_label()->text().toStdString();
 
     dialog->slaves_box()->setText(QStringLiteral("0-3"));
@@ -199,7 +199,7 @@ TEST_F(FindDriveTest, AsksBeforeClosingTheToolsConnectionOnThePortItScans)
     // The tool reaches the drive through a link to its device; the scan names the device itself.
     QTemporaryDir dir;
     const QString alias = dir.filePath(QStringLiteral("drive-line"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(sim->device_path()), alias));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(drive.port_name()), alias));
     ToolConnection tool(alias.toStdString());
     ASSERT_TRUE(tool.link->is_open());
 
@@ -215,18 +215,18 @@ TEST_F(FindDriveTest, AsksBeforeClosingTheToolsConnectionOnThePortItScans)
     boxes.answer_with(QMessageBox::Yes);
     ASSERT_TRUE(dialog->start());
     EXPECT_FALSE(tool.link->is_open());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     EXPECT_EQ(dialog->finds_table()->rowCount(), 1) << dialog->status_label()->text().toStdString();
 }
 
 TEST_F(FindDriveTest, AConnectionOnAnotherPortStaysOpenWithoutAQuestion)
 {
-    DriveSimulator other {SimulatorOptions {}};
-    ASSERT_FALSE(other.start().has_value());
-    ToolConnection tool(other.device_path());
+    SimulatedDrive other {SimulatorOptions {}, SimulatedDrive::Master::Other};
+    ASSERT_TRUE(other.ok());
+    ToolConnection tool(other.port_name());
     MessageBoxCatcher boxes;
     ASSERT_TRUE(dialog->start());
-    ASSERT_TRUE(wait_until([&] { return !dialog->scanning(); }, 30000));
+    ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_TRUE(tool.link->is_open());
     EXPECT_EQ(dialog->finds_table()->rowCount(), 1) << dialog->status_label()->text().toStdString();

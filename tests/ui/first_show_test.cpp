@@ -67,7 +67,7 @@ TEST(FirstPaint, RunsFromTheEventLoopAfterTheFirstPaintOnly)
     EXPECT_EQ(runs, 0);
     window.show();
     EXPECT_EQ(runs, 0) << "show() alone paints nothing yet";
-    ASSERT_TRUE(wait_until([&] { return runs > 0; }));
+    ASSERT_TRUE(eventually([&] { return runs > 0; }));
     window.repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);

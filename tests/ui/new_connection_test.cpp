@@ -24,21 +24,12 @@
 
 #include <algorithm>
 
+using namespace std::chrono_literals;
+
 namespace {
 
-std::unique_ptr<DriveSimulator> tcp_drive()
-{
-    SimulatorOptions options;
-    options.model = "EVRO";
-    options.tcp = SimTcpAddress {};
-    auto sim = std::make_unique<DriveSimulator>(options);
-    if (auto error = sim->start())
-        ADD_FAILURE() << *error;
-    return sim;
-}
-
 // Types the drive's endpoint into the COM box, picks slave 1 and EVRO, and presses OK.
-void apply_port(const DriveSimulator& sim)
+void apply_port(const SimulatedDrive& drive)
 {
     show_port_settings();
     setform_selectors.slave->setCurrentIndex(0);
@@ -46,7 +37,7 @@ void apply_port(const DriveSimulator& sim)
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, QString::fromStdString(sim.device_path()));
+    QTest::keyClicks(edit, QString::fromStdString(drive.port_name()));
     btn_setform_OK->click();
 }
 
@@ -80,23 +71,26 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     MessageBoxCatcher boxes;
     const std::vector<Differing> rows = differing_rows();
     ASSERT_EQ(rows.size(), 3u);
-    std::unique_ptr<DriveSimulator> first = tcp_drive();
-    std::unique_ptr<DriveSimulator> second = tcp_drive();
+    // EVRO drives on loopback TCP ports; the tool connects through the port dialog.
+    const SimulatedDrive first(over_tcp({}), SimulatedDrive::Master::Other);
+    const SimulatedDrive second(over_tcp({}), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
     for (const Differing& row : rows) {
-        first->set_reg(row.address, row.on_first);
-        second->set_reg(row.address, row.on_second);
+        first.sim().set_reg(row.address, row.on_first);
+        second.sim().set_reg(row.address, row.on_second);
     }
 
     mainForm->show();
     Gui_page_SetVisitble(1);
     std::shared_ptr<ModbusConnection> before = current_client();
-    apply_port(*first);
+    apply_port(first);
     ASSERT_TRUE(wait_for_switch(before));
-    ASSERT_TRUE(wait_until([] { return lit(img_COM) && lit(img_STOP); }, 20000));
+    ASSERT_TRUE(eventually([] { return lit(img_COM) && lit(img_STOP); }, 20s));
     const int bus_voltage = data_display_set1->findText(QStringLiteral("Bus voltage"));
     ASSERT_GE(bus_voltage, 0);
     data_display_set1->setCurrentIndex(bus_voltage);
-    ASSERT_TRUE(wait_until([] { return !data_display_out1->toPlainText().isEmpty(); }, 20000));
+    ASSERT_TRUE(eventually([] { return !data_display_out1->toPlainText().isEmpty(); }, 20s));
 
     // DownLoad from the first drive and save it.
     Gui_list_download();
@@ -109,7 +103,7 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
 
     // Apply the dialog to the second drive: nothing of the first stays as if live.
     before = current_client();
-    apply_port(*second);
+    apply_port(second);
     EXPECT_EQ(data_display_set1->currentIndex(), bus_voltage) << "the same model keeps the monitor choices";
     EXPECT_EQ(data_display_out1->toPlainText(), QString());
     EXPECT_TRUE(lbl_TransferSummary->text().isEmpty()) << lbl_TransferSummary->text().toStdString();
@@ -132,12 +126,12 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
                 && boxes.shown()[0].contains("not known"))
         << boxes.shown().join("|").toStdString();
     for (const Differing& row : rows)
-        EXPECT_EQ(second->reg(row.address), row.on_first) << std::hex << row.address;
+        EXPECT_EQ(second.sim().reg(row.address), row.on_first) << std::hex << row.address;
     EXPECT_FALSE(lbl_TransferSummary->text().contains(QStringLiteral("0 parameters written")))
         << lbl_TransferSummary->text().toStdString();
 
     // The box shows the second drive's bus voltage once the poller has read it.
-    EXPECT_TRUE(wait_until([] { return !data_display_out1->toPlainText().isEmpty(); }, 20000));
+    EXPECT_TRUE(eventually([] { return !data_display_out1->toPlainText().isEmpty(); }, 20s));
 
     forget_recent_entries();
     setform_selectors.port->setCurrentIndex(0);

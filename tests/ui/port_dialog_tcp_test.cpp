@@ -19,10 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -118,15 +115,8 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndStartsNoPoller)
     ensure_windows();
     forget_recent_entries();
     // A free loopback port where nothing listens.
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    const std::string endpoint = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    int port = 0;
+    const std::string endpoint = refused_port_name(port).substr(6);  // without "tcp://"
 
     show_port_settings();
     type_port(QString::fromStdString("tcp://" + endpoint));
@@ -134,9 +124,10 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndStartsNoPoller)
     const std::shared_ptr<ModbusConnection> before = current_client();
     diag::Capture capture;
     QTest::keyClick(setform_selectors.port->lineEdit(), Qt::Key_Return);  // Enter applies
+    // The switch has finished: the failed open has been logged and no poller started, so a
+    // second message or a poller could only come from the switch itself.
     ASSERT_TRUE(wait_for_switch(before));
-    ASSERT_TRUE(wait_until([&] { return capture.count_logs_containing("Cannot connect") > 0; }));
-    QTest::qWait(300);
+    QCoreApplication::processEvents();  // anything the switch posted to the window thread
     EXPECT_TRUE(capture.has_log("Cannot connect to " + endpoint + ": Connection refused tcp://" + endpoint))
         << (capture.logs().empty() ? std::string() : capture.logs().back());
     EXPECT_EQ(capture.count_logs_containing("Cannot connect"), 1u);
@@ -150,13 +141,12 @@ TEST(PortDialogTcp, WindowPollsAndControlsTheDriveOverTcp)
 {
     ensure_windows();
     forget_recent_entries();
-    SimulatorOptions options;
-    options.model = "EVRO";
+    SimulatorOptions options = over_tcp({});
     options.slave = 2;
-    options.tcp = SimTcpAddress {};
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start().has_value());
-    const QString port_name = QString::fromStdString(sim.device_path());
+    SimulatedDrive drive(options, SimulatedDrive::Master::Other);  // the window connects to it
+    ASSERT_TRUE(drive.ok());
+    DriveSimulator& sim = drive.sim();
+    const QString port_name = QString::fromStdString(drive.port_name());
 
     mainForm->show();
     Gui_page_SetVisitble(1);
@@ -171,14 +161,13 @@ TEST(PortDialogTcp, WindowPollsAndControlsTheDriveOverTcp)
         EXPECT_EQ(Modbusini.Address, port_name.toStdString());
         EXPECT_EQ(Modbusini.InverterAddress, 2);
     }
-    ASSERT_TRUE(wait_until([] { return current_client()->is_open(); }));
+    ASSERT_TRUE(eventually([] { return current_client()->is_open(); }));
 
     // The poller puts the drive under communication control and the lamps follow it.
-    ASSERT_TRUE(wait_until([&] { return !written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).empty(); },
-                           20000));
-    ASSERT_TRUE(wait_until([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20000));
+    ASSERT_TRUE(eventually([&] { return !written_values(sim, ZOLT_data_EVRO().ZOLT_RUN_command_source).empty(); }, 20s));
+    ASSERT_TRUE(eventually([] { return shown(img_COM) && shown(img_STOP) && !shown(img_RUN); }, 20s));
     QTest::mouseClick(pnlControl->findChild<ImageButton*>(QStringLiteral("btn_RUN_FWD")), Qt::LeftButton);
-    EXPECT_TRUE(wait_until([] { return shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP); }, 20000));
+    EXPECT_TRUE(eventually([] { return shown(img_RUN) && !shown(img_F_R) && !shown(img_STOP); }, 20s));
     EXPECT_EQ(written_values(sim, reg::Command), std::vector<uint16_t> {cmd::RunForward});
     for (const SimRequest& r : sim.request_log())
         ASSERT_EQ(r.slave, 2);
@@ -189,11 +178,11 @@ TEST(PortDialogTcp, WindowPollsAndControlsTheDriveOverTcp)
     EXPECT_EQ(setform_selectors.port->currentText(), port_name);
 
     QTest::mouseClick(pnlControl->findChild<ImageButton*>(QStringLiteral("btn_STOP")), Qt::LeftButton);
-    EXPECT_TRUE(wait_until([] { return shown(img_STOP) && !shown(img_RUN); }, 30000));
+    EXPECT_TRUE(eventually([] { return shown(img_STOP) && !shown(img_RUN); }, 30s));
 
     // The drive goes away: the link lamp goes out.
     sim.drop_line();
-    EXPECT_TRUE(wait_until([] { return !shown(img_COM); }, 20000));
+    EXPECT_TRUE(eventually([] { return !shown(img_COM); }, 20s));
     forget_recent_entries();
     choose_first_port();
 }

@@ -140,9 +140,9 @@ TEST(PortDialog, ApplyReturnsAtOnceAndTheLaterOfTwoAppliesWins)
     setform_selectors.port->setCurrentIndex(setform_selectors.port->findText(QStringLiteral("Simulated drive=SIM")));
     setform_selectors.slave->setCurrentIndex(0);
     btn_setform_OK->click();
+    // The switch is over only when every run it was given has finished, the superseded one
+    // included: an open of the earlier settings cannot come after this.
     ASSERT_TRUE(wait_for_switch(before));
-    // Give a superseded open every chance to come late: the later settings stay.
-    QTest::qWait(4000);
     const std::shared_ptr<ModbusConnection> now = current_client();
     EXPECT_EQ(now->settings().Address, "SIM");
     EXPECT_EQ(now->settings().InverterAddress, 1);

@@ -31,7 +31,7 @@ TEST(WindowDisplay, PostsFromAnotherThreadTakeEffectOnTheWindowThreadInOrder)
     poller.join();
     // Nothing happens before the window thread gets to the queued calls.
     EXPECT_TRUE(img_ERR->isHidden());
-    EXPECT_TRUE(wait_until([] { return !img_ERR->isHidden() && data_display_out5->toPlainText() == "12.34"; }));
+    EXPECT_TRUE(eventually([] { return !img_ERR->isHidden() && data_display_out5->toPlainText() == "12.34"; }));
     img_ERR->hide();
 }
 
