@@ -50,7 +50,9 @@ void switch_worker()
             auto [error, connection] = modbusinit();
             if (error)
                 Log(*error, connection->settings().Address);
-            else
+            // A line that was not there is opened again by the poller's requests, which also
+            // show that it is being reconnected.
+            if (!error || connection->state() == LinkState::Reconnecting)
                 start_or_restart_poller();
         }
         for (auto& callback : finished)

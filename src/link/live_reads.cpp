@@ -154,7 +154,7 @@ LiveReads::BlockOutcome LiveReads::read_requests(ModbusConnection& link, uint8_t
         bool fits = fitting(answer);
         std::optional<std::vector<uint16_t>> before = std::move(previous_[i]);
         previous_[i].reset();
-        if (fits && request.alike && !before && !link.is_tcp()) {
+        if (fits && request.alike && !before && !link.answers_carry_proof()) {
             // Nothing to compare with yet: the same request once more proves or disproves it now.
             before = answer.values;
             answer = link.read_registers(slave, request.address, request.quantity);
@@ -182,7 +182,7 @@ LiveReads::BlockOutcome LiveReads::read_requests(ModbusConnection& link, uint8_t
             cycle.errors[j].reset();
             const uint16_t word = answer.values[offset];
             // A request of a length shared with another counts only when it repeats its last word.
-            const bool proven = !request.alike || link.is_tcp() || (before && (*before)[offset] == word);
+            const bool proven = !request.alike || link.answers_carry_proof() || (before && (*before)[offset] == word);
             if (proven)
                 cycle.values[j] = word;
             else

@@ -34,6 +34,9 @@ struct ModbusError {
     bool no_answer = false;  // nothing came back at all (time-out, or the port failed)
     bool exception = false;  // a well-formed Modbus exception answer: the drive answered, and refused
     uint8_t exception_code = 0;  // the code of that exception answer
+    // Names the line ("tcp://192.0.2.10:502", "/dev/ttyUSB0") when the line itself broke or is
+    // being opened again: the drive may be fine, the way to it is not. Empty otherwise.
+    std::string lost_line {};
     const std::string& message() const { return text; }
 };
 
@@ -61,6 +64,19 @@ struct LinkTimeouts {
     // quiet (noise, or another master on it), and until it is, reads fail without being sent
     // (writes still go out: the drive may hear a STOP through the noise).
     std::chrono::milliseconds quiet_line_limit {2000};
+    // A line that broke, or was not there when it was opened, is opened again after a pause that
+    // starts at reopen_first and doubles after each attempt that fails, up to reopen_most.
+    std::chrono::milliseconds reopen_first {1000};
+    std::chrono::milliseconds reopen_most {10000};
+};
+
+// What a connection is doing.
+enum class LinkState {
+    Closed,        // not opened yet, closed, or its open failed for a reason that stays: requests fail at once
+    Open,
+    Reconnecting,  // the line broke (a reset TCP connection, a serial adapter pulled out) or was not
+                   // there at the open: a request opens it again once the pause is over, and fails
+                   // at once before that
 };
 
 struct ReadResult {
@@ -89,6 +105,9 @@ public:
     // Releases the port; a request still running finishes first, later ones fail at once.
     void close();
     bool is_open() const;
+    // A line that broke is logged once ("the connection to … was lost"), and once again when it
+    // is back ("reconnected to …"); the attempts in between are silent.
+    LinkState state() const;
     const Modbusinis& settings() const;
 
     // Function 3, function 6 and function 16. Slave addresses above 247 (and 0 for reads), read
@@ -115,6 +134,11 @@ public:
     std::optional<LineSettings> line_settings() const;
     // True for a Modbus TCP connection.
     bool is_tcp() const;
+    // True when every answer proves itself its request's (the Modbus TCP transaction id): a
+    // reader then needs no second read to prove a value its own register's.
+    bool answers_carry_proof() const;
+    // The line as messages name it: "/dev/ttyUSB0", "tcp://192.0.2.10:502".
+    std::string line_name() const;
     // Counts of this connection's exchanges (see link/exchange_monitor.h).
     ExchangeCounters& counters() const;
 

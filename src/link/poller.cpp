@@ -8,6 +8,7 @@
 #include "catalog/model_registry.h"
 #include "link/live_reads.h"
 #include "link/modbus.h"
+#include "link/no_answer_note.h"
 #include "catalog/register_map.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ constexpr auto kLineShare = std::chrono::microseconds(300);
 constexpr auto kFastestCycle = std::chrono::milliseconds(2);
 constexpr auto kIdlePause = 1s;       // after a failed status read, or with the control page hidden
 constexpr auto kExitGrace = 1s;       // how long process exit waits for the poller to park
+constexpr auto kNoAnswerNoteAfter = 3s;  // a new connection without an answer this long is explained
 constexpr int kMonitorSlots = 6;
 constexpr uint16_t kCommunicationCommandChannel = 2;
 
@@ -199,9 +201,66 @@ void note_link(bool answers)
     link_event(answers ? LinkEvent::Back : LinkEvent::Lost, answers ? "link back" : "link lost");
 }
 
+// What the poller says of the link beside its lamp, and which failure of the status read it has
+// logged: a failure that repeats every cycle is logged once, not once a second.
+struct LinkWatch {
+    std::string note;             // as last posted
+    std::string logged_failure;   // the status failure logged since the drive last answered
+    std::chrono::steady_clock::time_point fresh_since;  // when the line was (re)opened
+    bool answered = false;        // the drive answered since then
+};
+LinkWatch link_watch;
+
+void post_link_note(const std::string& note)
+{
+    if (note == link_watch.note)
+        return;
+    link_watch.note = note;
+    if (PollerDisplayUse d; d)
+        d->set_link_note(note);
+}
+
+void fresh_line()
+{
+    link_watch.fresh_since = std::chrono::steady_clock::now();
+    link_watch.answered = false;
+}
+
+void status_answered()
+{
+    link_watch.answered = true;
+    link_watch.logged_failure.clear();
+    post_link_note({});
+}
+
+// A failed status read of `slave`: says what the link is doing, and logs the failure when it is new.
+void status_failed(const ModbusError& error, const ModbusConnection& link, uint8_t slave)
+{
+    if (!error.lost_line.empty()) {
+        // The connection itself logs that its line broke and when it is back.
+        fresh_line();
+        link_watch.logged_failure.clear();
+        post_link_note(reconnecting_note(error.lost_line));
+        return;
+    }
+    if (error.text != link_watch.logged_failure) {
+        Log(error.text);
+        link_watch.logged_failure = error.text;
+    }
+    if (error.no_answer && !link_watch.answered
+        && std::chrono::steady_clock::now() - link_watch.fresh_since >= kNoAnswerNoteAfter) {
+        Modbusinis asked = link.settings();
+        asked.InverterAddress = slave;
+        post_link_note(no_answer_note(asked, link.line_name()));
+    }
+}
+
 void start_steps()
 {
     const CycleRefs refs = take_refs();
+    fresh_line();
+    link_watch.logged_failure.clear();
+    post_link_note({});
     // A new connection: nothing shown or read so far belongs to its drive.
     live.reads.reset();
     live.last_full_start.reset();
@@ -371,7 +430,7 @@ void cycle()
     // control page hidden it is all the cycle reads.
     const LiveReads::Cycle status = reads.read(*refs.link, refs.slave, kStatusIndex, kStatusIndex + 1);
     if (status.errors[kStatusIndex] && status.errors[kStatusIndex]->text != "empty answer") {
-        Log(*status.errors[kStatusIndex]);
+        status_failed(*status.errors[kStatusIndex], *refs.link, refs.slave);
         note_link(false);
         lamp(Lamp::COM, false);
         lamp(Lamp::Connect, false);
@@ -381,6 +440,7 @@ void cycle()
     }
     shown.unknown = false;
     note_link(true);
+    status_answered();
     lamp(Lamp::COM, true);
     lamp(Lamp::Connect, true);
     if (status.errors[kStatusIndex]) {

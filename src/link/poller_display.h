@@ -47,6 +47,10 @@ public:
     // The running frequency in Hz as read for the readout beside the frequency gauge; none while
     // the drive does not answer (the readout is blank, the needle at rest).
     virtual void set_frequency_readout(std::optional<double>) {}
+    // What the link is doing when the drive does not answer, beside the link lamp: "reconnecting
+    // to tcp://…", or what was tried and what to check when a new connection got no answer.
+    // "" while the drive answers. Posted when it changes.
+    virtual void set_link_note(const std::string&) {}
     // Asked of the window thread; the poller waits for the answer holding no lock.
     virtual bool control_page_visible() = 0;
     virtual MonitorChoice monitor_choice(int slot) = 0;

@@ -12,6 +12,7 @@
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/key_codes.h"
+#include "ui/link_note.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
 #include "ui/stored_picture_view.h"
@@ -600,6 +601,7 @@ void Gui_control(QWidget* p)
     lbl_FaultCode->setGeometry(kFaultCodeBounds);
     lbl_FaultCode->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
     lbl_FaultCode->setToolTip(QStringLiteral("The fault code the drive reports"));
+    build_link_note(p);
     for (const LampTip& lamp : kLampTips)
         (*lamp.lamp)->setToolTip(QString::fromLatin1(lamp.tip));
 

@@ -4,6 +4,7 @@
 #include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/link_note.h"
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
 #include "link/sampling_settings.h"
@@ -99,6 +100,12 @@ void WindowDisplay::set_fault_code(uint16_t code)
 void WindowDisplay::set_frequency_readout(std::optional<double> hz)
 {
     QMetaObject::invokeMethod(context_, [hz] { show_running_frequency(hz); }, Qt::QueuedConnection);
+}
+
+void WindowDisplay::set_link_note(const std::string& text)
+{
+    QMetaObject::invokeMethod(context_, [text = QString::fromStdString(text)] { show_link_note(text); },
+                              Qt::QueuedConnection);
 }
 
 bool WindowDisplay::control_page_visible()

@@ -25,6 +25,7 @@ public:
     void set_monitor_text(int slot, const std::string& text) override;
     void set_fault_code(uint16_t code) override;
     void set_frequency_readout(std::optional<double> hz) override;
+    void set_link_note(const std::string& text) override;
     bool control_page_visible() override;
     MonitorChoice monitor_choice(int slot) override;
     void add_sample(const PollSample& sample) override;

@@ -44,6 +44,11 @@ public:
         std::lock_guard lock(mutex_);
         fault_codes_.push_back(code);
     }
+    void set_link_note(const std::string& note) override
+    {
+        std::lock_guard lock(mutex_);
+        notes_.push_back(note);
+    }
     bool control_page_visible() override
     {
         std::lock_guard lock(mutex_);
@@ -124,6 +129,17 @@ public:
         std::lock_guard lock(mutex_);
         return fault_codes_;
     }
+    // The note beside the link lamp as last posted ("" before any).
+    std::string link_note() const
+    {
+        std::lock_guard lock(mutex_);
+        return notes_.empty() ? std::string() : notes_.back();
+    }
+    std::vector<std::string> link_notes() const
+    {
+        std::lock_guard lock(mutex_);
+        return notes_;
+    }
     std::vector<std::string> events() const
     {
         std::lock_guard lock(mutex_);
@@ -152,6 +168,7 @@ private:
     std::array<std::vector<std::string>, 6> texts_;
     std::vector<std::string> events_;
     std::vector<uint16_t> fault_codes_;
+    std::vector<std::string> notes_;
     bool page_visible_ = true;
     bool samples_wanted_ = false;
     std::vector<PollSample> samples_;

@@ -94,9 +94,13 @@ TEST(TcpConnection, RefusedPortGivesOneClearMessageAtOnce)
     EXPECT_EQ(error->message(), "Cannot connect to 127.0.0.1:" + std::to_string(port) + ": Connection refused");
     EXPECT_LT(seconds_since(start), 5.0);
     EXPECT_FALSE(connection.is_open());
+    // The endpoint may appear later: the connection tries again after a pause, and until then a
+    // request fails at once and says so.
+    EXPECT_EQ(connection.state(), LinkState::Reconnecting);
     const ReadResult read = connection.read_registers(1, 0x3000, 1);
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error->message(), "Connection is not open");
+    EXPECT_EQ(read.error->message(), "reconnecting to " + port_name);
+    EXPECT_EQ(read.error->lost_line, port_name);
 }
 
 TEST(TcpConnection, HostThatNeverAcceptsGivesUpWithinTheTimeOut)
