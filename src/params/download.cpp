@@ -90,7 +90,7 @@ private:
             return;
         std::vector<size_t> chunk = std::move(taken_);
         taken_.clear();
-        if (link_.is_tcp())
+        if (link_.answers_carry_proof())
             return;  // every answer carried its request's transaction id
         std::vector<value_proof::Taken> taken;
         for (size_t index : chunk)

@@ -53,8 +53,11 @@ bool DeadDriveWatch::failed(size_t row, const ModbusError& error)
     if (run_ == 0) {
         first_row_ = row;
         only_silence_ = true;
+        lost_line_.clear();
     }
     only_silence_ = only_silence_ && error.no_answer;
+    if (!error.lost_line.empty())
+        lost_line_ = error.lost_line;
     return ++run_ >= kDeadDriveLimit;
 }
 
@@ -62,8 +65,14 @@ void DeadDriveWatch::stop(TransferSummary& summary, std::span<const ZOLT_code> r
 {
     const ZOLT_code& row = rows[first_row_];
     summary.stopped_at = parameter_code(row.GroupAddr, row.SerialAddr);
-    summary.stop_reason = only_silence_ ? "the drive stopped answering at " + summary.stopped_at
-                                        : "no answer that fits its request since " + summary.stopped_at;
+    if (!lost_line_.empty())
+        summary.stop_reason = "the connection to " + lost_line_ + " was lost";
+    else if (only_silence_ && !ever_answered_)
+        summary.stop_reason = "the drive did not answer";
+    else if (only_silence_)
+        summary.stop_reason = "the drive stopped answering at " + summary.stopped_at;
+    else
+        summary.stop_reason = "no answer that fits its request since " + summary.stopped_at;
     Log(summary.stop_reason);
 }
 

@@ -27,15 +27,23 @@ class DeadDriveWatch {
 public:
     // Counts a failed exchange of `row`; true when it makes the limit.
     bool failed(size_t row, const ModbusError& error);
-    void answered() { run_ = 0; }
-    // Sets the summary's stop and logs it: "the drive stopped answering at P0.10" when nothing
-    // came at all, else "no answer that fits its request since P0.10".
+    void answered()
+    {
+        run_ = 0;
+        ever_answered_ = true;
+    }
+    // Sets the summary's stop and logs it: "the connection to tcp://… was lost" when the line
+    // itself broke; "the drive did not answer" when nothing came since the transfer began;
+    // "the drive stopped answering at P0.10" when nothing came since that row; else "no answer
+    // that fits its request since P0.10".
     void stop(TransferSummary& summary, std::span<const ZOLT_code> rows) const;
 
 private:
     size_t run_ = 0;
     size_t first_row_ = 0;
     bool only_silence_ = true;
+    bool ever_answered_ = false;
+    std::string lost_line_;  // the line that broke during this run of failures
 };
 
 } // namespace transfer_steps

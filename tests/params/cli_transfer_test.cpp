@@ -304,6 +304,21 @@ TEST_F(CliFaults, AFailedDownloadLeavesTheOldBackupByteForByte)
     EXPECT_EQ(backup_bytes(), kOldBackup);
 }
 
+TEST_F(CliFaults, ADriveThatNeverAnswersIsSaidNotToHaveAnsweredAndTheBackupStays)
+{
+    FaultSlave::Faults faults;
+    faults.silent_after = 0;
+    FaultSlave slave(faults);
+    ASSERT_TRUE(slave.ok());
+    slave.start();
+    CliRun r = zolt_cli({"download", "--port", QString::fromStdString(slave.path()), "--model", "EVRO",
+                         "-o", backup});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("the drive did not answer")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("stopped answering")) << r.err.toStdString();
+    EXPECT_EQ(backup_bytes(), kOldBackup);
+}
+
 TEST_F(CliFaults, ADriveThatFallsSilentStopsTheDownloadAndTheBackupStays)
 {
     FaultSlave::Faults faults;

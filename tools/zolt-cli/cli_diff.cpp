@@ -11,6 +11,7 @@
 #include "params/param_diff.h"
 #include "params/param_file.h"
 #include "params/row_values.h"
+#include "params/transfer_report.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
@@ -135,7 +136,7 @@ int run_diff(int argc, char** argv)
         if (unread > 0) {
             std::string why;
             if (!summary.stopped_at.empty())
-                why = " (the drive stopped answering at " + summary.stopped_at + ")";
+                why = " (" + stop_reason_text(summary) + ")";
             else if (summary.no_connection)
                 why = " (no connection)";
             std::fprintf(stderr, "zolt-cli: %zu of %zu parameters could not be read from the drive%s; their rows "
