@@ -350,7 +350,7 @@ bool usable(const LiveReads::Cycle& got, size_t index, uint16_t address)
     if (got.errors[index]) {
         if (got.errors[index]->text == "empty answer")
             Log(empty_reply_text(address));
-        else
+        else if (got.errors[index]->lost_line.empty())  // a broken line is logged by the connection
             Log(*got.errors[index]);
     }
     return false;

@@ -9,11 +9,12 @@ void build_link_note(QWidget* page)
 {
     lbl_LinkNote = new QLabel(page);
     lbl_LinkNote->setObjectName(QStringLiteral("linkNote"));
-    // Right of the COM lamp and its label, over the empty part of the lamp column.
-    lbl_LinkNote->setGeometry(130, 388, 330, 64);
+    // In the CONTROL PANEL card right of the lamps, under its set-point hint, level with the COM
+    // lamp: room for the longest note in six short lines.
+    lbl_LinkNote->setGeometry(252, 340, 180, 76);
     lbl_LinkNote->setWordWrap(true);
     lbl_LinkNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_LinkNote->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+    lbl_LinkNote->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-size: 10px; font-weight: bold;"));
     lbl_LinkNote->hide();
 }
 
