@@ -9,6 +9,7 @@
 #include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/link_note.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
@@ -110,7 +111,9 @@ TEST(PortDialogTcp, RememberedEntriesFollowTheSerialPortsMostRecentFirst)
     choose_first_port();
 }
 
-TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndStartsNoPoller)
+// The endpoint may appear later: the poller starts and the control page says that the link is
+// being reconnected; the attempts are not logged again.
+TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndKeepsTryingWithTheControlPageSayingSo)
 {
     ensure_windows();
     forget_recent_entries();
@@ -130,8 +133,16 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndStartsNoPoller)
     QCoreApplication::processEvents();  // anything the switch posted to the window thread
     EXPECT_TRUE(capture.has_log("Cannot connect to " + endpoint + ": Connection refused tcp://" + endpoint))
         << (capture.logs().empty() ? std::string() : capture.logs().back());
+    EXPECT_TRUE(wait_until([&] {
+        return !lbl_LinkNote->isHidden() && lbl_LinkNote->text().toStdString() == "reconnecting to tcp://" + endpoint;
+    })) << lbl_LinkNote->text().toStdString();
+    EXPECT_GT(poller_progress().starts, starts);
+    EXPECT_EQ(current_client()->state(), LinkState::Reconnecting);
+    // Long enough for an attempt to open it again (the first comes after 1 s).
+    const uint64_t cycles = poller_progress().cycles;
+    ASSERT_TRUE(wait_until([&] { return poller_progress().cycles >= cycles + 3; }));
     EXPECT_EQ(capture.count_logs_containing("Cannot connect"), 1u);
-    EXPECT_EQ(poller_progress().starts, starts);
+    EXPECT_EQ(capture.count_logs_containing(endpoint), 1u);
     EXPECT_FALSE(current_client()->is_open());
     forget_recent_entries();
     choose_first_port();
