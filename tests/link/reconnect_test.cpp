@@ -12,6 +12,8 @@
 #include "link_catalogue.h"
 #include "loopback.h"
 #include "recorder_display.h"
+#include "eventually.h"
+#include "pty_pair.h"
 #include "simulated_drive.h"
 #include "sim/drive_simulator.h"
 
@@ -144,15 +146,15 @@ TEST_F(PollerLink, AnApplyToARefusedEndpointKeepsTryingUntilTheEndpointAppears)
 
 TEST_F(PollerLink, ANewConnectionWithoutAnAnswerSaysWhatWasTriedAndWhatToCheck)
 {
-    SimulatedDrive drive;  // serves slave 1
-    ASSERT_FALSE(drive.start());
-    Modbusinis settings = drive.settings;
+    SimulatedDrive drive(serving(link_catalogue()));  // serves slave 1
+    ASSERT_TRUE(drive.ok());
+    Modbusinis settings = drive.settings();
     settings.InverterAddress = 9;
     diag::Capture capture;
-    make_current(drive.connection, settings);
+    make_current(drive.connection(), settings);
     start_or_restart_poller();
 
-    const std::string expected = "no answer from slave 9 at 9600 8N1 on " + drive.sim->device_path()
+    const std::string expected = "no answer from slave 9 at 9600 8N1 on " + drive.sim().device_path()
                                + ": check the slave address, the line settings and the wiring, or use Find drive\u2026";
     ASSERT_TRUE(eventually([&] { return display.link_note() == expected; }, 30s)) << display.link_note();
     EXPECT_EQ(display.lamp(Lamp::COM), false);

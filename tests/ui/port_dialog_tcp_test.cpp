@@ -127,20 +127,20 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndKeepsTryingWithTheControlPage
     const std::shared_ptr<ModbusConnection> before = current_client();
     diag::Capture capture;
     QTest::keyClick(setform_selectors.port->lineEdit(), Qt::Key_Return);  // Enter applies
-    // The switch has finished: the failed open has been logged and no poller started, so a
-    // second message or a poller could only come from the switch itself.
+    // The switch has finished: the failed open has been logged and the poller started over, so
+    // a second message could only come from the attempts to open the endpoint again.
     ASSERT_TRUE(wait_for_switch(before));
     QCoreApplication::processEvents();  // anything the switch posted to the window thread
     EXPECT_TRUE(capture.has_log("Cannot connect to " + endpoint + ": Connection refused tcp://" + endpoint))
         << (capture.logs().empty() ? std::string() : capture.logs().back());
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(eventually([&] {
         return !lbl_LinkNote->isHidden() && lbl_LinkNote->text().toStdString() == "reconnecting to tcp://" + endpoint;
     })) << lbl_LinkNote->text().toStdString();
     EXPECT_GT(poller_progress().starts, starts);
     EXPECT_EQ(current_client()->state(), LinkState::Reconnecting);
     // Long enough for an attempt to open it again (the first comes after 1 s).
     const uint64_t cycles = poller_progress().cycles;
-    ASSERT_TRUE(wait_until([&] { return poller_progress().cycles >= cycles + 3; }));
+    ASSERT_TRUE(eventually([&] { return poller_progress().cycles >= cycles + 3; }));
     EXPECT_EQ(capture.count_logs_containing("Cannot connect"), 1u);
     EXPECT_EQ(capture.count_logs_containing(endpoint), 1u);
     EXPECT_FALSE(current_client()->is_open());
