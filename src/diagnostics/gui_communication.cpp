@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -29,11 +31,42 @@ CommunicationWindow* the_window = nullptr;
 
 QString micro_text(std::chrono::microseconds t) { return QStringLiteral("%1 ms").arg(double(t.count()) / 1000.0, 0, 'f', 1); }
 
-const char* const kCounterNames[] = {"Requests", "Answers", "Time-outs", "CRC/frame errors", "Line errors",
-                                     "Late or stray frames discarded", "Exception answers", "Mean answer time",
-                                     "Max answer time", "Block reads refused"};
+// Each counter as it is named on a serial line (RTU) and over Modbus TCP, where no CRC is sent:
+// a frame that does not fit there is a faulty MBAP header or PDU, and the line is a connection.
+struct CounterName {
+    const char* rtu;
+    const char* tcp;
+};
+constexpr CounterName kCounterNames[] = {
+    {"Requests", "Requests"},
+    {"Answers", "Answers"},
+    {"Time-outs", "Time-outs"},
+    {"CRC/frame errors", "MBAP errors"},
+    {"Line errors", "Connection errors"},
+    {"Late or stray frames discarded", "Late or stray answers discarded"},
+    {"Exception answers", "Exception answers"},
+    {"Mean answer time", "Mean answer time"},
+    {"Max answer time", "Max answer time"},
+    {"Block reads refused", "Block reads refused"},
+};
+enum CounterRow { Requests, Answers, Timeouts, BadFrames, LineErrors, Discarded, Exceptions, MeanTime, MaxTime,
+                  BlocksRefused };
+static_assert(std::size(kCounterNames) == BlocksRefused + 1);
 
 } // namespace
+
+TrafficLog& traffic_record()
+{
+    static auto* record = new TrafficLog;  // attached to the connections until the process ends
+    return *record;
+}
+
+void record_traffic()
+{
+    static bool attached = false;
+    if (!std::exchange(attached, true))
+        set_exchange_listener(&traffic_record());
+}
 
 CommunicationWindow::CommunicationWindow()
     : QWidget(nullptr, Qt::Window)
@@ -54,17 +87,18 @@ CommunicationWindow::CommunicationWindow()
 
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const char* name : kCounterNames) {
-        auto* caption = new QLabel(QString::fromUtf8(name), this);
+    for (const CounterName& name : kCounterNames) {
+        auto* caption = new QLabel(QString::fromUtf8(name.rtu), this);
         auto* value = new QLabel(QStringLiteral("0"), this);
-        value->setObjectName(QString::fromUtf8(name));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(90);
         grid->addWidget(caption, row % 5, (row / 5) * 2);
         grid->addWidget(value, row % 5, (row / 5) * 2 + 1);
-        counters_[QString::fromUtf8(name)] = value;
+        captions_.push_back(caption);
+        counters_.push_back(value);
         ++row;
     }
+    name_counters(false);
     grid->setColumnMinimumWidth(2, 60);
     layout->addLayout(grid);
     exceptions_ = new QLabel(this);
@@ -90,6 +124,9 @@ CommunicationWindow::CommunicationWindow()
     buttons->addWidget(reset);
     buttons->addWidget(pause_button_);
     buttons->addWidget(save);
+    held_back_ = new QLabel(this);
+    held_back_->setObjectName(QStringLiteral("heldBack"));
+    buttons->addWidget(held_back_);
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -97,12 +134,14 @@ CommunicationWindow::CommunicationWindow()
     traffic_->setObjectName(QStringLiteral("trafficView"));
     traffic_->setReadOnly(true);
     traffic_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    traffic_->setMaximumBlockCount(int(log_.capacity()) * 2);  // two lines per exchange
+    // Two lines per exchange, and a gap line.
+    traffic_->setMaximumBlockCount(int(traffic_record().capacity()) * 2 + 1);
     traffic_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(traffic_, 1);
     traffic_->installEventFilter(this);
-    // The view follows the newest exchange as a terminal does: scrolled up by the user, it stays
-    // where they put it; back at the bottom, it follows again.
+    // The view follows the newest exchange as a terminal does: scrolled up by the user, it holds
+    // still where they put it (new lines wait in the record); back at the bottom, it follows
+    // again.
     // Only what the user does to the scroll bar (wheel, keys, dragging, clicks) counts; the bar
     // also moves when lines come and go, which says nothing about where the user wants to be.
     QScrollBar* bar = traffic_->verticalScrollBar();
@@ -114,28 +153,23 @@ CommunicationWindow::CommunicationWindow()
     connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
 }
 
-CommunicationWindow::~CommunicationWindow() { listen(false); }
+CommunicationWindow::~CommunicationWindow() = default;
 
-void CommunicationWindow::listen(bool on)
-{
-    if (on == listening_)
-        return;
-    listening_ = on;
-    set_exchange_listener(on ? &log_ : nullptr);
-}
+const TrafficLog& CommunicationWindow::traffic() const { return traffic_record(); }
+
+TrafficLog& CommunicationWindow::traffic() { return traffic_record(); }
 
 void CommunicationWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    listen(!paused_);
     timer_->start();
     refresh();
 }
 
 void CommunicationWindow::hideEvent(QHideEvent* event)
 {
+    // The record goes on; only the view stops asking for it.
     QWidget::hideEvent(event);
-    listen(false);
     timer_->stop();
 }
 
@@ -143,7 +177,16 @@ void CommunicationWindow::set_paused(bool paused)
 {
     paused_ = paused;
     pause_button_->setText(paused ? QStringLiteral("Resume traffic") : QStringLiteral("Pause traffic"));
-    listen(!paused && isVisible());
+    refresh();
+}
+
+void CommunicationWindow::name_counters(bool tcp)
+{
+    for (size_t i = 0; i < captions_.size(); ++i) {
+        const QString name = QString::fromUtf8(tcp ? kCounterNames[i].tcp : kCounterNames[i].rtu);
+        captions_[i]->setText(name);
+        counters_[i]->setObjectName(name);
+    }
 }
 
 void CommunicationWindow::refresh()
@@ -153,17 +196,18 @@ void CommunicationWindow::refresh()
         connection_->setText(QStringLiteral("No connection"));
     } else {
         connection_->setText(connection_line(link->settings(), link->is_tcp(), link->is_open()));
+        name_counters(link->is_tcp());
         const ExchangeCounts c = link->counters().counts();
-        counters_[QStringLiteral("Requests")]->setNum(double(c.requests));
-        counters_[QStringLiteral("Answers")]->setNum(double(c.answers));
-        counters_[QStringLiteral("Time-outs")]->setNum(double(c.timeouts));
-        counters_[QStringLiteral("CRC/frame errors")]->setNum(double(c.bad_frames));
-        counters_[QStringLiteral("Line errors")]->setNum(double(c.line_errors));
-        counters_[QStringLiteral("Late or stray frames discarded")]->setNum(double(c.discarded));
-        counters_[QStringLiteral("Exception answers")]->setNum(double(c.exception_total()));
-        counters_[QStringLiteral("Mean answer time")]->setText(micro_text(c.mean_answer_time));
-        counters_[QStringLiteral("Max answer time")]->setText(micro_text(c.max_answer_time));
-        counters_[QStringLiteral("Block reads refused")]->setText(
+        counters_[Requests]->setNum(double(c.requests));
+        counters_[Answers]->setNum(double(c.answers));
+        counters_[Timeouts]->setNum(double(c.timeouts));
+        counters_[BadFrames]->setNum(double(c.bad_frames));
+        counters_[LineErrors]->setNum(double(c.line_errors));
+        counters_[Discarded]->setNum(double(c.discarded));
+        counters_[Exceptions]->setNum(double(c.exception_total()));
+        counters_[MeanTime]->setText(micro_text(c.mean_answer_time));
+        counters_[MaxTime]->setText(micro_text(c.max_answer_time));
+        counters_[BlocksRefused]->setText(
             link->counters().single_reads()
                 ? QStringLiteral("%1: live values go one register a request").arg(c.blocks_refused)
                 : QStringLiteral("0"));
@@ -174,31 +218,48 @@ void CommunicationWindow::refresh()
         exceptions_->setText(by_code.isEmpty() ? QStringLiteral("Exceptions by code: none")
                                                : QStringLiteral("Exceptions by code:") + by_code);
     }
-    if (paused_)
+    if (paused_ || !following_) {
+        show_held_back();
         return;
+    }
+    if (append_new_traffic())
+        show_newest();
+}
+
+bool CommunicationWindow::append_new_traffic()
+{
+    uint64_t missed = 0;
     QString fresh;
-    for (const ExchangeRecord& record : log_.newer_than(seen_))
+    const std::vector<ExchangeRecord> records = traffic_record().newer_than(seen_, &missed);
+    if (missed > 0)
+        fresh += QString::fromStdString(traffic_gap_text(missed, traffic_record().capacity()));
+    for (const ExchangeRecord& record : records)
         fresh += QString::fromStdString(traffic_text(record));
     if (!fresh.isEmpty()) {
         fresh.chop(1);  // appendPlainText starts a line of its own
-        QScrollBar* bar = traffic_->verticalScrollBar();
-        const int kept_position = bar->value();
-        const int lines_before = traffic_->document()->blockCount();
         traffic_->appendPlainText(fresh);
-        // Lines dropped at the top and a burst of new ones move the view on their own: put it
-        // where the user wants it, at the newest line or on the lines they had scrolled to.
-        if (following_) {
-            show_newest();
-        } else {
-            const int dropped = lines_before + int(fresh.count(QLatin1Char('\n'))) + 1
-                              - traffic_->document()->blockCount();
-            bar->setValue(std::max(0, kept_position - dropped));
-        }
     }
+    show_held_back();
+    return !fresh.isEmpty();
 }
+
+void CommunicationWindow::show_held_back()
+{
+    const uint64_t waiting = traffic_record().newest() - seen_;
+    held_back_->setText(waiting == 0 ? QString()
+                                     : QStringLiteral("%1 newer exchanges not shown (%2)")
+                                           .arg(waiting)
+                                           .arg(paused_ ? QStringLiteral("paused") : QStringLiteral("Ctrl+End shows them")));
+}
+
+QString CommunicationWindow::held_back_text() const { return held_back_->text(); }
 
 void CommunicationWindow::show_newest()
 {
+    if (!following_ && !paused_) {
+        following_ = true;
+        append_new_traffic();
+    }
     QTextCursor end = traffic_->textCursor();
     end.movePosition(QTextCursor::End);
     traffic_->setTextCursor(end);
@@ -238,7 +299,7 @@ QString CommunicationWindow::save_traffic(const QString& path) const
     std::ofstream out(path.toStdString(), std::ios::binary);
     if (!out)
         return QStringLiteral("Cannot write %1").arg(path);
-    log_.write_text(out);
+    traffic_record().write_text(out);
     out.flush();
     if (!out)
         return QStringLiteral("Writing %1 failed").arg(path);
@@ -247,8 +308,10 @@ QString CommunicationWindow::save_traffic(const QString& path) const
 
 QString CommunicationWindow::counter_text(const QString& name) const
 {
-    const auto it = counters_.find(name);
-    return it == counters_.end() ? QString() : it->second->text();
+    for (size_t i = 0; i < captions_.size(); ++i)
+        if (captions_[i]->text() == name)
+            return counters_[i]->text();
+    return {};
 }
 
 QString CommunicationWindow::traffic_view_text() const { return traffic_->toPlainText(); }

@@ -14,14 +14,28 @@ void TrafficLog::exchanged(const ExchangeRecord& record)
         records_.pop_front();
 }
 
-std::vector<ExchangeRecord> TrafficLog::newer_than(uint64_t& after) const
+std::vector<ExchangeRecord> TrafficLog::newer_than(uint64_t& after, uint64_t* missed) const
 {
     std::lock_guard lock(mutex_);
     const uint64_t oldest = newest_ - records_.size();  // sequence number before the first kept
     const uint64_t from = std::max(after, oldest);
+    if (missed)
+        *missed = from - std::min(from, std::max(after, first_));
     std::vector<ExchangeRecord> fresh(records_.begin() + long(from - oldest), records_.end());
     after = newest_;
     return fresh;
+}
+
+uint64_t TrafficLog::newest() const
+{
+    std::lock_guard lock(mutex_);
+    return newest_;
+}
+
+uint64_t TrafficLog::dropped() const
+{
+    std::lock_guard lock(mutex_);
+    return newest_ - records_.size() - first_;
 }
 
 std::vector<ExchangeRecord> TrafficLog::all() const
@@ -34,12 +48,28 @@ void TrafficLog::clear()
 {
     std::lock_guard lock(mutex_);
     records_.clear();
+    first_ = newest_;
 }
 
 void TrafficLog::write_text(std::ostream& out) const
 {
-    for (const ExchangeRecord& record : all())
+    std::vector<ExchangeRecord> records;
+    uint64_t gap = 0;
+    {
+        std::lock_guard lock(mutex_);
+        records.assign(records_.begin(), records_.end());
+        gap = newest_ - records_.size() - first_;
+    }
+    if (gap > 0)
+        out << traffic_gap_text(gap, capacity_);
+    for (const ExchangeRecord& record : records)
         out << traffic_text(record);
+}
+
+std::string traffic_gap_text(uint64_t missed, size_t capacity)
+{
+    return "---  " + std::to_string(missed) + (missed == 1 ? " exchange" : " exchanges")
+         + " dropped here (the record keeps the last " + std::to_string(capacity) + ")  ---\n";
 }
 
 namespace {

@@ -228,6 +228,7 @@ void Gui_forms(PortListing listing)
 
     GUi_mainform();
     install_window_display();
+    record_traffic();  // the COMMUNICATION window shows exchanges from start-up on
     Gui_setform();
     if (listing == PortListing::Now)
         list_ports();

@@ -118,6 +118,48 @@ TEST(TrafficLog, KeepsTheNewestAndHandsOutOnlyWhatIsNew)
     EXPECT_EQ(log.all().size(), 3u);
 }
 
+// What the ring drops is said: to a reader as the number it missed, in the saved text as a gap
+// line before the oldest exchange kept.
+TEST(TrafficLog, SaysHowManyExchangesItDroppedToReadersAndInTheSavedText)
+{
+    TrafficLog log(3);
+    uint64_t seen = 0;
+    uint64_t missed = 99;
+    log.exchanged(record_for(0x1000));
+    log.exchanged(record_for(0x1001));
+    EXPECT_EQ(log.newer_than(seen, &missed).size(), 2u);
+    EXPECT_EQ(missed, 0u);
+    std::ostringstream whole;
+    log.write_text(whole);
+    EXPECT_EQ(whole.str().find("---"), std::string::npos) << "nothing dropped, no gap line";
+
+    for (uint16_t a = 0x1002; a <= 0x1006; ++a)
+        log.exchanged(record_for(a));
+    const auto fresh = log.newer_than(seen, &missed);
+    ASSERT_EQ(fresh.size(), 3u);
+    EXPECT_EQ(fresh[0].request.address, 0x1004);
+    EXPECT_EQ(missed, 2u) << "0x1002 and 0x1003 left before this reader saw them";
+    EXPECT_EQ(log.dropped(), 4u);
+    EXPECT_EQ(log.newest(), 7u);
+    EXPECT_TRUE(log.newer_than(seen, &missed).empty());
+    EXPECT_EQ(missed, 0u);
+
+    std::ostringstream out;
+    log.write_text(out);
+    const std::string text = out.str();
+    const std::string gap = "---  4 exchanges dropped here (the record keeps the last 3)  ---\n";
+    EXPECT_EQ(text.substr(0, gap.size()), gap) << text;
+    EXPECT_EQ(text.find("TX  01 03 10 04"), gap.size() + 14) << text;  // the oldest kept, after its time
+
+    // Cleared, the record starts afresh: nothing counts as dropped.
+    log.clear();
+    EXPECT_EQ(log.dropped(), 0u);
+    log.exchanged(record_for(0x2000));
+    EXPECT_EQ(log.newer_than(seen, &missed).size(), 1u);
+    EXPECT_EQ(missed, 0u);
+    EXPECT_EQ(traffic_gap_text(1, 20000), "---  1 exchange dropped here (the record keeps the last 20000)  ---\n");
+}
+
 TEST(TrafficLog, TextHasBothDirectionsTheBytesAndTheDecodedLine)
 {
     TrafficLog log;

@@ -7,12 +7,16 @@
 #include "ui_fixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -60,16 +64,60 @@ TEST(CommunicationWindow, CountsInjectedFaultsShowsTheTrafficAndSavesIt)
     EXPECT_LT(window->counter_text(QStringLiteral("Requests")).toInt(), before_reset);
     EXPECT_EQ(window->counter_text(QStringLiteral("Time-outs")), QStringLiteral("0"));
 
-    // Paused or closed, the window records nothing.
-    window->set_paused(true);
-    EXPECT_FALSE(exchange_listener_attached());
-    window->set_paused(false);
-    EXPECT_TRUE(exchange_listener_attached());
+    // Paused, minimised or closed, the window's record still takes every exchange: a STOP the
+    // drive did not confirm while nobody looked is in the record and the saved traffic. Paused,
+    // the view holds still until resumed.
+    struct PutAway {
+        const char* name;
+        std::function<void()> put_away;
+        std::function<void()> bring_back;
+        bool view_held;  // the view is on screen and must not move
+    };
+    const PutAway ways[] = {
+        {"paused", [&] { window->set_paused(true); }, [&] { window->set_paused(false); }, true},
+        {"minimised", [&] { window->showMinimized(); }, [] { show_communication_window(); }, false},
+        {"closed", [&] { window->hide(); }, [] { show_communication_window(); }, false},
+    };
+    uint16_t address = 0x7F00;
+    for (const PutAway& way : ways) {
+        way.put_away();
+        QCoreApplication::processEvents();
+        const QString shown_before = window->traffic_view_text();
+        link.sim().set_reg(address, 4321);
+        ASSERT_TRUE(connection->read_registers(1, address, 1).ok()) << way.name;
+        const std::vector<ExchangeRecord> kept = window->traffic().all();
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const ExchangeRecord& r) {
+            return r.request.address == address && r.values == std::vector<uint16_t> {4321};
+        })) << way.name;
+        if (way.view_held) {
+            window->refresh();
+            EXPECT_EQ(window->traffic_view_text(), shown_before) << way.name << ": the view holds still";
+            EXPECT_FALSE(window->held_back_text().isEmpty()) << way.name;
+        }
+        way.bring_back();
+        window->refresh();
+        const QString line = QStringLiteral("read 0x%1 \u00D71 \u2192 4321").arg(QString::number(address, 16).toUpper());
+        EXPECT_TRUE(window->traffic_view_text().contains(line)) << way.name << ": shown once back";
+        ++address;
+    }
     window->hide();
-    EXPECT_FALSE(exchange_listener_attached());
-    const size_t kept = window->traffic().all().size();
-    ASSERT_TRUE(connection->read_registers(1, 0x1003, 1).ok());
-    EXPECT_EQ(window->traffic().all().size(), kept);
+}
+
+// The record runs from start-up, before the window was ever opened.
+TEST(CommunicationWindow, RecordsFromStartUpBeforeTheWindowIsOpened)
+{
+    ensure_windows();
+    if (communication_window())  // opened by an earlier test of this program
+        communication_window()->hide();
+    EXPECT_TRUE(exchange_listener_attached());
+    SimulatedLink link;
+    link.sim().set_reg(0x7E01, 777);
+    ASSERT_TRUE(current_client()->read_registers(1, 0x7E01, 1).ok());
+    show_communication_window();
+    communication_window()->refresh();
+    EXPECT_TRUE(communication_window()->traffic_view_text().contains(QStringLiteral("read 0x7E01 \u00D71 \u2192 777")))
+        << communication_window()->traffic_view_text().toStdString();
+    communication_window()->hide();
 }
 
 } // namespace
@@ -137,6 +185,25 @@ TEST(CommunicationWindow, NamesATcpConnectionWithoutLineSettings)
     show_communication_window();
     communication_window()->refresh();
     EXPECT_EQ(communication_window()->connection_text(), QStringLiteral("tcp://127.0.0.1:1502  unit 3  (closed)"));
+    // The counters name what applies to a TCP link: no CRC is sent there; a frame that does not
+    // fit is an MBAP error, and the line is a connection.
+    struct Counter {
+        const char* name;
+        bool on_tcp;
+    };
+    const Counter counters[] = {{"CRC/frame errors", false}, {"Line errors", false},
+                                {"MBAP errors", true}, {"Connection errors", true}, {"Time-outs", true}};
+    for (const Counter& c : counters)
+        EXPECT_EQ(communication_window()->counter_text(QString::fromLatin1(c.name)).isEmpty(), !c.on_tcp) << c.name;
+    for (QLabel* label : communication_window()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("CRC"))) << label->text().toStdString();
+    // Back on a serial line, the CRC counter is there again.
+    {
+        SimulatedLink serial;
+        communication_window()->refresh();
+        EXPECT_EQ(communication_window()->counter_text(QStringLiteral("CRC/frame errors")), QStringLiteral("0"));
+        EXPECT_TRUE(communication_window()->counter_text(QStringLiteral("MBAP errors")).isEmpty());
+    }
     {
         std::lock_guard lock(shared_state_lock());
         client = before;
@@ -183,11 +250,35 @@ TEST(CommunicationWindow, TrafficFollowsTheNewestExchangeUnlessScrolledUp)
     exchanges(10);
     EXPECT_FALSE(newest_line_in_view(view));
     EXPECT_EQ(view->cursorForPosition(QPoint(4, 4)).block().text(), top_line);
+    // Also while more arrive than the record keeps: nothing drifts away under the reader.
+    const QString held = window->traffic_view_text();
+    const size_t capacity = window->traffic().capacity();
+    exchanges(int(capacity) + 500);
+    EXPECT_EQ(view->cursorForPosition(QPoint(4, 4)).block().text(), top_line);
+    EXPECT_EQ(window->traffic_view_text(), held);
+    EXPECT_TRUE(window->held_back_text().startsWith(QString::number(capacity + 510)))
+        << window->held_back_text().toStdString();
 
-    // Ctrl+End goes to the newest line and follows again.
+    // Ctrl+End goes to the newest line and follows again; a gap line stands for what the record
+    // dropped before the view showed it.
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(newest_line_in_view(view));
     EXPECT_TRUE(window->follows_newest());
+    EXPECT_TRUE(window->held_back_text().isEmpty());
+    const QString gap = QStringLiteral("---  510 exchanges dropped here (the record keeps the last %1)  ---").arg(capacity);
+    const QString shown = window->traffic_view_text();
+    ASSERT_TRUE(shown.contains(gap));
+    // The gap stands between the last exchange shown before and the oldest one kept.
+    const QStringList after_gap = shown.mid(shown.indexOf(gap) + gap.size() + 1).split(QLatin1Char('\n'));
+    ASSERT_GE(after_gap.size(), 2);
+    EXPECT_TRUE(after_gap[1].contains(QStringLiteral("read 0x%1").arg(QString::number(next - capacity, 16).toUpper())))
+        << after_gap[1].toStdString();
+    // The saved traffic starts with a gap line too: it keeps only the last exchanges.
+    QTemporaryDir dir;
+    ASSERT_EQ(window->save_traffic(dir.filePath(QStringLiteral("t.txt"))), QString());
+    QFile saved(dir.filePath(QStringLiteral("t.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readLine()).startsWith(QStringLiteral("---  ")));
     exchanges(2500);
     EXPECT_TRUE(newest_line_in_view(view));
 
