@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTableView>
 
 QLabel* img_Connect = nullptr;
@@ -82,7 +83,7 @@ public:
 };
 
 // Shows a cell's whole text as a tooltip where the column is too narrow for it (units such as
-// "0.001Hz/s", long option texts); texts that fit get none.
+// "0.001Hz/s", long option texts), and a value's origin where the model names one.
 class CutTextTooltip : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -97,10 +98,15 @@ public:
         const QStyle* style = view->style();
         const QRect text_area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
         const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        QStringList tip;
         if (!item.text.isEmpty() && item.fontMetrics.horizontalAdvance(item.text) > text_area.width() - margins)
-            QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
-        else
+            tip << item.text;
+        if (const QString origin = index.data(Qt::ToolTipRole).toString(); !origin.isEmpty())
+            tip << origin;
+        if (tip.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip.join(QLatin1Char('\n')), view->viewport(), option.rect);
         return true;
     }
 };
@@ -238,6 +244,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
 
     QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
     build_list_view(listPanel);
+    new_origin_legend(p)->setGeometry(30, 590, 930, 48);
 
     Gui_list_update();
 }

@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
+#include <QStringList>
 #include <QMetaObject>
 #include <QTableView>
 
 const QColor kNotReadColour(128, 128, 128);
+const QColor kTypedColour(0, 70, 170);
 
 ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
 {
@@ -26,7 +29,8 @@ ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
                   QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),
                   QString::fromStdString(item.Unit)};
     view.alert = item.Alert;
-    view.not_read = item.NotRead;
+    view.mark = item.Mark;
+    view.origin = QString::fromStdString(item.OriginText);
     return view;
 }
 
@@ -46,9 +50,10 @@ int ParamListModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant ParamListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()
-        || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::FontRole))
+        || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::FontRole
+            && role != Qt::ToolTipRole))
         return {};
-    if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.column() != CurrentColumn)
+    if ((role == Qt::ForegroundRole || role == Qt::FontRole || role == Qt::ToolTipRole) && index.column() != CurrentColumn)
         return {};
     if (role == Qt::DecorationRole && index.column() != CodeColumn)
         return {};
@@ -63,19 +68,27 @@ QVariant ParamListModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DecorationRole)
         return stateImages_[size_t(view.stateImage)];
-    // Red (needs a look) wins over grey (not read from this drive).
+    // Red (needs a look) wins over the origin's colour; the italics of a value not read from
+    // this drive stay under red too.
     if (role == Qt::ForegroundRole) {
         if (view.alert)
             return QColor(255, 0, 0);
-        return view.not_read ? QVariant(kNotReadColour) : QVariant();
+        switch (view.mark) {
+        case OriginMark::NotRead: return kNotReadColour;
+        case OriginMark::Typed: return kTypedColour;
+        case OriginMark::None: break;
+        }
+        return {};
     }
     if (role == Qt::FontRole) {
-        if (view.alert || !view.not_read)
+        if (view.mark == OriginMark::None)
             return {};
         QFont italic;
         italic.setItalic(true);
         return italic;
     }
+    if (role == Qt::ToolTipRole)
+        return view.origin.isEmpty() ? QVariant() : QVariant(view.origin);
     return view.texts[size_t(index.column())];
 }
 
@@ -85,4 +98,30 @@ QVariant ParamListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
     return QString(captions[section]);
+}
+
+QLabel* new_origin_legend(QWidget* parent)
+{
+    auto look = [](const OriginLegendEntry& entry) {
+        const QString name = QString::fromLatin1(entry.name);
+        switch (entry.look) {
+        case OriginLegendEntry::Look::Plain: break;
+        case OriginLegendEntry::Look::NotRead:
+            return QStringLiteral("<i style=\"color:%1\">%2</i>").arg(kNotReadColour.name(), name);
+        case OriginLegendEntry::Look::Typed:
+            return QStringLiteral("<i style=\"color:%1\">%2</i>").arg(kTypedColour.name(), name);
+        case OriginLegendEntry::Look::Alert:
+            return QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(name);
+        }
+        return name;
+    };
+    QStringList parts;
+    for (const OriginLegendEntry& entry : kOriginLegend)
+        parts << look(entry) + QStringLiteral(": ") + QString::fromLatin1(entry.meaning).toHtmlEscaped();
+    auto* legend = new QLabel(QStringLiteral("Current Value \u2014 ") + parts.join(QStringLiteral(" \u00B7 ")), parent);
+    legend->setObjectName(QStringLiteral("originLegend"));
+    legend->setTextFormat(Qt::RichText);
+    legend->setWordWrap(true);
+    legend->setToolTip(QStringLiteral("Rest the mouse on a value to see where it came from"));
+    return legend;
 }

@@ -1,6 +1,8 @@
 // The virtual table model behind lv1: its rows are the visible rows of tempData.
 #pragma once
 
+#include "params/origin_marks.h"
+
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QString>
@@ -9,10 +11,14 @@
 #include <cstdint>
 
 class QColor;
+class QLabel;
 class QTableView;
+class QWidget;
 
-// Text colour of a value not read from this drive.
+// Text colours of a value not read from this drive, and of a value typed in the editor (both
+// in italics).
 extern const QColor kNotReadColour;
+extern const QColor kTypedColour;
 
 // What one list item shows: the five column texts and the state image (0 collapsed group,
 // 1 expanded group, 2 parameter row), plus the number of visible rows at the time of the request.
@@ -21,7 +27,8 @@ struct ListItemView {
     int stateImage = 2;
     std::array<QString, 5> texts;
     bool alert = false;  // the value is shown in red
-    bool not_read = false;  // the value is shown in grey italics: not read from this drive
+    OriginMark mark = OriginMark::None;  // how the value is marked by its origin
+    QString origin;  // where the value came from (its tooltip)
 };
 
 // The list view's row request for item k.
@@ -44,3 +51,6 @@ private:
     int32_t count_ = 0;
     std::array<QPixmap, 3> stateImages_;
 };
+
+// The legend of the origin marks, for under the list: each look drawn as it appears in the list.
+QLabel* new_origin_legend(QWidget* parent);

@@ -101,7 +101,8 @@ void refresh_current_string(const ZOLT_code& row, TTempItem& item)
 {
     item.CurrentString = row.CurrentValueValid ? PrintValue(row) : std::string();
     item.Alert = row.ReadFailed || value_outside_limits(row) || has_unknown_option(row);
-    item.NotRead = not_read_from_drive(row);
+    item.Mark = origin_mark(row);
+    item.OriginText = origin_text(row);
 }
 
 void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
@@ -114,7 +115,8 @@ void reset_list_rows(std::span<ZOLT_code> rows, std::vector<TTempItem>& items)
     }
     for (TTempItem& item : items) {
         item.Alert = false;
-        item.NotRead = false;
+        item.Mark = OriginMark::None;
+        item.OriginText.clear();
     }
     for (ZOLT_code& row : rows)
         row_values::reset(row);

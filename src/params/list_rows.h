@@ -3,6 +3,7 @@
 
 #include "catalog/ZOLT_data.h"
 #include "catalog/parameter_code.h"
+#include "params/origin_marks.h"
 
 #include <span>
 #include <string>
@@ -19,9 +20,10 @@ struct TTempItem {
     // The value needs a look: its last read failed, it lies outside the row's limits, or an
     // option field matches no option. The list shows it in red.
     bool Alert = false;
-    // The value is not what the drive of this connection was seen to hold (kept from an earlier
-    // connection, or not read by the last DownLoad). The list shows it in grey italics.
-    bool NotRead = false;
+    // Where the value came from: the list marks a value not read from the drive of this
+    // connection (grey italics, blue italics for a typed one) and names its origin in a tooltip.
+    OriginMark Mark = OriginMark::None;
+    std::string OriginText;
 };
 
 // Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.
@@ -42,8 +44,8 @@ std::string unit_text(const ZOLT_code& row);
 // value shows it: a value the list hides would still be saved and uploaded.
 void rebuild_list_rows(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
 
-// Sets CurrentString and Alert of every parameter row's item from the catalogue row (PrintValue
-// when the value is valid, else empty); header items are not touched. Does nothing when the item
+// Sets CurrentString, Alert and the origin mark of every parameter row's item from the catalogue
+// row (PrintValue when the value is valid, else empty); header items are not touched. Does nothing when the item
 // list does not belong to these rows (different length).
 void refresh_current_strings(std::span<const ZOLT_code> rows, std::vector<TTempItem>& items);
 // The same for one parameter row and its item.

@@ -334,8 +334,8 @@ TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
     EXPECT_EQ(cell_colour(2, 1), QColor(255, 0, 0));
     EXPECT_EQ(list_cell(3, 1), "1.00");  // P0.10 below its limit 50.00
     EXPECT_EQ(cell_colour(3, 1), QColor(255, 0, 0));
-    EXPECT_EQ(list_cell(5, 1), "5.0");  // P0.15 within 0.5..16.0
-    EXPECT_FALSE(cell_colour(5, 1).isValid());
+    EXPECT_EQ(list_cell(5, 1), "5.0");  // P0.15 within 0.5..16.0: not red, grey as loaded from a file
+    EXPECT_EQ(cell_colour(5, 1), kNotReadColour);
     EXPECT_FALSE(cell_colour(5, 0).isValid());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 }
@@ -609,7 +609,7 @@ TEST_F(InterruptedDownLoad, AListOpenedFromAFileSavesWithoutAQuestion)
     write_file(path, "model=FIXTURE\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n0xF00F=50\r\n"
                      "0xF010=0\r\n0x1F00=0\r\n0x1F01=0\r\n0xA500=100\r\n0xF705=0\r\n0xF706=0\r\n");
     ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
-    EXPECT_FALSE(cell_colour(9, 1).isValid());  // the file's value, in black as before
+    EXPECT_EQ(cell_colour(9, 1), kNotReadColour);  // the file's value: not read from this drive
     boxes.clear();
     ASSERT_TRUE(Gui_list_save_file(dir.filePath("again.txt")));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
