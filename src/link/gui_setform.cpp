@@ -257,7 +257,7 @@ void Gui_setform_apply()
                                      + QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
     // A new connection: what was read from the previous drive is no longer the drive's.
     Gui_list_new_connection();
-    Gui_control_show_unknown();
+    Gui_control_new_connection();
     Gui_control_update();
     Gui_list_update();
     modbusRun();

@@ -107,13 +107,6 @@ void lamp(Lamp which, bool shown)
     if (PollerDisplayUse d; d)
         d->set_lamp(which, shown);
 }
-void gauges(double hz, double raw)
-{
-    if (PollerDisplayUse d; d) {
-        d->set_frequency_hz(hz);
-        d->set_speed_raw(raw);
-    }
-}
 bool control_page_visible()
 {
     PollerDisplayUse d;
@@ -146,13 +139,27 @@ std::string value_list(const std::vector<uint16_t>& values)
 }
 
 // What the display shows of the drive, written only by the poller thread: the text of each
-// monitor box (none: the box is blank), the fault code, and whether everything is blanked.
+// monitor box (none: the box is blank), the fault code, whether the dials show a frequency, and
+// whether everything is blanked.
 struct ShownState {
     std::array<std::optional<std::string>, kMonitorSlots> texts;
     std::optional<uint16_t> fault_code;
+    bool frequency_shown = false;
     bool unknown = false;
 };
 ShownState shown;
+
+// The running frequency was not read this cycle: the dials and the readout show no value.
+void frequency_unknown()
+{
+    if (!shown.frequency_shown)
+        return;
+    shown.frequency_shown = false;
+    if (PollerDisplayUse d; d) {
+        d->set_gauges_unknown();
+        d->set_frequency_readout(std::nullopt);
+    }
+}
 
 // The cycle's reads, kept from one cycle to the next (a value whose request is alike another's
 // is proven by the cycle before). Made again when the wanted registers or the model change, and
@@ -175,8 +182,8 @@ void show_unknown()
         return;
     for (Lamp which : {Lamp::STOP, Lamp::RUN, Lamp::F_R, Lamp::ERR})
         lamp(which, false);
-    gauges(0, 0);
     if (PollerDisplayUse d; d) {
+        d->set_gauges_unknown();
         d->set_frequency_readout(std::nullopt);
         d->set_fault_code(0);
         for (int slot = 0; slot < kMonitorSlots; ++slot)
@@ -452,6 +459,7 @@ void cycle()
     const std::optional<uint16_t> run_status = status.values[kStatusIndex];
 
     if (!full) {
+        frequency_unknown();  // the page shows old needles no more when it comes back
         pause(kIdlePause);
         return;
     }
@@ -464,20 +472,21 @@ void cycle()
     if (leaving())
         return;
 
-    if (!usable(got, kFaultIndex, reg::FaultCode))
+    if (!usable(got, kFaultIndex, reg::FaultCode)) {
+        frequency_unknown();
         return;
+    }
     sample.fault_code = *got.values[kFaultIndex];
     show_fault_code(sample.fault_code);
 
     const uint16_t frequency_register = refs.data.ZOLT_RUN_HZ;
     if (!usable(got, kFrequencyIndex, frequency_register)) {
-        if (got.unproven[kFrequencyIndex])
-            if (PollerDisplayUse d; d)
-                d->set_frequency_readout(std::nullopt);
+        frequency_unknown();
         return;
     }
     const uint16_t hz = *got.values[kFrequencyIndex];
     sample.frequency_hz = hz / 100.0;
+    shown.frequency_shown = true;
     if (PollerDisplayUse d; d) {
         d->set_frequency_hz(sample.frequency_hz);
         d->set_frequency_readout(sample.frequency_hz);

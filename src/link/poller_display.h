@@ -41,6 +41,9 @@ public:
     virtual void set_lamp(Lamp lamp, bool shown) = 0;
     virtual void set_frequency_hz(double hz) = 0;        // canvas_Hz
     virtual void set_speed_raw(double raw) = 0;          // canvas_Speed
+    // The running frequency is not known (no answer, a read that failed or is not proven, or a
+    // cycle that did not read it): the dials show no needle rather than one standing at 0.
+    virtual void set_gauges_unknown() {}
     virtual void set_monitor_text(int slot, const std::string& text) = 0;  // slot 0..5; "" blanks the box
     // The drive's fault code as last read (0: no fault); posted when it changes.
     virtual void set_fault_code(uint16_t) {}

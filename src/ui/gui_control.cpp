@@ -5,6 +5,7 @@
 #include "catalog/max_frequency.h"
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
+#include "link/command_remark.h"
 #include "link/command_sender.h"
 #include "link/modbus.h"
 #include "link/setpoint_entry.h"
@@ -30,9 +31,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 QComboBox* data_display_set1 = nullptr;
@@ -168,8 +170,20 @@ void fill_selector(QComboBox* selector)
 
 // The page, which receives the outcomes of the writes.
 QWidget* control_page = nullptr;
-// The red status text says that a set-point (rather than a command) was not confirmed.
-bool status_from_setpoint = false;
+// What the red status text says of the page's writes, and the fault code it is said against.
+CommandRemark command_remark;
+uint16_t drive_fault_code = 0;
+// The drive the port settings named at the last apply (port and slave address): a set-point
+// typed for one drive is not left in the box for another.
+std::optional<std::pair<std::string, int>> applied_drive;
+
+void show_command_remark()
+{
+    if (!lbl_CommandStatus)
+        return;
+    lbl_CommandStatus->setText(QString::fromStdString(command_remark.text()));
+    lbl_CommandStatus->setToolTip(QString::fromStdString(command_remark.tip()));
+}
 
 const char* const kSetpointName = "Speed set-point";
 
@@ -196,19 +210,13 @@ void show_write_outcome(const DriveWriteOutcome& outcome)
 {
     if (!lbl_CommandStatus)
         return;
-    const bool setpoint = outcome.write.address == reg::SpeedSetpoint;
-    if (outcome.confirmed()) {
-        // A confirmed command clears any warning; a confirmed set-point only a set-point's.
-        if (!setpoint || status_from_setpoint)
-            lbl_CommandStatus->clear();
+    command_remark.write_ended(outcome, drive_fault_code);
+    show_command_remark();
+    if (outcome.confirmed())
         return;
-    }
     if (outcome.write.address == reg::Command && is_jog(outcome.write.value))
         end_jog(JogEnd::Forced);  // the link failed under a held jog: STOP, as at any other end
     const QString what = QString::fromStdString(outcome.write.what);
-    lbl_CommandStatus->setText(what + QStringLiteral(" not confirmed by the drive"));
-    lbl_CommandStatus->setToolTip(QString::fromStdString(outcome.error->message()));
-    status_from_setpoint = setpoint;
     Log(outcome.write.what + " not confirmed by the drive:", outcome.error->message());
     if (stops_the_drive(outcome.write.address, outcome.write.value)) {
         // The drive may still be running: this must not go unnoticed. Not modal, so the window
@@ -468,9 +476,33 @@ DriveRunReport drive_run_report()
 
 void show_fault_code(uint16_t code)
 {
+    drive_fault_code = code;
+    command_remark.fault_code_read(code);
+    show_command_remark();
     if (!lbl_FaultCode)
         return;
     lbl_FaultCode->setText(code ? QStringLiteral("Fault %1").arg(code) : QString());
+}
+
+void show_drive_answered()
+{
+    command_remark.drive_answered();
+    show_command_remark();
+}
+
+void Gui_control_new_connection()
+{
+    command_remark.new_connection();
+    show_command_remark();
+    Gui_control_show_unknown();
+    std::pair<std::string, int> drive;
+    {
+        std::lock_guard lock(shared_state_lock());
+        drive = {Modbusini.Address, Modbusini.InverterAddress};
+    }
+    if (applied_drive && *applied_drive != drive && edit_speed_entry)
+        edit_speed_entry->clear();
+    applied_drive = drive;
 }
 
 void show_running_frequency(std::optional<double> hz)
@@ -489,10 +521,7 @@ void Gui_control_show_unknown()
             set_styled_text(box, QString(), 20);
     show_fault_code(0);
     show_running_frequency(std::nullopt);
-    if (paintbox2 && paintbox_zz) {
-        canvas_Speed(0);
-        canvas_Hz(0);
-    }
+    gauges_show_unknown();
 }
 
 void Gui_control(QWidget* p)
@@ -548,17 +577,19 @@ void Gui_control(QWidget* p)
 
     editSpeed = new QLineEdit(p);
     editSpeed->setGeometry(590, 150, 50, 20);
-    editSpeed->setPlaceholderText(QStringLiteral("0"));
-    editSpeed->setText(QStringLiteral("0"));
+    // Blank while the running frequency is not known; the dash says so (a "0" would read as a
+    // stopped motor).
+    editSpeed->setPlaceholderText(QStringLiteral("\u2014"));
     editSpeed->setReadOnly(true);  // only the speed gauge writes the readout
-    editSpeed->setToolTip(QStringLiteral("Speed at the running frequency, on the range chosen below"));
+    editSpeed->setToolTip(QStringLiteral("Speed at the running frequency, on the range chosen below "
+                                         "(red above the range; blank while the drive does not answer)"));
 
     RangeSet = new QComboBox(p);
     RangeSet->setGeometry(585, 335, 60, 20);
     RangeSet->addItems({QStringLiteral("750"), QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("3000")});
     RangeSet->setCurrentIndex(3);
     RangeSet->setToolTip(QStringLiteral("Range of the speed dial: the speed at 50 Hz"));
-    QObject::connect(RangeSet, &QComboBox::currentIndexChanged, RangeSet, [] { canvas_QC = true; });
+    QObject::connect(RangeSet, &QComboBox::currentIndexChanged, RangeSet, [] { gauges_range_changed(); });
 
     for (size_t i = 0; i < data_display_s.size(); ++i) {
         const SlotPlace place = kSlotPlaces[i];
@@ -581,7 +612,7 @@ void Gui_control(QWidget* p)
     control_page = p;
     lbl_CommandStatus = new QLabel(p);
     lbl_CommandStatus->setObjectName(QStringLiteral("commandStatus"));
-    lbl_CommandStatus->setGeometry(690, 540, 235, 34);
+    lbl_CommandStatus->setGeometry(690, 540, 235, 56);
     lbl_CommandStatus->setWordWrap(true);
     lbl_CommandStatus->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
 
@@ -646,11 +677,8 @@ void Gui_control(QWidget* p)
     p->installEventFilter(new SetpointRefresh(p));
     describe_typed_setpoint();
 
-    // The gauges' first draw, once both surfaces exist.
-    QTimer::singleShot(100, p, [] {
-        canvas_Speed(0);
-        canvas_Hz(0);
-    });
+    // Nothing is known of a drive yet: the dials show no needle until the poller reads one.
+    gauges_show_unknown();
 }
 
 void Gui_control_update()
@@ -666,6 +694,8 @@ void Gui_control_update()
             continue;
         selector->clear();
         fill_selector(selector);
+        // The choice changed while the items were added, before they carried their tooltips.
+        show_choice_in_tooltips(selector, *slot.out);
     }
     describe_typed_setpoint();  // against the new model's maximum frequency
 }

@@ -59,7 +59,9 @@ extern QLineEdit* edit_speed_entry;
 extern bool canvas_QC;
 
 // Red text on the page naming the last write the drive did not confirm ("STOP not confirmed by
-// the drive"); empty once a later command is confirmed.
+// the drive") or a run command a faulted drive does not carry out; empty once a later command is
+// confirmed, the drive answers again after a write it did not answer, the fault is gone, or the
+// port settings are applied.
 extern QLabel* lbl_CommandStatus;
 // The fault code while the drive reports one ("Fault 14"); empty otherwise.
 extern QLabel* lbl_FaultCode;
@@ -80,10 +82,16 @@ void Gui_control(QWidget* p);
 // already list the same items keep their choices.
 void Gui_control_update();
 // Nothing on the page is live any more (a new connection): lamps dark, monitor boxes and fault
-// code empty, needles at rest, until the poller reads the drive again.
+// code empty, no needle on either dial, until the poller reads the drive again.
 void Gui_control_show_unknown();
 // Shows the drive's fault code (0: none).
 void show_fault_code(uint16_t code);
+// The drive answered a request: a write it did not answer before is no longer news.
+void show_drive_answered();
+// The port settings were applied: nothing shown is live (Gui_control_show_unknown), nothing said
+// of the old connection's writes stands, and a set-point typed for another drive (another port
+// or slave address) leaves the box.
+void Gui_control_new_connection();
 // Shows the running frequency in Hz; none blanks the readout.
 void show_running_frequency(std::optional<double> hz);
 

@@ -69,6 +69,8 @@ void WindowDisplay::set_lamp(Lamp lamp, bool shown)
     QMetaObject::invokeMethod(context_, [lamp, shown] {
         if (QLabel* widget = lamp_widget(lamp))
             widget->setVisible(shown);
+        if (lamp == Lamp::COM && shown)
+            show_drive_answered();
     }, Qt::QueuedConnection);
 }
 
@@ -80,6 +82,11 @@ void WindowDisplay::set_frequency_hz(double hz)
 void WindowDisplay::set_speed_raw(double raw)
 {
     QMetaObject::invokeMethod(context_, [raw] { canvas_Speed(raw); }, Qt::QueuedConnection);
+}
+
+void WindowDisplay::set_gauges_unknown()
+{
+    QMetaObject::invokeMethod(context_, [] { gauges_show_unknown(); }, Qt::QueuedConnection);
 }
 
 void WindowDisplay::set_monitor_text(int slot, const std::string& text)

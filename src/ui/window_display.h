@@ -22,6 +22,7 @@ public:
     void set_lamp(Lamp lamp, bool shown) override;
     void set_frequency_hz(double hz) override;
     void set_speed_raw(double raw) override;
+    void set_gauges_unknown() override;
     void set_monitor_text(int slot, const std::string& text) override;
     void set_fault_code(uint16_t code) override;
     void set_frequency_readout(std::optional<double> hz) override;

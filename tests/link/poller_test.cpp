@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -202,11 +204,12 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
     ASSERT_TRUE(eventually([&] { return !display.readouts().empty() && display.readouts().back() == 25.0; }));
     drive.sim().set_silent(true);
     ASSERT_TRUE(eventually([&] {
-        return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false
-            && display.hz() == 0.0 && display.speed() == 0.0;
+        return display.lamp(Lamp::COM) == false && display.lamp(Lamp::Connect) == false;
     }));
-    // The needle rests at 0, but the readout says nothing rather than 0 Hz.
-    EXPECT_TRUE(eventually([&] { return display.readouts().back() == std::nullopt; }));
+    // Neither dial nor the readout shows a value: a needle at 0 would read as a stopped motor.
+    EXPECT_TRUE(eventually([&] {
+        return !display.hz() && !display.speed() && display.readouts().back() == std::nullopt;
+    }));
     // The time-out is logged with the connection's message; no lamp, needle or box keeps a
     // value the drive no longer confirms.
     EXPECT_GE(capture.count_logs_containing("timed out"), 1u);
@@ -226,6 +229,35 @@ TEST_F(PollerTest, LinkLostShowsEverythingAsUnknownUntilTheDriveAnswersAgain)
         return display.lamp(Lamp::COM) == true && display.hz() == 25.0 && display.lamp(Lamp::RUN) == true
             && display.texts(0).back() == "311.1 V" && display.readouts().back() == 25.0;
     }));
+}
+
+// A cycle that does not read the running frequency leaves no needle standing on an old value:
+// not with the control page hidden (the status alone is read), not when the frequency's own
+// request goes unanswered while the drive answers the rest.
+TEST_F(PollerTest, DialsShowNoValueWhileTheFrequencyIsNotRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop_reading;
+        std::function<void()> read_again;
+    };
+    const Case cases[] = {
+        {"control page hidden", [&] { display.show_control_page(false); },
+         [&] { display.show_control_page(true); }},
+        {"frequency unanswered", [&] { drive.sim->set_silent_for({0x1002}); },
+         [&] { drive.sim->set_silent_for({}); }},
+    };
+    drive.sim->set_reg(0x1002, 2500);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(eventually([&] { return display.hz() == 25.0 && display.speed() == 2500.0; }, 20s)) << c.name;
+        c.stop_reading();
+        EXPECT_TRUE(eventually([&] {
+            return !display.hz() && !display.speed() && display.readouts().back() == std::nullopt;
+        }, 20s)) << c.name;
+        EXPECT_EQ(display.lamp(Lamp::COM), true) << c.name << ": the drive still answers";
+        c.read_again();
+        EXPECT_TRUE(eventually([&] { return display.hz() == 25.0 && display.speed() == 2500.0; }, 20s)) << c.name;
+    }
 }
 
 TEST_F(PollerTest, StartOverUsesTheNewConnection)

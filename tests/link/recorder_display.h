@@ -34,6 +34,14 @@ public:
         std::lock_guard lock(mutex_);
         speed_ = raw;
     }
+    // The dials show no value: hz() and speed() are none until the next value.
+    void set_gauges_unknown() override
+    {
+        std::lock_guard lock(mutex_);
+        hz_.reset();
+        speed_.reset();
+        events_.push_back("gauges unknown");
+    }
     void set_monitor_text(int slot, const std::string& text) override
     {
         std::lock_guard lock(mutex_);

@@ -9,6 +9,8 @@
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
 #include "ui/gui.h"
+#include "link/exchange_monitor.h"
+#include "ui/gauges.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
 
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -58,7 +61,7 @@ TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
     EXPECT_TRUE(PortSetForm->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(mainForm->isHidden());  // shown when the message loop starts
     // Nothing talks to a drive until the settings are applied: no connection, empty
-    // selectors, hidden lamps, "0" everywhere.
+    // selectors, hidden lamps, "0" in the monitor boxes.
     {
         std::lock_guard lock(shared_state_lock());
         EXPECT_EQ(client, nullptr);
@@ -71,6 +74,16 @@ TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
         EXPECT_TRUE(lamp->isHidden());
     EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral(" SERIES RS485 SOFTWARE"));
+    // Neither dial shows a value, also once the page has had time to draw: a needle or a readout
+    // at 0 would say that a motor stands.
+    QTest::qWait(200);
+    EXPECT_FALSE(paintbox2->shows_value());
+    EXPECT_FALSE(paintbox_zz->shows_value());
+    EXPECT_TRUE(editSpeed->text().isEmpty()) << editSpeed->text().toStdString();
+    EXPECT_NE(editSpeed->placeholderText(), QStringLiteral("0"));
+    EXPECT_FALSE(mainImg_3000->isHidden()) << "the dial shows the ring of the chosen range";
+    // The traffic is recorded from start-up, before the COMMUNICATION window is first opened.
+    EXPECT_TRUE(exchange_listener_attached());
 }
 
 TEST(StartUp, TheFileDialogsAreBuiltOnFirstUseNotAtStartUp)

@@ -111,8 +111,14 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     EXPECT_TRUE(boxes.shown()[0].startsWith("STOP: STOP was not confirmed by the drive"))
         << boxes.shown()[0].toStdString();
 
-    // A set-point the drive confirms does not clear what a command left unconfirmed.
+    // A STOP the drive refuses (an exception answer) is said while the drive answers other
+    // requests, and a set-point the drive confirms does not clear what a command left unconfirmed.
     link.sim().set_silent(false);
+    link.sim().set_exception(4);
+    QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
+    ASSERT_TRUE(page_writes_done());
+    ASSERT_TRUE(wait_until([&] { return boxes.shown().size() == 2; }));
+    link.sim().set_exception(std::nullopt);
     edit_speed_entry->setText(QStringLiteral("200"));
     QTest::keyClick(edit_speed_entry, Qt::Key_Return);
     ASSERT_TRUE(page_writes_done());
@@ -123,7 +129,7 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(lbl_CommandStatus->text(), QString());
     EXPECT_EQ(written_values(link.sim(), reg::Command), std::vector<uint16_t> {cmd::Stop});
-    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().size(), 2);
 }
 
 // Shows the main window with the control page and gives it the keyboard.
@@ -327,6 +333,9 @@ TEST(MonitorSelectors, RefillFromTheActiveCatalogue)
         ASSERT_EQ((*slot.set)->count(), static_cast<int>(ZOLT_data_main.ZOLT_display.size()));
         EXPECT_EQ((*slot.set)->currentIndex(), 0);
         EXPECT_EQ((*slot.set)->itemText(2).toStdString(), ZOLT_data_main.ZOLT_display[2].Name);
+        // The selector and its box name the first item, which the refill chose.
+        EXPECT_TRUE((*slot.set)->toolTip().contains(QStringLiteral("Register 0x"))) << (*slot.set)->toolTip().toStdString();
+        EXPECT_EQ((*slot.out)->toolTip(), (*slot.set)->toolTip());
     }
     EXPECT_EQ(data_display_out3->toPlainText(), QStringLiteral("12.5"));
 

@@ -99,13 +99,13 @@ TEST(EndToEnd, SimulatedDriveFollowsTheControlPage)
     const uint64_t requests = sim.requests_received();
     EXPECT_TRUE(eventually([&] { return sim.requests_received() > requests + 2; }));
 
-    // A silent drive: the link lamp goes out and both gauges fall to 0.
+    // A silent drive: the link lamp goes out and neither dial shows a value (no needle, no
+    // readout): a needle at 0 would say the motor stands.
     sim.set_silent(true);
     EXPECT_TRUE(eventually([] { return !shown(img_COM); }, 20s));
-    EXPECT_TRUE(eventually([] {
-        return paintbox2->last_angle() == hz_needle_angle(0) && paintbox_zz->last_angle() == speed_needle_angle(0);
-    }));
-    EXPECT_EQ(editSpeed->text(), QStringLiteral("0"));
+    EXPECT_TRUE(eventually([] { return !paintbox2->shows_value() && !paintbox_zz->shows_value(); }));
+    EXPECT_TRUE(editSpeed->text().isEmpty()) << editSpeed->text().toStdString();
+    EXPECT_NE(editSpeed->placeholderText(), QStringLiteral("0"));
 
     setform_selectors.port->setCurrentIndex(0);
 }

@@ -3,11 +3,13 @@
 #include "ui/gui_control.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
+#include "ui/window_display.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +97,108 @@ TEST(SpeedGauge, ErasesInWhiteDrawsTheNeedleAndClearsOnRequest)
     EXPECT_EQ(qAlpha(pixel(gauge.overlay(), 110, 165)), 0);
     EXPECT_EQ(pixel(gauge.overlay(), 125, 80), kSpeedFace);
     EXPECT_EQ(pixel(gauge.overlay(), 140, 165), kSpeedNeedle);
+}
+
+bool has_colour(const QImage& overlay, QRgb colour)
+{
+    for (int y = 0; y < overlay.height(); ++y)
+        for (int x = 0; x < overlay.width(); ++x)
+            if (overlay.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+bool blank(const QImage& overlay)
+{
+    for (int y = 0; y < overlay.height(); ++y)
+        for (int x = 0; x < overlay.width(); ++x)
+            if (qAlpha(overlay.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+// Beyond its scale a needle stops at the end and says so with a red dot at its tip; it never
+// wraps round to a low reading. Back in range, the dot goes with the old needle.
+TEST(Gauges, AValueBeyondTheScalePinsTheNeedleAtItsEndWithAMark)
+{
+    struct Case {
+        double value;
+        double pinned_to;  // the value the needle points at
+        bool beyond;
+    };
+    const Case hz_cases[] = {{163.84, 50, true}, {25, 25, false}, {50, 50, false}, {50.5, 50, true},
+                             {655.35, 50, true}, {0, 0, false}, {-3, 0, true}};
+    HzGauge hz(nullptr);
+    for (const Case& c : hz_cases) {
+        hz.show_value(c.value);
+        EXPECT_DOUBLE_EQ(hz.last_angle(), hz_needle_angle(c.pinned_to)) << c.value;
+        EXPECT_EQ(hz.over_range(), c.beyond) << c.value;
+        EXPECT_EQ(hz.overlay().pixel(hz_mark_centre(hz.last_angle())) == kOverRange, c.beyond) << c.value;
+        // Back in range, nothing red is left of the pinned needle and its dot.
+        EXPECT_EQ(has_colour(hz.overlay(), kOverRange), c.beyond) << c.value;
+    }
+    const Case speed_cases[] = {{16384, 5000, true}, {2500, 2500, false}, {5000, 5000, false},
+                                {5001, 5000, true}, {65535, 5000, true}, {0, 0, false}};
+    SpeedGauge speed(nullptr);
+    for (const Case& c : speed_cases) {
+        speed.show_value(c.value, false);
+        EXPECT_DOUBLE_EQ(speed.last_angle(), speed_needle_angle(c.pinned_to)) << c.value;
+        EXPECT_EQ(speed.over_range(), c.beyond) << c.value;
+        EXPECT_EQ(speed.overlay().pixel(speed_mark_centre(speed.last_angle())) == kOverRange, c.beyond) << c.value;
+        EXPECT_EQ(has_colour(speed.overlay(), kOverRange), c.beyond) << c.value;
+    }
+}
+
+// The readout gives the true speed, red where the needle is pinned; the two always agree.
+TEST(SpeedGaugeOnPage, AboveTheRangeTheReadoutIsTheTrueSpeedAndTheNeedleIsPinned)
+{
+    ensure_windows();
+    RangeSet->setCurrentText(QStringLiteral("3000"));
+    canvas_Speed(16384);  // 163.84 Hz
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("9830"));
+    EXPECT_DOUBLE_EQ(paintbox_zz->last_angle(), speed_needle_angle(5000));
+    EXPECT_TRUE(paintbox_zz->over_range());
+    EXPECT_TRUE(editSpeed->styleSheet().contains(QStringLiteral("220, 0, 0"))) << editSpeed->styleSheet().toStdString();
+    canvas_Speed(2500);
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("1500"));
+    EXPECT_DOUBLE_EQ(paintbox_zz->last_angle(), speed_needle_angle(2500));
+    EXPECT_FALSE(paintbox_zz->over_range());
+    EXPECT_TRUE(editSpeed->styleSheet().isEmpty());
+}
+
+// While the running frequency is not known, no needle stands anywhere and the readout is blank
+// (a dash as placeholder, never "0"); the dial keeps the ring of the chosen range and follows a
+// new range at once. The first value brings the needles back.
+TEST(GaugesOnPage, ShowNoValueWhileTheFrequencyIsNotKnown)
+{
+    ensure_windows();
+    auto shows_nothing = [] {
+        return blank(paintbox2->overlay()) && blank(paintbox_zz->overlay()) && !paintbox2->shows_value()
+            && !paintbox_zz->shows_value() && editSpeed->text().isEmpty();
+    };
+    RangeSet->setCurrentText(QStringLiteral("3000"));
+    canvas_Hz(25);
+    canvas_Speed(2500);
+    EXPECT_FALSE(blank(paintbox2->overlay()));
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("1500"));
+
+    WindowDisplay* display = window_display();
+    ASSERT_NE(display, nullptr);
+    display->set_gauges_unknown();
+    ASSERT_TRUE(wait_until(shows_nothing));
+    EXPECT_EQ(editSpeed->placeholderText(), QStringLiteral("\u2014"));
+    EXPECT_FALSE(mainImg_3000->isHidden()) << "the ring of the chosen range stays";
+
+    RangeSet->setCurrentText(QStringLiteral("1500"));
+    EXPECT_FALSE(mainImg_1500->isHidden()) << "a dial without a value shows the chosen ring at once";
+    EXPECT_TRUE(mainImg_3000->isHidden());
+    EXPECT_TRUE(shows_nothing());
+
+    canvas_Speed(5000);
+    EXPECT_TRUE(paintbox_zz->shows_value());
+    EXPECT_EQ(editSpeed->text(), QStringLiteral("1500"));
+    RangeSet->setCurrentText(QStringLiteral("3000"));
+    canvas_Speed(0);
 }
 
 TEST(SpeedGaugeOnPage, RangeChangeTakesEffectAtTheNextUpdateOnAFreshDial)

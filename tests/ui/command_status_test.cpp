@@ -1,0 +1,133 @@
+// The words beside the command buttons and in the set-point box are never left over from an
+// earlier state: an unanswered command is no longer said once the drive answers again, Apply
+// clears what was said of the old connection and a set-point typed for another drive, and RUN
+// on a faulted drive says why the drive does not run.
+#include "catalog/register_map.h"
+#include "link/gui_setform.h"
+#include "link/poller_display.h"
+#include "ui/gui_ImageButton.h"
+#include "ui/gui_control.h"
+#include "ui/window_display.h"
+#include "message_box_catcher.h"
+#include "ui_fixture.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+ImageButton* status_page_button(const char* name) { return pnlControl->findChild<ImageButton*>(QString::fromLatin1(name)); }
+
+void click_and_wait(const char* name)
+{
+    QTest::mouseClick(status_page_button(name), Qt::LeftButton);
+    ASSERT_TRUE(page_writes_done());
+}
+
+// Applies the port settings for the simulated drive at the slave address of the list's index.
+bool apply_simulated_drive(int slave_index)
+{
+    const int simulated = setform_selectors.port->findText(QStringLiteral("Simulated drive=SIM"));
+    if (simulated < 0)
+        return false;
+    setform_selectors.port->setCurrentIndex(simulated);
+    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
+    setform_selectors.slave->setCurrentIndex(slave_index);
+    setform_selectors.baud->setCurrentIndex(1);
+    show_port_settings();
+    const std::shared_ptr<ModbusConnection> before = current_client();
+    btn_setform_OK->click();
+    return wait_for_switch(before);
+}
+
+const QString kStopUnconfirmed = QStringLiteral("STOP not confirmed by the drive");
+
+TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
+{
+    ensure_windows();
+    MessageBoxCatcher boxes;
+    SimulatedLink link;
+    link.sim().set_silent(true);
+    click_and_wait("btn_STOP");
+    EXPECT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
+
+    // The drive answers a request again (the poller lights COM for it).
+    link.sim().set_silent(false);
+    window_display()->set_lamp(Lamp::COM, true);
+    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); })) << lbl_CommandStatus->text().toStdString();
+    EXPECT_TRUE(lbl_CommandStatus->toolTip().isEmpty());
+}
+
+TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
+{
+    ensure_windows();
+    MessageBoxCatcher boxes;
+    {
+        SimulatedLink link;
+        link.sim().set_silent(true);
+        click_and_wait("btn_STOP");
+        ASSERT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
+    }
+    ASSERT_TRUE(apply_simulated_drive(0));
+    EXPECT_TRUE(lbl_CommandStatus->text().isEmpty()) << lbl_CommandStatus->text().toStdString();
+
+    struct Case {
+        int slave_index;
+        const char* left_in_box;
+    };
+    const Case cases[] = {
+        {0, "2000"},  // the same drive again: the number stays
+        {1, ""},      // slave 2: another drive
+        {1, "2000"},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        edit_speed_entry->setText(QStringLiteral("2000"));
+        ASSERT_TRUE(apply_simulated_drive(c.slave_index)) << c.slave_index;
+        EXPECT_EQ(edit_speed_entry->text(), QString::fromLatin1(c.left_in_box)) << "slave index " << c.slave_index;
+        if (edit_speed_entry->text().isEmpty()) {
+            EXPECT_TRUE(lbl_SetpointMeaning->text().isEmpty()) << "no frequency is said for an empty box";
+        }
+    }
+    setform_selectors.port->setCurrentIndex(0);
+    edit_speed_entry->setText(QStringLiteral("0"));
+}
+
+TEST(CommandStatus, RunOnAFaultedDriveSaysTheFaultAndThatResetClearsIt)
+{
+    ensure_windows();
+    SimulatedLink link;
+    link.sim().raise_fault(14);
+    WindowDisplay* display = window_display();
+    ASSERT_NE(display, nullptr);
+    display->set_fault_code(14);  // as the poller reports it
+    ASSERT_TRUE(wait_until([] { return lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
+
+    click_and_wait("btn_RUN_FWD");
+    const QString said = lbl_CommandStatus->text();
+    EXPECT_EQ(said, QStringLiteral("RUN FWD: the drive reports fault 14 and does not run. RESET clears the fault."));
+    // The whole text fits its place beside the buttons.
+    const QRect needed = lbl_CommandStatus->fontMetrics().boundingRect(
+        QRect(QPoint(), lbl_CommandStatus->size()), Qt::TextWordWrap, said);
+    EXPECT_LE(needed.height(), lbl_CommandStatus->height()) << needed.height();
+
+    click_and_wait("btn_RESET");
+    link.sim().raise_fault(0);
+    display->set_fault_code(0);
+    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); }));
+
+    // Said until the fault is gone, also when the command that came after was RUN again.
+    link.sim().raise_fault(9);
+    display->set_fault_code(9);
+    ASSERT_TRUE(wait_until([] { return lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
+    click_and_wait("btn_RUN_REV");
+    EXPECT_TRUE(lbl_CommandStatus->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
+    link.sim().raise_fault(0);
+    display->set_fault_code(0);
+    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); }));
+}
+
+} // namespace
