@@ -244,10 +244,10 @@ TEST_F(PollerTest, DialsShowNoValueWhileTheFrequencyIsNotRead)
     const Case cases[] = {
         {"control page hidden", [&] { display.show_control_page(false); },
          [&] { display.show_control_page(true); }},
-        {"frequency unanswered", [&] { drive.sim->set_silent_for({0x1002}); },
-         [&] { drive.sim->set_silent_for({}); }},
+        {"frequency unanswered", [&] { drive.sim().set_silent_for({0x1002}); },
+         [&] { drive.sim().set_silent_for({}); }},
     };
-    drive.sim->set_reg(0x1002, 2500);
+    drive.sim().set_reg(0x1002, 2500);
     for (const Case& c : cases) {
         ASSERT_TRUE(eventually([&] { return display.hz() == 25.0 && display.speed() == 2500.0; }, 20s)) << c.name;
         c.stop_reading();

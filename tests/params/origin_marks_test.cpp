@@ -3,7 +3,7 @@
 // origin, and a legend under the list says what each mark means.
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
-#include "sim_link.h"
+#include "simulated_drive.h"
 #include "message_box_catcher.h"
 
 #include "editor/gui_setValue.h"
@@ -84,10 +84,10 @@ protected:
 TEST_F(OriginsOnThePage, MarksFollowEveryOriginThroughApplyAndOpenFile)
 {
     {
-        SimLink drive;
-        ASSERT_TRUE(drive.ok);
+        SimulatedDrive drive(serving_active_catalogue());
+        ASSERT_TRUE(drive.ok());
         drive.install_as_client();
-        drive.sim->set_reg(0xF00A, 6000);
+        drive.sim().set_reg(0xF00A, 6000);
         Gui_list_download();
     }
     open_p0();

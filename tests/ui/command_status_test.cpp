@@ -49,7 +49,8 @@ TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
 {
     ensure_windows();
     MessageBoxCatcher boxes;
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().set_silent(true);
     click_and_wait("btn_STOP");
     EXPECT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
@@ -57,7 +58,7 @@ TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
     // The drive answers a request again (the poller lights COM for it).
     link.sim().set_silent(false);
     window_display()->set_lamp(Lamp::COM, true);
-    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); })) << lbl_CommandStatus->text().toStdString();
+    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); })) << lbl_CommandStatus->text().toStdString();
     EXPECT_TRUE(lbl_CommandStatus->toolTip().isEmpty());
 }
 
@@ -66,7 +67,8 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
     ensure_windows();
     MessageBoxCatcher boxes;
     {
-        SimulatedLink link;
+        SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+        link.install_as_client();
         link.sim().set_silent(true);
         click_and_wait("btn_STOP");
         ASSERT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
@@ -99,12 +101,13 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
 TEST(CommandStatus, RunOnAFaultedDriveSaysTheFaultAndThatResetClearsIt)
 {
     ensure_windows();
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().raise_fault(14);
     WindowDisplay* display = window_display();
     ASSERT_NE(display, nullptr);
     display->set_fault_code(14);  // as the poller reports it
-    ASSERT_TRUE(wait_until([] { return lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
+    ASSERT_TRUE(eventually([] { return lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
 
     click_and_wait("btn_RUN_FWD");
     const QString said = lbl_CommandStatus->text();
@@ -117,17 +120,17 @@ TEST(CommandStatus, RunOnAFaultedDriveSaysTheFaultAndThatResetClearsIt)
     click_and_wait("btn_RESET");
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); }));
 
     // Said until the fault is gone, also when the command that came after was RUN again.
     link.sim().raise_fault(9);
     display->set_fault_code(9);
-    ASSERT_TRUE(wait_until([] { return lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
+    ASSERT_TRUE(eventually([] { return lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
     click_and_wait("btn_RUN_REV");
     EXPECT_TRUE(lbl_CommandStatus->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(wait_until([] { return lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); }));
 }
 
 } // namespace

@@ -110,7 +110,8 @@ TEST(CommunicationWindow, RecordsFromStartUpBeforeTheWindowIsOpened)
     if (communication_window())  // opened by an earlier test of this program
         communication_window()->hide();
     EXPECT_TRUE(exchange_listener_attached());
-    SimulatedLink link;
+    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+    link.install_as_client();
     link.sim().set_reg(0x7E01, 777);
     ASSERT_TRUE(current_client()->read_registers(1, 0x7E01, 1).ok());
     show_communication_window();
@@ -199,7 +200,8 @@ TEST(CommunicationWindow, NamesATcpConnectionWithoutLineSettings)
         EXPECT_FALSE(label->text().contains(QStringLiteral("CRC"))) << label->text().toStdString();
     // Back on a serial line, the CRC counter is there again.
     {
-        SimulatedLink serial;
+        SimulatedDrive serial {SimulatorOptions {}};  // an EVRO drive, the tool's connection
+        serial.install_as_client();
         communication_window()->refresh();
         EXPECT_EQ(communication_window()->counter_text(QStringLiteral("CRC/frame errors")), QStringLiteral("0"));
         EXPECT_TRUE(communication_window()->counter_text(QStringLiteral("MBAP errors")).isEmpty());

@@ -117,7 +117,7 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     link.sim().set_exception(4);
     QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
     ASSERT_TRUE(page_writes_done());
-    ASSERT_TRUE(wait_until([&] { return boxes.shown().size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return boxes.shown().size() == 2; }));
     link.sim().set_exception(std::nullopt);
     edit_speed_entry->setText(QStringLiteral("200"));
     QTest::keyClick(edit_speed_entry, Qt::Key_Return);

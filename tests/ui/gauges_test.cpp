@@ -185,7 +185,7 @@ TEST(GaugesOnPage, ShowNoValueWhileTheFrequencyIsNotKnown)
     WindowDisplay* display = window_display();
     ASSERT_NE(display, nullptr);
     display->set_gauges_unknown();
-    ASSERT_TRUE(wait_until(shows_nothing));
+    ASSERT_TRUE(eventually(shows_nothing));
     EXPECT_EQ(editSpeed->placeholderText(), QStringLiteral("\u2014"));
     EXPECT_FALSE(mainImg_3000->isHidden()) << "the ring of the chosen range stays";
 
