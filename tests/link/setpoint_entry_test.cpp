@@ -6,35 +6,35 @@
 
 namespace {
 
-using Verdict = SetpointEntry::Verdict;
+using EntryVerdict = SetpointEntry::Verdict;
 
 TEST(SetpointEntry, ParsesClampsAndSaysTheFrequency)
 {
     struct Case {
         const char* typed;
-        Verdict verdict;
+        EntryVerdict verdict;
         int16_t value;
         const char* shown;
         const char* frequency;
         const char* remark;
     };
     const Case cases[] = {
-        {"5000", Verdict::Send, 5000, "5000", "= 25.00 Hz", ""},
-        {"+200", Verdict::Send, 200, "+200", "= 1.00 Hz", ""},
-        {"-1", Verdict::Send, -1, "-1", "= -0.01 Hz", ""},
-        {" 200 ", Verdict::Send, 200, " 200 ", "= 1.00 Hz", ""},
-        {"40000", Verdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
-        {"-40000", Verdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
-        {"2147483647", Verdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
-        {"-2147483648", Verdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
-        {"2147483648", Verdict::NotANumber, 0, "2147483648", "", "2147483648 is out of range (200 = 1 Hz)"},
-        {"-2147483649", Verdict::NotANumber, 0, "-2147483649", "", "-2147483649 is out of range (200 = 1 Hz)"},
-        {"25Hz", Verdict::NotANumber, 0, "25Hz", "", "\"25Hz\" is not a whole number (200 = 1 Hz)"},
-        {"12a", Verdict::NotANumber, 0, "12a", "", "\"12a\" is not a whole number (200 = 1 Hz)"},
-        {"1.5", Verdict::NotANumber, 0, "1.5", "", "\"1.5\" is not a whole number (200 = 1 Hz)"},
-        {"+-5", Verdict::NotANumber, 0, "+-5", "", "\"+-5\" is not a whole number (200 = 1 Hz)"},
-        {"-", Verdict::NotANumber, 0, "-", "", "\"-\" is not a whole number (200 = 1 Hz)"},
-        {"", Verdict::Empty, 0, "", "", ""},
+        {"5000", EntryVerdict::Send, 5000, "5000", "= 25.00 Hz", ""},
+        {"+200", EntryVerdict::Send, 200, "+200", "= 1.00 Hz", ""},
+        {"-1", EntryVerdict::Send, -1, "-1", "= -0.01 Hz", ""},
+        {" 200 ", EntryVerdict::Send, 200, " 200 ", "= 1.00 Hz", ""},
+        {"40000", EntryVerdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
+        {"-40000", EntryVerdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
+        {"2147483647", EntryVerdict::Send, 32767, "32767", "= 163.84 Hz", "Goes out as 32767, the most 16 bits hold"},
+        {"-2147483648", EntryVerdict::Send, -32768, "-32768", "= -163.84 Hz", "Goes out as -32768, the most 16 bits hold"},
+        {"2147483648", EntryVerdict::NotANumber, 0, "2147483648", "", "2147483648 is out of range (200 = 1 Hz)"},
+        {"-2147483649", EntryVerdict::NotANumber, 0, "-2147483649", "", "-2147483649 is out of range (200 = 1 Hz)"},
+        {"25Hz", EntryVerdict::NotANumber, 0, "25Hz", "", "\"25Hz\" is not a whole number (200 = 1 Hz)"},
+        {"12a", EntryVerdict::NotANumber, 0, "12a", "", "\"12a\" is not a whole number (200 = 1 Hz)"},
+        {"1.5", EntryVerdict::NotANumber, 0, "1.5", "", "\"1.5\" is not a whole number (200 = 1 Hz)"},
+        {"+-5", EntryVerdict::NotANumber, 0, "+-5", "", "\"+-5\" is not a whole number (200 = 1 Hz)"},
+        {"-", EntryVerdict::NotANumber, 0, "-", "", "\"-\" is not a whole number (200 = 1 Hz)"},
+        {"", EntryVerdict::Empty, 0, "", "", ""},
     };
     for (const Case& c : cases) {
         const SetpointEntry entry = read_setpoint(c.typed, std::nullopt);
@@ -67,7 +67,7 @@ TEST(SetpointEntry, NothingAboveTheMaximumFrequencyIsSent)
         EXPECT_EQ(read_setpoint(c.typed, c.limit).send(), c.sent) << c.typed << " against " << c.limit.hz;
 
     const SetpointEntry above = read_setpoint("123456789", drive);
-    EXPECT_EQ(above.verdict, Verdict::AboveMaximum);
+    EXPECT_EQ(above.verdict, EntryVerdict::AboveMaximum);
     EXPECT_EQ(above.text, "123456789");
     EXPECT_EQ(above.frequency, "= 163.84 Hz");
     EXPECT_EQ(above.remark, "Too high: above the maximum frequency 50.00 Hz (P0.14 of the drive)");
