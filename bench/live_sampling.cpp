@@ -53,15 +53,6 @@ double wire_cycle_seconds(const LiveReads& reads, int baud)
     return std::chrono::duration<double>(total).count();
 }
 
-std::vector<uint16_t> readable_of(const ZOLT_data& model)
-{
-    std::vector<uint16_t> readable {reg::RunStatus, reg::FaultCode, model.ZOLT_RUN_HZ};
-    for (const ZOLT_display& entry : model.ZOLT_display)
-        if (entry.Addr != 0)
-            readable.push_back(entry.Addr);
-    return readable;
-}
-
 std::shared_ptr<ModbusConnection> connect_to(const DriveSimulator& sim, int baud)
 {
     Modbusinis settings;
@@ -114,7 +105,7 @@ int main(int argc, char** argv)
         {
             auto link = connect_to(sim, baud);
             const std::vector<uint16_t> items {0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006};
-            LiveReads reads(items, readable_of(evro));
+            LiveReads reads(items, readable_live_registers(evro));
             reads.read(*link, 1);  // the first cycle proves by asking twice
             uint64_t cycles = 0;
             const auto t0 = Clock::now();
@@ -146,7 +137,7 @@ int main(int argc, char** argv)
             std::vector<uint16_t> wanted {reg::RunStatus, reg::FaultCode, evro.ZOLT_RUN_HZ};
             for (int slot = 0; slot < 6; ++slot)
                 wanted.push_back(evro.ZOLT_display[size_t(slot + 1)].Addr);
-            const LiveReads plan(wanted, readable_of(evro));
+            const LiveReads plan(wanted, readable_live_registers(evro));
             report("poll cycle", baud, rate, 1.0 / wire_cycle_seconds(plan, baud), plan);
             std::lock_guard lock(shared_state_lock());
             client.reset();

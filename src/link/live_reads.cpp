@@ -1,5 +1,8 @@
 #include "link/live_reads.h"
 
+#include "catalog/ZOLT_data.h"
+#include "catalog/register_map.h"
+
 #include <algorithm>
 #include <set>
 
@@ -192,4 +195,13 @@ LiveReads::BlockOutcome LiveReads::read_requests(ModbusConnection& link, uint8_t
             break;  // nothing answers: one request was enough to tell
     }
     return outcome;
+}
+
+std::vector<uint16_t> readable_live_registers(const ZOLT_data& model)
+{
+    std::vector<uint16_t> readable {reg::RunStatus, reg::FaultCode, model.ZOLT_RUN_HZ};
+    for (const ZOLT_display& entry : model.ZOLT_display)
+        if (entry.Addr != 0)
+            readable.push_back(entry.Addr);
+    return readable;
 }

@@ -92,3 +92,8 @@ private:
     bool spanning_ = true;
     int silent_blocks_ = 0;  // cycles in a row in which a block got no answer but its registers did
 };
+
+struct ZOLT_data;
+// The registers a drive of the model is known to hold besides the wanted ones (run status,
+// fault code, running frequency and the monitor list): a live request may span them.
+std::vector<uint16_t> readable_live_registers(const ZOLT_data& model);

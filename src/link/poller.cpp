@@ -323,23 +323,13 @@ CyclePlan plan_cycle(const CycleRefs& refs, bool with_monitors)
     return plan;
 }
 
-// The registers the drive is known to hold besides the wanted ones: a request may span them.
-std::vector<uint16_t> readable_registers(const ZOLT_data& data)
-{
-    std::vector<uint16_t> readable {reg::RunStatus, reg::FaultCode, data.ZOLT_RUN_HZ};
-    for (const ZOLT_display& entry : data.ZOLT_display)
-        if (entry.Addr != 0)
-            readable.push_back(entry.Addr);
-    return readable;
-}
-
 
 LiveReads& live_reads_for(const CycleRefs& refs, const CyclePlan& plan)
 {
     const bool single = single_reads.load();
     if (!live.reads || live.reads->wanted() != plan.wanted || live.model_name != refs.data.ZOLT_model_name
         || live.single != single) {
-        LiveReads reads(plan.wanted, readable_registers(refs.data), 125, single);
+        LiveReads reads(plan.wanted, readable_live_registers(refs.data), 125, single);
         if (live.reads && live.model_name == refs.data.ZOLT_model_name)
             reads.keep_words_of(*live.reads);
         live.reads.emplace(std::move(reads));

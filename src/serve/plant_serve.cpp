@@ -25,16 +25,6 @@ constexpr size_t kServeFaultIndex = 1;
 constexpr size_t kServeFrequencyIndex = 2;
 constexpr size_t kServeItemsIndex = 3;
 
-// Registers a drive of the model holds besides the wanted ones: a request may span them.
-std::vector<uint16_t> serve_readable_registers(const ZOLT_data& model)
-{
-    std::vector<uint16_t> readable {reg::RunStatus, reg::FaultCode, model.ZOLT_RUN_HZ};
-    for (const ZOLT_display& entry : model.ZOLT_display)
-        if (entry.Addr != 0)
-            readable.push_back(entry.Addr);
-    return readable;
-}
-
 double epoch_seconds(std::chrono::system_clock::time_point time)
 {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -253,7 +243,7 @@ PlantServe::PlantServe(std::span<const InventoryDrive> drives, std::span<const F
         std::vector<uint16_t> wanted {reg::RunStatus, reg::FaultCode, find_model(drives[i].model)->ZOLT_RUN_HZ};
         for (const MonitorItem& item : d.items)
             wanted.push_back(item.address);
-        d.reads.emplace(wanted, serve_readable_registers(*find_model(drives[i].model)));
+        d.reads.emplace(wanted, readable_live_registers(*find_model(drives[i].model)));
         d.recorder.emplace(keep, keep);
         d.series[0] = {"Running frequency", "Hz"};
         for (size_t k = 0; k < d.items.size() && k + 1 < d.series.size(); ++k)

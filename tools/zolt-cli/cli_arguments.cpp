@@ -1,5 +1,7 @@
 #include "cli_arguments.h"
 
+#include <pthread.h>
+
 #include "catalog/model_registry.h"
 
 #include <QCoreApplication>
@@ -89,4 +91,14 @@ QCommandLineOption model_option() { return QCommandLineOption("model", model_hel
 std::string unknown_model_text(const std::string& name)
 {
     return "unknown model '" + name + "' (" + model_names_text() + ")";
+}
+
+sigset_t block_stop_signals()
+{
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    return stop_signals;
 }

@@ -5,6 +5,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <csignal>
+
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -45,3 +47,7 @@ QString model_help();
 
 // "unknown model 'NAME' (ARVO, BELTA, CIRRO, DELMA or EVRO)"
 std::string unknown_model_text(const std::string& name);
+
+// Blocks SIGINT and SIGTERM in the calling thread, and so in every thread it starts later, to be
+// taken by sigwait on the set returned: a serving thread never receives them itself.
+sigset_t block_stop_signals();

@@ -85,21 +85,10 @@ bool read_password(const QCommandLineParser& parser, const ServeCliOptions& o, B
     return true;
 }
 
-// SIGINT and SIGTERM, blocked here and so in every thread started later, to be taken by sigwait.
-sigset_t block_serve_stop_signals()
-{
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-    return stop_signals;
-}
-
 int run_serve(int argc, char** argv)
 {
     // From the start, and so before any thread starts: a stop during the start-up is taken too.
-    sigset_t stop_signals = block_serve_stop_signals();
+    sigset_t stop_signals = block_stop_signals();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Polls every drive of an inventory over its line (lines at the same time, the drives of a line one after "

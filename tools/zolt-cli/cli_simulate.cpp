@@ -168,18 +168,6 @@ std::variant<SimulatePlan, int> read_simulate_plan(const QCommandLineParser& par
     return plan;
 }
 
-// SIGINT and SIGTERM, blocked in the calling thread (and so in every thread it starts later) to
-// be taken by sigwait: the serving thread never receives them itself.
-sigset_t block_stop_signals()
-{
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-    return stop_signals;
-}
-
 void start_faults(DriveSimulator& sim, const SimulatePlan& plan)
 {
     sim.set_silent(plan.silent);
