@@ -228,7 +228,9 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
     } else if (plan.csv) {
         std::printf("%s\n", csv_header(csv_labels(plan)).c_str());
     }
-    const auto start = std::chrono::system_clock::now();
+    // time_s counts from the first sample, so that the first row reads 0.000 however long the
+    // set-up before it took.
+    std::optional<std::chrono::system_clock::time_point> start;
     int failures = 0;
     std::vector<uint16_t> addresses;
     for (const MonitorItem& item : plan.items)
@@ -246,13 +248,15 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
     for (int cycle = 0; (plan.count == 0 || cycle < plan.count) && !interrupted; ++cycle) {
         const auto due = std::chrono::steady_clock::now() + plan.interval;
         const auto now = std::chrono::system_clock::now();
+        if (!start)
+            start = now;
         const LiveReads::Cycle got = reads.read(link, plan.line.InverterAddress);
         const auto values = item_values(got, plan, failures);
         if (recording.rows) {
             if (const std::string error = recording.take(now, got, plan.items.size(), values); !error.empty())
                 return fail_recording(error);
         } else {
-            const std::string line = plan.csv ? csv_row(start, now, values) : text_line(now, plan, values);
+            const std::string line = plan.csv ? csv_row(*start, now, values) : text_line(now, plan, values);
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         }
