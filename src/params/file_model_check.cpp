@@ -1,6 +1,9 @@
 #include "params/file_model_check.h"
 
 #include "catalog/model_registry.h"
+#include "params/param_file.h"
+
+#include <algorithm>
 
 FileModelFit file_model_fit(std::string_view file_model, std::string_view active_model)
 {
@@ -32,4 +35,17 @@ std::string file_model_misfit_text(const FileModelFacts& facts)
              + match;
     }
     return {};
+}
+
+FileModelFacts file_model_facts(const ParamEntries& entries, std::string_view active_model,
+                                std::span<const ZOLT_code> rows)
+{
+    FileModelFacts facts;
+    facts.file_model = entries.model;
+    facts.active_model = active_model;
+    facts.fit = file_model_fit(facts.file_model, facts.active_model);
+    facts.values = entries.values.size();
+    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries.values);
+    facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
+    return facts;
 }

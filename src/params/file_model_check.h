@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+
+struct ParamEntries;
+struct ZOLT_code;
 
 enum class FileModelFit {
     Same,       // the file names the active model
@@ -30,3 +34,7 @@ struct FileModelFacts {
 // One paragraph on the misfit: what the file names, what is active, how many values match, and
 // for OlderTool that older files always name ARVO. Empty for Same and Unnamed.
 std::string file_model_misfit_text(const FileModelFacts& facts);
+
+// The facts of a file read into entries, against the active model and its rows.
+FileModelFacts file_model_facts(const ParamEntries& entries, std::string_view active_model,
+                                std::span<const ZOLT_code> rows);

@@ -2,6 +2,7 @@
 
 #include "app/shared_state.h"
 #include "catalog/model_registry.h"
+#include "params/file_model_check.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "params/param_diff.h"
@@ -59,10 +60,27 @@ CompareDialog::CompareDialog(QWidget* parent, const QString& path)
     close->setGeometry(765, 475, 120, 30);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (auto entries = read_param_file_entries(path, "Compare")) {
-        std::lock_guard lock(shared_state_lock());
-        state_->file = entry_values(ZOLT_data_main.ZOLT_code, *entries);
+    // A file of another model is compared all the same (its values may still be worth a look),
+    // but its addresses may mean other parameters here: the note says so above the table.
+    model_note_ = new QLabel(this);
+    model_note_->setGeometry(15, 36, 870, 40);
+    model_note_->setWordWrap(true);
+    model_note_->setStyleSheet("color: #c00000;");
+    model_note_->hide();
+    if (const std::optional<ParamEntries> entries = read_param_file(path, "Compare")) {
+        std::string misfit;
+        {
+            std::lock_guard lock(shared_state_lock());
+            state_->file = entry_values(ZOLT_data_main.ZOLT_code, entries->values);
+            misfit = file_model_misfit_text(
+                file_model_facts(*entries, ZOLT_data_main.ZOLT_model_name, ZOLT_data_main.ZOLT_code));
+        }
         state_->loaded = true;
+        if (!misfit.empty()) {
+            model_note_->setText(QString::fromStdString(misfit) + " Take its values only when you know they fit.");
+            model_note_->show();
+            table_->setGeometry(15, 80, 870, 380);
+        }
     }
     fill();
 }

@@ -24,6 +24,8 @@ public:
     QTableWidget* table() const { return table_; }
     QPushButton* takeButton() const { return take_; }
     QLabel* status() const { return status_; }
+    // Says, in red above the table, that the file names another model (hidden when it fits).
+    QLabel* modelNote() const { return model_note_; }
     // Takes the ticked rows' file values into the list and shows what still differs.
     void takeTicked();
 
@@ -33,6 +35,7 @@ private:
     QTableWidget* table_ = nullptr;
     QPushButton* take_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* model_note_ = nullptr;
 };
 
 // The "Compare…" button: asks for a file and shows the dialog until it is closed.

@@ -66,19 +66,16 @@ bool may_load_file(const QString& path, std::span<const ZOLT_code> rows)
     const std::optional<ParamEntries> entries = read_param_file(path, "Open File");
     if (!entries)
         return true;
-    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
-    FileModelFacts facts;
+    std::string active_model;
     {
         std::lock_guard lock(shared_state_lock());
-        facts.active_model = ZOLT_data_main.ZOLT_model_name;
+        active_model = ZOLT_data_main.ZOLT_model_name;
     }
-    facts.file_model = entries->model;
-    facts.fit = file_model_fit(facts.file_model, facts.active_model);
-    facts.values = entries->values.size();
-    facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
+    const FileModelFacts facts = file_model_facts(*entries, active_model, rows);
     if (!facts.active_model.empty() && (facts.fit == FileModelFit::Other || facts.fit == FileModelFit::OlderTool)
         && !ask_load_other_model(page_window(), path, facts))
         return false;
+    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
     size_t typed = 0;
     for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
         typed += values[i] && typed_not_taken(rows[i]) && *values[i] != rows[i].CurrentValue;

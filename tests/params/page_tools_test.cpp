@@ -220,6 +220,42 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     EXPECT_FALSE(missing.takeButton()->isEnabled());
 }
 
+// A file that names another model is compared all the same, but a red note above the table
+// says that its addresses may mean other parameters here; a file of this model, or naming none,
+// gets no note.
+TEST_F(PageTools, CompareSaysWhenTheFileNamesAnotherModel)
+{
+    struct Case {
+        const char* first_line;
+        const char* note;  // the start of the note, or empty for none
+    };
+    const Case cases[] = {
+        {"model=FIXTURE\r\n", ""},
+        {"", ""},
+        {"model=DELMA\r\n", "The file is a parameter file of the model DELMA, but the active model is FIXTURE. 1 of its 2 values has"},
+        {"model=ARVO\r\n", "The file names the model ARVO, but the active model is FIXTURE. Files saved by older tools"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("file.txt");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(c.first_line) + "0xF00A=6000\r\n0x9999=1\r\n");
+        }
+        CompareDialog dialog(parameter_page_window(), path);
+        ASSERT_TRUE(dialog.loaded());
+        const QString note = dialog.modelNote()->text();
+        EXPECT_EQ(dialog.modelNote()->isVisibleTo(&dialog), *c.note != 0) << c.first_line << note.toStdString();
+        if (*c.note) {
+            EXPECT_TRUE(note.startsWith(c.note)) << note.toStdString();
+            // The note does not hide the table's first row.
+            EXPECT_GE(dialog.table()->geometry().top(), dialog.modelNote()->geometry().bottom());
+        }
+        EXPECT_EQ(dialog.table()->rowCount(), 1);  // P0.10 differs either way
+    }
+}
+
 TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
 {
     start_drive();

@@ -62,18 +62,14 @@ QCommandLineOption any_model_option()
 bool file_model_accepted(const QString& path, const ParamEntries& entries, std::span<const ZOLT_code> rows,
                          bool any_model)
 {
-    FileModelFacts facts;
+    std::string active_model;
     {
         std::lock_guard lock(shared_state_lock());
-        facts.active_model = ZOLT_data_main.ZOLT_model_name;
+        active_model = ZOLT_data_main.ZOLT_model_name;
     }
-    facts.file_model = entries.model;
-    facts.fit = file_model_fit(facts.file_model, facts.active_model);
+    const FileModelFacts facts = file_model_facts(entries, active_model, rows);
     if (any_model || facts.fit == FileModelFit::Same || facts.fit == FileModelFit::Unnamed)
         return true;
-    const auto values = entry_values(rows, entries.values);
-    facts.values = entries.values.size();
-    facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
     std::fprintf(stderr, "zolt-cli: '%s': %s Nothing was done (--any-model uses it anyway%s).\n", qPrintable(path),
                  file_model_misfit_text(facts).c_str(),
                  facts.fit == FileModelFit::OlderTool ? ", when you know it is a file of this model" : "");
