@@ -3,7 +3,7 @@
 // of the block-transfer benches.
 #pragma once
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "params/transfer_plan.h"
 #include "sim/drive_simulator.h"

@@ -3,8 +3,8 @@
 // timer on the window thread measures the longest time the window was away (target < 100 ms).
 #include "window_gap_watch.h"
 
-#include "app/shared_state.h"
-#include "app/version.h"
+#include "base/shared_state.h"
+#include "base/version.h"
 #include "link/modbus.h"
 #include "sim/drive_simulator.h"
 #include "ui/gui.h"

@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "window_gap_watch.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "editor/gui_setValue.h"
 #include "link/modbus.h"

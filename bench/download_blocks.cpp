@@ -3,7 +3,7 @@
 // block reads, alternated round by round so that machine load hits both alike. Prints both times
 // and the ratio (target <= 0.25) and checks that the two saved files are byte-identical.
 #include "bench_support.h"
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/param_file.h"

@@ -7,7 +7,7 @@
 //   build/bench_live_sampling [SECONDS]     (per measurement, default 5)
 //
 // Goal: at least 0.9 of the wire limit at 9600 and at 115200 baud, for both.
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "link/exchange_monitor.h"

@@ -6,7 +6,7 @@
 // Exits with 1 when either grew by more than 1 MB after the first 10 s.
 //
 //   build/bench_poller_soak [SECONDS] [--model NAME]      (default 60 s, EVRO)
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "link/poller.h"

@@ -3,7 +3,7 @@
 // EVRO DownLoad (626 reads) as the parameter page runs it.
 //
 //   build/bench_tcp_link [N]   (default N = 2000 reads per transport)
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/transfers.h"

@@ -6,7 +6,7 @@
 //
 // Goals: eight hours at 90 samples a second in at most 64 MiB resident growth; the redraw of
 // the full-window view with eight hours stored within twice that with one minute stored.
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
 

@@ -6,7 +6,7 @@
 // the ratio beside its goal (<= 0.35), and the ratio that the bytes on the line alone allow
 // for EVRO's runs of consecutive parameters.
 #include "bench_support.h"
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"

@@ -1,7 +1,7 @@
 // The reference for the start-up benchmark: a Qt widgets program that shows one window of the
 // main window's size with a line in the tool's CJK font. Prints the CPU time it used until that
 // window was first painted.
-#include "app/first_paint_probe.h"
+#include "widgets/first_paint_probe.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 // Process entry: "zolt --version" prints the version; otherwise the version caption, the first trace line, then the windows and the message loop.
-#include "app/diag.h"
-#include "app/version.h"
+#include "base/diag.h"
+#include "base/version.h"
 #include "app/simulated_port.h"
 #include "ui/gui.h"
 

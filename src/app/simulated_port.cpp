@@ -1,6 +1,6 @@
 #include "app/simulated_port.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/ZOLT_data.h"
 #include "catalog/model_registry.h"
 #include "link/provided_ports.h"

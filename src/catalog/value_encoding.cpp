@@ -1,6 +1,6 @@
 #include "catalog/value_encoding.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "link/exchange_monitor.h"
 #include "link/modbus.h"
 #include "ui/gui.h"
-#include "ui/window_placement.h"
+#include "widgets/window_placement.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>

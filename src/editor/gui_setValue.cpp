@@ -2,15 +2,15 @@
 // per option field. OK stores into the catalogue row and the list item; it never talks to the drive.
 #include "editor/gui_setValue.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/value_encoding.h"
 #include "params/entry_check.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "params/row_values.h"
-#include "ui/gui_key_preview.h"
-#include "ui/key_codes.h"
-#include "ui/window_placement.h"
+#include "widgets/gui_key_preview.h"
+#include "widgets/key_codes.h"
+#include "widgets/window_placement.h"
 
 #include <QApplication>
 #include <QComboBox>

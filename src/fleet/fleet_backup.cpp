@@ -1,7 +1,7 @@
 #include "fleet/fleet_backup.h"
 
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "fleet/backup_baseline.h"
 #include "fleet/backup_files.h"

@@ -2,7 +2,7 @@
 // so that the window thread never blocks on the wait or the open.
 #include "link/modbus.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "link/poller.h"
 
 #include <chrono>

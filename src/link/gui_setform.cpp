@@ -1,7 +1,7 @@
 #include "link/gui_setform.h"
 
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "link/recent_tcp_ports.h"
@@ -10,9 +10,9 @@
 #include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
-#include "ui/gui_key_preview.h"
-#include "ui/key_codes.h"
-#include "ui/window_placement.h"
+#include "widgets/gui_key_preview.h"
+#include "widgets/key_codes.h"
+#include "widgets/window_placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "link/serial_device.h"
 #include "link/tcp_endpoint.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 
 #include <QSerialPortInfo>
 

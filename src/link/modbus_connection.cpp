@@ -3,7 +3,7 @@
 // taken, and when answers are trusted, is decided here for both.
 #include "link/modbus.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "link/exchange_monitor.h"
 #include "link/line_guard.h"
 #include "link/link_transport.h"

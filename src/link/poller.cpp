@@ -3,8 +3,8 @@
 
 #include "catalog/value_encoding.h"
 
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/live_reads.h"
 #include "link/modbus.h"

@@ -1,6 +1,6 @@
 #include "params/active_rows.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 
 #include <mutex>

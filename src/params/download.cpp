@@ -2,7 +2,7 @@
 // gives the same (see link/value_proof.h and download_parameters in transfers.h).
 #include "params/transfers.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
 #include "link/value_proof.h"

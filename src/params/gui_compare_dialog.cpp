@@ -1,6 +1,6 @@
 #include "params/gui_compare_dialog.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "params/file_model_check.h"
 #include "params/gui_list.h"

@@ -3,14 +3,14 @@
 // gui_list_actions.cpp.
 #include "params/gui_list.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "editor/gui_setValue.h"
 #include "params/active_rows.h"
 #include "params/gui_compare_dialog.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_search.h"
 #include "params/gui_list_pictures.h"
-#include "ui/first_show.h"
+#include "widgets/first_show.h"
 #include "params/list_rows.h"
 #include "params/visible_rows.h"
 

@@ -3,7 +3,7 @@
 // (transfers, files, row values) and shows its outcome (list_outcomes.h).
 #include "params/gui_list.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/active_rows.h"

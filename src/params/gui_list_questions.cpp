@@ -1,6 +1,6 @@
 #include "params/gui_list_questions.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "ui/gui_control.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "params/gui_list_search.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "params/param_search.h"
 #include "params/visible_rows.h"
-#include "ui/first_show.h"
+#include "widgets/first_show.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "params/gui_problem_box.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 
 #include <QMessageBox>
 

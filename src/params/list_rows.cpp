@@ -1,6 +1,6 @@
 #include "params/list_rows.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/limits.h"
 #include "catalog/value_encoding.h"
 #include "params/row_values.h"

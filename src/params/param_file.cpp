@@ -1,6 +1,6 @@
 #include "params/param_file.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/row_values.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "params/save_guard.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/param_file.h"
 
 #include <QFile>

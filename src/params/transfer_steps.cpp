@@ -1,6 +1,6 @@
 #include "params/transfer_steps.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
 

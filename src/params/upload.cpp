@@ -2,7 +2,7 @@
 // one block write each that is then read back and compared (see upload_parameters in transfers.h).
 #include "params/transfers.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/parameter_code.h"
 #include "link/modbus.h"
 #include "params/row_values.h"

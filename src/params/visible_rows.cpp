@@ -1,6 +1,6 @@
 #include "params/visible_rows.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 
 std::vector<bool> tempData_filter;
 

@@ -1,10 +1,10 @@
 #include "scan/gui_find_drive.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "link/gui_setform.h"
 #include "link/modbus.h"
 #include "ui/gui.h"
-#include "ui/window_placement.h"
+#include "widgets/window_placement.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "serve/plant_serve.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "link/live_reads.h"

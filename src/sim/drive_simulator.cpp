@@ -1,6 +1,6 @@
 #include "sim/drive_simulator.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "sim/drive_registers.h"
 #include "sim/fault_injection.h"

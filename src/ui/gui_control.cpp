@@ -1,7 +1,7 @@
 #include "ui/gui_control.h"
 
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/max_frequency.h"
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
@@ -12,7 +12,7 @@
 #include "catalog/register_map.h"
 #include "ui/gauges.h"
 #include "ui/gui_ImageButton.h"
-#include "ui/key_codes.h"
+#include "widgets/key_codes.h"
 #include "ui/link_note.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"

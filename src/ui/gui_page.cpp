@@ -2,7 +2,7 @@
 
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
-#include "ui/first_show.h"
+#include "widgets/first_show.h"
 #include "ui/gui_control.h"
 
 #include <QMainWindow>

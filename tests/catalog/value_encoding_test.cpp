@@ -1,4 +1,4 @@
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/catalog_builder.h"
 #include "catalog/value_encoding.h"
 

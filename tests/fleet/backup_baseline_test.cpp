@@ -6,7 +6,7 @@
 
 #include "test_files.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 
 #include <QDir>

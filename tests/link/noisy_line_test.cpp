@@ -1,7 +1,7 @@
 // A line that is never quiet (noise, or another master talking on it): reads fail quickly with a
 // message that says so and are not sent into the traffic (writes are, and say why they failed), a
 // DownLoad stops within a few seconds, and once the line falls quiet the link works again.
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/transfers.h"

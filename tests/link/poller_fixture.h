@@ -3,7 +3,7 @@
 // own simulator and connection current and makes the poller start over with them.
 #pragma once
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/poller.h"
 #include "recorder_display.h"

@@ -1,5 +1,5 @@
 // The status poller against a simulated drive, observed through a recorder display.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/register_map.h"
 #include "poller_fixture.h"
 

@@ -2,8 +2,8 @@
 // what the link is doing: a Modbus TCP drive stopped and started again on its port, an apply to
 // an endpoint that appears later, a serial device that vanishes and comes back, and a drive that
 // never answers a new connection.
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "link/modbus.h"

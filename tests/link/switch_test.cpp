@@ -1,5 +1,5 @@
 // modbusRun and modbusinit: replacing the connection, and the simulated-drive port.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/register_map.h"
 #include "poller_fixture.h"
 

@@ -1,6 +1,6 @@
 // The link's answer-integrity rules over Modbus TCP: bytes waiting when the connection opens,
 // the write echo, and the dead-drive stop of the transfers, against loopback fault peers.
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "diagnostics/traffic_decoder.h"
 #include "diagnostics/traffic_log.h"

@@ -2,7 +2,7 @@
 #include "fixture_catalogue.h"
 #include "simulated_drive.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 

@@ -5,7 +5,7 @@
 #include "fault_slave.h"
 #include "simulated_drive.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 

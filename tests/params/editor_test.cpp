@@ -2,7 +2,7 @@
 #include "fixture_catalogue.h"
 #include "page_fixture.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
 #include "params/list_rows.h"

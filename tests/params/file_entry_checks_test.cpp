@@ -4,7 +4,7 @@
 #include "test_files.h"
 #include "zolt_cli.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "params/file_entry_checks.h"
 #include "params/param_file.h"

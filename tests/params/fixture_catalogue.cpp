@@ -1,6 +1,6 @@
 #include "fixture_catalogue.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/catalog_builder.h"
 #include "catalog/model_registry.h"
 

@@ -7,7 +7,7 @@
 #include "simulated_drive.h"
 #include "test_files.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "editor/gui_setValue.h"
 #include "link/poller_display.h"
 #include "params/gui_list.h"

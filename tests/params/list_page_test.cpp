@@ -7,8 +7,8 @@
 #include "message_box_catcher.h"
 #include "fault_slave.h"
 
-#include "app/diag.h"
-#include "app/shared_state.h"
+#include "base/diag.h"
+#include "base/shared_state.h"
 #include "catalog/register_map.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_compare_dialog.h"

@@ -1,7 +1,7 @@
 // Row texts of the parameter list and the visible-row mapping, without a window.
 #include "fixture_catalogue.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
 #include "params/list_rows.h"

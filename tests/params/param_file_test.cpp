@@ -1,7 +1,7 @@
 // Parameter file writer and reader, and the files on disk.
 #include "fixture_catalogue.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/list_rows.h"
 #include "params/param_file.h"
 #include "test_files.h"

@@ -3,7 +3,7 @@
 #include "fixture_catalogue.h"
 #include "fault_slave.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "link/modbus.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"

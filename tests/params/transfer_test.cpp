@@ -3,7 +3,7 @@
 #include "download_reads.h"
 #include "simulated_drive.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "params/transfers.h"
 
 #include <gtest/gtest.h>

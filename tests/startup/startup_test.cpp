@@ -1,7 +1,7 @@
 // Start-up: the first trace line of the tool, and the state the three forms start in.
 // A program of its own, so that the windows are fresh when these tests look at them.
 #include "eventually.h"
-#include "app/diag.h"
+#include "base/diag.h"
 #include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
 #include "params/gui_list.h"

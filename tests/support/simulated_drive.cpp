@@ -1,6 +1,6 @@
 #include "simulated_drive.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/ZOLT_data.h"
 #include "catalog/model_registry.h"
 

@@ -2,9 +2,9 @@
 // start-up builds them, and the steps that connect them to a drive.
 #pragma once
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "eventually.h"
-#include "app/version.h"
+#include "base/version.h"
 #include "link/modbus.h"
 #include "link/gui_setform.h"
 #include "simulated_drive.h"

@@ -1,5 +1,5 @@
 // The trend page on real widgets: redraw pacing, pause, series and axes, cursor, exports.
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
 

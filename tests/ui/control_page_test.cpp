@@ -1,6 +1,6 @@
 // The control page: command buttons and the speed entry against the simulated drive,
 // nothing sent without a client, and the refill of the monitor selectors.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "ui/gui_ImageButton.h"

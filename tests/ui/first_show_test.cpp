@@ -1,6 +1,6 @@
 // Work put off until a widget is first shown or first painted: not done while the window is
 // built, done once when the moment comes, never again.
-#include "ui/first_show.h"
+#include "widgets/first_show.h"
 #include "ui_fixture.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The main window's caption, size, header, menu, page switching and close query.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "link/gui_setform.h"
 #include "ui/gui.h"
 #include "trend/gui_trend.h"
 #include "ui/maker_settings.h"
 #include "ui/window_display.h"
-#include "ui/window_placement.h"
+#include "widgets/window_placement.h"
 #include "ui_fixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The port dialog with Modbus TCP: a typed tcp:// entry, the line settings greyed out for it,
 // the remembered entries after the serial ports, and the window polling and controlling the
 // simulated drive served over TCP.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
 #include "link/poller.h"

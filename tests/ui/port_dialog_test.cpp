@@ -1,5 +1,5 @@
 // The port settings dialog: layout, items and defaults, the apply action, keys.
-#include "app/diag.h"
+#include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
 #include "ui/gui_control.h"

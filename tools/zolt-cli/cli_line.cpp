@@ -1,6 +1,6 @@
 #include "cli_line.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 
 #include <QStringList>

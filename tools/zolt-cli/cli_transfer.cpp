@@ -5,7 +5,7 @@
 #include "cli_transfer.h"
 #include "cli_verbs.h"
 
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
 #include "params/file_entry_checks.h"

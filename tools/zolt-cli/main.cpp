@@ -1,7 +1,7 @@
 // zolt-cli: the command-line companion of the service tool.
 //   zolt-cli VERB [options]      (zolt-cli --help lists the verbs, zolt-cli VERB --help their options,
 //                                zolt-cli --version prints the version)
-#include "app/version.h"
+#include "base/version.h"
 #include "cli_verbs.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ui/gui_key_preview.h"
+#include "widgets/gui_key_preview.h"
 
-#include "ui/key_codes.h"
+#include "widgets/key_codes.h"
 
 #include <QKeyEvent>
 #include <QPointer>

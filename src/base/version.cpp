@@ -1,3 +1,3 @@
-#include "app/version.h"
+#include "base/version.h"
 
 std::string ZOLT_version;

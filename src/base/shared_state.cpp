@@ -1,4 +1,4 @@
-#include "app/shared_state.h"
+#include "base/shared_state.h"
 
 std::mutex& shared_state_lock()
 {

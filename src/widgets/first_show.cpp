@@ -1,4 +1,4 @@
-#include "ui/first_show.h"
+#include "widgets/first_show.h"
 
 #include <QEvent>
 #include <QTimer>

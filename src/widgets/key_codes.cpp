@@ -1,4 +1,4 @@
-#include "ui/key_codes.h"
+#include "widgets/key_codes.h"
 
 #include <array>
 #include <utility>
