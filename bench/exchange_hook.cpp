@@ -5,7 +5,7 @@
 //   build/bench_exchange_hook [N]   (default N = 1000000 hook calls, 500 reads)
 #include "diagnostics/traffic_log.h"
 #include "link/exchange_monitor.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "sim/drive_simulator.h"
 
 #include <chrono>

@@ -7,7 +7,7 @@
 //   build/bench_line_deadlines
 #include "bench_support.h"
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "modbus/rtu_frame.h"
 #include "params/transfers.h"
 

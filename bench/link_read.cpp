@@ -4,7 +4,7 @@
 // path's own cost is not hidden behind the simulator's frame-end wait.
 //
 //   build/bench_link_read [N]   (default N = 2000 reads per path and peer)
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "sim/drive_simulator.h"
 
 #include <modbus.h>

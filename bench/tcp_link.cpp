@@ -5,7 +5,7 @@
 //   build/bench_tcp_link [N]   (default N = 2000 reads per transport)
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
 

@@ -9,7 +9,7 @@
 #include "base/shared_state.h"
 #include "catalog/limits.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"

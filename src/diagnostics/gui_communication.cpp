@@ -2,7 +2,7 @@
 
 #include "link/exchange_monitor.h"
 #include "link/modbus.h"
-#include "ui/gui.h"
+#include "widgets/app_icon.h"
 #include "widgets/window_placement.h"
 
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "diagnostics/traffic_log.h"
-#include "link/modbus.h"
+#include "link/serial_settings.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "catalog/model_registry.h"
 #include "fleet/backup_baseline.h"
 #include "fleet/backup_files.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/param_file.h"
 #include "params/row_values.h"
 #include "params/transfer_report.h"

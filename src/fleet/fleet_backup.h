@@ -4,7 +4,7 @@
 
 #include "fleet/fleet_lines.h"
 #include "fleet/inventory.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/param_diff.h"
 
 #include <QString>

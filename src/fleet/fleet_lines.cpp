@@ -1,6 +1,7 @@
 #include "fleet/fleet_lines.h"
 
 #include "fleet/host_addresses.h"
+#include "link/port_list.h"
 #include "link/tcp_endpoint.h"
 
 #include <algorithm>

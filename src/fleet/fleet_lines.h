@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fleet/inventory.h"
-#include "link/modbus.h"
+#include "link/serial_settings.h"
 
 #include <span>
 #include <variant>

@@ -2,7 +2,7 @@
 // own so that a drive that does not answer never holds up the window. Plain C++.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus.h"
+#include "link/port_list.h"
 #include "link/recent_tcp_ports.h"
 #include "link/tcp_endpoint.h"
 #include "params/gui_list.h"

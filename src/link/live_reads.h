@@ -21,7 +21,7 @@
 // so that the cycle still gives every value.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // ModbusConnection: one Modbus master over a transport (link/link_transport.h), RTU on a serial
 // device or Modbus TCP to a "tcp://HOST[:PORT]" endpoint. What an answer must look like to be
 // taken, and when answers are trusted, is decided here for both.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include "base/diag.h"
 #include "link/exchange_monitor.h"

@@ -3,7 +3,8 @@
 // like any serial device. The link knows them only through this list.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/port_list.h"
+#include "link/serial_settings.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // All of it lives in serial_device.cpp so that a Windows build only has to touch that unit.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "link/value_proof.h"
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "base/diag.h"
 #include "catalog/parameter_code.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 
 #include "base/diag.h"
 #include "catalog/parameter_code.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/row_values.h"
 #include "params/transfer_plan.h"
 #include "params/transfer_steps.h"

@@ -1,7 +1,7 @@
 #include "scan/bus_scan.h"
 
 #include "catalog/register_map.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "link/provided_ports.h"
 #include "link/tcp_endpoint.h"
 

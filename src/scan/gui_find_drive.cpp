@@ -3,7 +3,8 @@
 #include "base/shared_state.h"
 #include "link/gui_setform.h"
 #include "link/modbus.h"
-#include "ui/gui.h"
+#include "link/port_list.h"
+#include "widgets/app_icon.h"
 #include "widgets/window_placement.h"
 
 #include <QComboBox>

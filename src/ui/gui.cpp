@@ -38,7 +38,6 @@ QMainWindow* mainForm = nullptr;
 QWidget* pnlControl = nullptr;
 QWidget* pnlList = nullptr;
 QTextEdit* RichEdit2_t = nullptr;
-QIcon icon;
 
 namespace {
 

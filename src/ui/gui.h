@@ -1,7 +1,7 @@
 // The main window: fixed-size form with header, menu and two pages; start-up of the windows.
 #pragma once
 
-#include <QIcon>
+#include "widgets/app_icon.h"
 
 class QMainWindow;
 class QTextEdit;
@@ -11,7 +11,6 @@ extern QMainWindow* mainForm;
 extern QWidget* pnlControl;   // control page, visible at start
 extern QWidget* pnlList;      // parameter list page, hidden at start
 extern QTextEdit* RichEdit2_t; // model caption in the header
-extern QIcon icon;            // application icon
 
 // Builds the windows and runs the message loop; returns the loop's exit status.
 int Gui();

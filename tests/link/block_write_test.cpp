@@ -4,7 +4,7 @@
 #include "catalog/catalog_builder.h"
 #include "diagnostics/traffic_decoder.h"
 #include "link/exchange_monitor.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "fault_slave.h"
 #include "loopback.h"
 #include "pty_pair.h"

@@ -1,5 +1,6 @@
 // ModbusConnection on a pseudo-terminal whose far end the test plays itself.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
+#include "link/port_list.h"
 #include "link/serial_device.h"
 #include "pty_pair.h"
 

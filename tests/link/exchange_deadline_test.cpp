@@ -1,7 +1,7 @@
 // One exchange has an overall deadline: an answer trickled byte by byte (or in pieces), each part
 // just inside the time-out between parts, fails as an answer that does not fit instead of holding
 // the link for seconds; an answer that comes at the line's pace still fits, on RTU and Modbus TCP.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "link/rtu_answer.h"
 #include "link/tcp_exchange.h"
 #include "fault_slave.h"

@@ -1,5 +1,5 @@
 // Our master against an outside Modbus RTU slave (pymodbus) over a socat pseudo-terminal pair.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "pty_pair.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 // An answer that arrives after the time-out must not be taken for the next request's answer.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "pty_pair.h"
 #include "link_catalogue.h"
 #include "simulated_drive.h"

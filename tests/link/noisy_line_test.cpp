@@ -3,7 +3,7 @@
 // DownLoad stops within a few seconds, and once the line falls quiet the link works again.
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/transfers.h"
 #include "fault_slave.h"
 #include "pty_pair.h"

@@ -1,6 +1,6 @@
 // ModbusConnection over Modbus TCP: the simulated drive served on a loopback port, a port where
 // nothing listens, a listener that never answers, and answers that come late.
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "link_catalogue.h"
 #include "loopback.h"
 #include "simulated_drive.h"

@@ -5,7 +5,7 @@
 #include "diagnostics/traffic_decoder.h"
 #include "diagnostics/traffic_log.h"
 #include "link/exchange_monitor.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/transfers.h"
 #include "simulated_drive.h"
 #include "loopback.h"

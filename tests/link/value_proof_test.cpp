@@ -3,7 +3,7 @@
 #include "link/value_proof.h"
 
 #include "fault_slave.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "link_catalogue.h"
 #include "pty_pair.h"
 #include "simulated_drive.h"

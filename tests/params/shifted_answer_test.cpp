@@ -4,7 +4,7 @@
 // not only the one the fault hit.
 #include "fault_slave.h"
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "catalog/register_map.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"

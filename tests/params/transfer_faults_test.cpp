@@ -4,7 +4,7 @@
 #include "fault_slave.h"
 
 #include "base/diag.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 

@@ -4,7 +4,7 @@
 
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "sim/drive_simulator.h"
 
 #include <modbus.h>

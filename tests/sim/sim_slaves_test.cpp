@@ -4,7 +4,7 @@
 #include "test_catalogue.h"
 
 #include "catalog/register_map.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "modbus/rtu_frame.h"
 #include "sim/drive_simulator.h"
 

@@ -3,7 +3,7 @@
 // listener whose queue is full so that a connect is never accepted.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/serial_settings.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

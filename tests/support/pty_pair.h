@@ -3,7 +3,7 @@
 #pragma once
 
 #include "eventually.h"
-#include "link/modbus.h"
+#include "link/serial_settings.h"
 
 #include <chrono>
 #include <cstdint>

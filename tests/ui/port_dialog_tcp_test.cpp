@@ -4,6 +4,7 @@
 #include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
+#include "link/port_list.h"
 #include "link/poller.h"
 #include "link/recent_tcp_ports.h"
 #include "catalog/register_map.h"

@@ -2,6 +2,7 @@
 #include "base/diag.h"
 #include "catalog/model_registry.h"
 #include "link/gui_setform.h"
+#include "link/port_list.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
+#include "link/modbus.h"
 
 #include <QStringList>
 

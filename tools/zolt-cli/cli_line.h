@@ -8,7 +8,7 @@
 
 #include "cli_arguments.h"
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 #include "catalog/model_registry.h"
 #include "catalog/register_map.h"
 #include "link/live_reads.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "trend/monitor_items.h"
 #include "trend/record_rows.h"
 #include "trend/sample_csv.h"

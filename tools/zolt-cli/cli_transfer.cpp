@@ -7,7 +7,7 @@
 
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/file_entry_checks.h"
 #include "params/file_model_check.h"
 #include "params/param_file.h"

@@ -1,0 +1,3 @@
+#include "widgets/app_icon.h"
+
+QIcon icon;
