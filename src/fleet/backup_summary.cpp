@@ -1,6 +1,6 @@
 #include "fleet/backup_summary.h"
 
-#include "trend/sample_csv.h"
+#include "base/csv_field.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "trend/monitor_items.h"
 
 #include "catalog/ZOLT_data.h"
-#include "link/poller.h"
+#include "catalog/monitor_format.h"
 
 #include <algorithm>
 #include <cctype>

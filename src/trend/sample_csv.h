@@ -15,10 +15,6 @@
 #include <string>
 #include <string_view>
 
-// A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or a line break, has
-// blanks at either end, or starts with '#'; anything else as it is.
-std::string csv_field(std::string_view text);
-
 // A sampled value with up to ten significant digits: 12.34, 540, -5.5.
 std::string sample_text(double value);
 

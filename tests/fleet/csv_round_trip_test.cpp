@@ -2,7 +2,7 @@
 // of hand-written fleet lists, as exactly the texts written: blanks at the ends, a leading '#',
 // commas, quotes and line breaks included.
 #include "fleet/csv_records.h"
-#include "trend/sample_csv.h"
+#include "base/csv_field.h"
 
 #include <gtest/gtest.h>
 

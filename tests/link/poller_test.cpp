@@ -1,5 +1,6 @@
 // The status poller against a simulated drive, observed through a recorder display.
 #include "base/diag.h"
+#include "catalog/monitor_format.h"
 #include "catalog/register_map.h"
 #include "poller_fixture.h"
 

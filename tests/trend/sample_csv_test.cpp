@@ -1,4 +1,5 @@
 // The CSV form of sampled values that the trend export and `zolt-cli monitor --csv` share.
+#include "base/csv_field.h"
 #include "trend/sample_csv.h"
 
 #include <gtest/gtest.h>
