@@ -1,16 +1,11 @@
 #include "link/gui_setform.h"
 
 #include "base/diag.h"
-#include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
 #include "link/port_list.h"
 #include "link/recent_tcp_ports.h"
 #include "link/tcp_endpoint.h"
-#include "params/gui_list.h"
-#include "ui/gui.h"
-#include "ui/gui_ImageButton.h"
-#include "ui/gui_control.h"
+#include "widgets/app_icon.h"
 #include "widgets/gui_key_preview.h"
 #include "widgets/key_codes.h"
 #include "widgets/window_placement.h"
@@ -23,10 +18,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTextEdit>
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 QDialog* PortSetForm = nullptr;
 QPushButton* btn_setform_OK = nullptr;
@@ -105,6 +100,9 @@ int chosen(const QComboBox* selector)
 
 // The port selector's items from the port list; the remembered TCP entries follow them.
 int serial_port_items = 0;
+
+// What OK hands the choice to (the window assembly installs it).
+std::function<void(const PortSettingsChoice&)> port_settings_apply_step;
 
 // The port name that the port selector holds: the chosen item's value part, or the typed text.
 QString chosen_port_name()
@@ -234,34 +232,36 @@ void Gui_setform()
     panel->show();
 }
 
+PortSettingsChoice chosen_port_settings()
+{
+    const PortSetSelectors& s = setform_selectors;
+    PortSettingsChoice choice;
+    choice.settings.Address = chosen_port_name().toStdString();
+    choice.settings.BaudRate = kBaudRates.at(chosen(s.baud));
+    choice.settings.DataBits = kDataBits.at(chosen(s.data_bits));
+    choice.settings.Parity = kParityLetters.at(chosen(s.parity));
+    choice.settings.StopBits = kStopBits.at(chosen(s.stop_bits));
+    choice.settings.InverterAddress = static_cast<uint8_t>(chosen(s.slave) + 1);
+    choice.model = item_value(s.model->currentText()).toStdString();
+    return choice;
+}
+
+void set_port_settings_apply_step(std::function<void(const PortSettingsChoice&)> step)
+{
+    port_settings_apply_step = std::move(step);
+}
+
 void Gui_setform_apply()
 {
     PortSetForm->hide();
-    const PortSetSelectors& s = setform_selectors;
-    const std::string port_name = chosen_port_name().toStdString();
+    const PortSettingsChoice choice = chosen_port_settings();
+    const std::string& port_name = choice.settings.Address;
     if (is_tcp_port_name(port_name) && std::holds_alternative<TcpEndpoint>(parse_tcp_endpoint(port_name))) {
         remember_tcp_port(port_name);
         list_recent_tcp_ports();
     }
-    {
-        std::lock_guard lock(shared_state_lock());
-        Modbusini.Address = port_name;
-        Modbusini.BaudRate = kBaudRates.at(chosen(s.baud));
-        Modbusini.DataBits = kDataBits.at(chosen(s.data_bits));
-        Modbusini.Parity = kParityLetters.at(chosen(s.parity));
-        Modbusini.StopBits = kStopBits.at(chosen(s.stop_bits));
-        Modbusini.InverterAddress = static_cast<uint8_t>(chosen(s.slave) + 1);
-        // An unknown model name leaves the active catalogue as it was.
-        activate_model(item_value(s.model->currentText()).toStdString());
-    }
-    set_styled_text(RichEdit2_t, QString::fromStdString(ZOLT_data_main.ZOLT_model_name)
-                                     + QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
-    // A new connection: what was read from the previous drive is no longer the drive's.
-    Gui_list_new_connection();
-    Gui_control_new_connection();
-    Gui_control_update();
-    Gui_list_update();
-    modbusRun();
+    if (port_settings_apply_step)
+        port_settings_apply_step(choice);
 }
 
 bool Gui_setform_keydown(int key, int modifiers)

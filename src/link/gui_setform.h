@@ -1,9 +1,15 @@
 // The port settings dialog: serial port (or a typed Modbus TCP entry), line settings, slave
 // address and drive model.
-// Its OK action is the only way the settings, the active catalogue and the connection change.
+// Its OK action hands the choice, as one value, to the step that puts it into effect; that
+// step is the only way the settings, the active catalogue and the connection change.
 #pragma once
 
+#include "link/serial_settings.h"
+
 #include <QDialog>
+
+#include <functional>
+#include <string>
 
 class QComboBox;
 class QPushButton;
@@ -31,8 +37,16 @@ void Gui_setform();
 // then the remembered Modbus TCP entries; the first is chosen. Listing the system's ports takes
 // longer than building all the windows, so start-up does it once the main window is painted.
 void list_ports();
-// The OK action: hide; settings and model under the shared-state lock; header; monitor
-// selectors; parameter list; replace the connection on a worker thread.
+// What the dialog's OK hands over: the serial settings and the name of the chosen drive model.
+struct PortSettingsChoice {
+    Modbusinis settings;
+    std::string model;
+};
+// The choice the selectors hold now (the flow-control choice is not part of it).
+PortSettingsChoice chosen_port_settings();
+// The step OK hands the choice to; until one is set, OK only hides the dialog.
+void set_port_settings_apply_step(std::function<void(const PortSettingsChoice&)> step);
+// The OK action: hide; remember a typed Modbus TCP entry; hand the choice to the apply step.
 void Gui_setform_apply();
 // Key handler of the dialog: trace line, Enter applies, Escape hides.
 // Returns true when the key was consumed.

@@ -13,6 +13,7 @@
 #include "widgets/first_show.h"
 #include "ui/gui_control.h"
 #include "ui/maker_settings.h"
+#include "ui/port_settings_apply.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
 #include "ui/tool_style.h"
@@ -229,6 +230,7 @@ void Gui_forms(PortListing listing)
     install_window_display();
     record_traffic();  // the COMMUNICATION window shows exchanges from start-up on
     Gui_setform();
+    set_port_settings_apply_step(apply_port_settings);
     if (listing == PortListing::Now)
         list_ports();
     else {

@@ -1,0 +1,10 @@
+// Putting the port dialog's choice into effect: the one sequence that changes the serial
+// settings, the active catalogue and the connection, and brings every page in line with them.
+#pragma once
+
+struct PortSettingsChoice;
+
+// Under the shared-state lock: the settings and the chosen model (an unknown name leaves the
+// active catalogue as it was). Then the model caption in the header, the control page and the
+// parameter list rebuilt for a new drive, and the connection replaced on a worker thread.
+void apply_port_settings(const PortSettingsChoice& choice);
