@@ -5,7 +5,6 @@
 #include "base/diag.h"
 #include "catalog/value_encoding.h"
 #include "params/entry_check.h"
-#include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "params/row_values.h"
 #include "widgets/gui_key_preview.h"
@@ -24,6 +23,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 QDialog* ValueSetForm = nullptr;
 QLabel* err_text = nullptr;
@@ -138,10 +140,14 @@ void place_form()
     ValueSetForm->move(placed_on_screen(ValueSetForm->frameGeometry(), available_screen()));
 }
 
+// Told when OK or clean up has changed the row (the list then shows its new text).
+std::function<void()> on_row_changed;
+
 void finish_edit()
 {
     ValueSetForm->hide();
-    Gui_list_redraw();
+    if (on_row_changed)
+        on_row_changed();
 }
 
 void on_ok()
@@ -357,6 +363,11 @@ void SetValue(ZOLT_code& row, TTempItem& item)
     } else {
         setValue_display_s[0].set->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SetValue_on_row_changed(std::function<void()> changed)
+{
+    on_row_changed = std::move(changed);
 }
 
 void SetValue_release()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 struct ZOLT_code;
 struct TTempItem;
@@ -16,6 +17,9 @@ void Gui_setValue();
 // Arranges the dialog for the row and its list item and shows it (building it the first time);
 // returns at once.
 void SetValue(ZOLT_code& row, TTempItem& item);
+// `changed` is told each time OK or clean up has stored a new value in the row and its list
+// item (the list redraws the row then).
+void SetValue_on_row_changed(std::function<void()> changed);
 // Hides the dialog and drops its binding to a row; the list calls it before replacing tempData.
 void SetValue_release();
 
