@@ -36,7 +36,7 @@ Memory memory_now()
 }
 
 // One exchange of a mix a service session sends: status reads, a parameter read, a set-point write.
-int exchange(modbus_t* ctx, long i)
+int read_or_write_once(modbus_t* ctx, long i)
 {
     uint16_t v[4] = {};
     switch (i % 4) {
@@ -68,10 +68,10 @@ int main(int argc, char** argv)
     long failures = 0;
     long i = 0;
     for (; i < first; ++i)
-        failures += exchange(ctx, i);
+        failures += read_or_write_once(ctx, i);
     const Memory early = memory_now();
     for (; i < total; ++i)
-        failures += exchange(ctx, i);
+        failures += read_or_write_once(ctx, i);
     const Memory late = memory_now();
     modbus_close(ctx);
     modbus_free(ctx);

@@ -6,7 +6,7 @@
 
 #include "fleet/fleet_lines.h"
 #include "fleet/inventory.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "trend/monitor_items.h"
 
 #include <chrono>
