@@ -1,16 +1,12 @@
 // The serial ports present, their readable names, and whether two port names lead to one device.
 #pragma once
 
+#include "link/port_entry.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// A serial port as the system lists it.
-struct SerialPortEntry {
-    std::string port_name;
-    std::string friendly_name;
-};
 
 // What the system reports about a serial port, for its friendly name.
 struct SerialPortFacts {

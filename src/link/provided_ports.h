@@ -3,7 +3,7 @@
 // like any serial device. The link knows them only through this list.
 #pragma once
 
-#include "link/port_list.h"
+#include "link/port_entry.h"
 #include "link/serial_settings.h"
 
 #include <functional>

@@ -230,7 +230,8 @@ void Gui_forms(PortListing listing)
     install_window_display();
     record_traffic();  // the COMMUNICATION window shows exchanges from start-up on
     Gui_setform();
-    set_port_settings_apply_step(apply_port_settings);
+    set_port_settings_apply_step(
+        [](const PortSettingsChoice& choice) { apply_port_settings(choice, RichEdit2_t); });
     if (listing == PortListing::Now)
         list_ports();
     else {

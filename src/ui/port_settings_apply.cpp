@@ -5,7 +5,6 @@
 #include "link/gui_setform.h"
 #include "link/modbus.h"
 #include "params/gui_list.h"
-#include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 
@@ -13,7 +12,7 @@
 
 #include <mutex>
 
-void apply_port_settings(const PortSettingsChoice& choice)
+void apply_port_settings(const PortSettingsChoice& choice, QTextEdit* model_caption)
 {
     {
         std::lock_guard lock(shared_state_lock());
@@ -21,7 +20,7 @@ void apply_port_settings(const PortSettingsChoice& choice)
         // An unknown model name leaves the active catalogue as it was.
         activate_model(choice.model);
     }
-    set_styled_text(RichEdit2_t, QString::fromStdString(ZOLT_data_main.ZOLT_model_name)
+    set_styled_text(model_caption, QString::fromStdString(ZOLT_data_main.ZOLT_model_name)
                                      + QStringLiteral(" SERIES RS485 SOFTWARE"), 14);
     // A new connection: what was read from the previous drive is no longer the drive's.
     Gui_list_new_connection();

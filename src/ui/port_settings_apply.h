@@ -3,8 +3,10 @@
 #pragma once
 
 struct PortSettingsChoice;
+class QTextEdit;
 
 // Under the shared-state lock: the settings and the chosen model (an unknown name leaves the
-// active catalogue as it was). Then the model caption in the header, the control page and the
-// parameter list rebuilt for a new drive, and the connection replaced on a worker thread.
-void apply_port_settings(const PortSettingsChoice& choice);
+// active catalogue as it was). Then the model caption in the header box `model_caption`, the
+// control page and the parameter list rebuilt for a new drive, and the connection replaced on a
+// worker thread.
+void apply_port_settings(const PortSettingsChoice& choice, QTextEdit* model_caption);
