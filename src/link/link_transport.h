@@ -4,7 +4,7 @@
 // in the connection.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 
 #include <cstdint>
 #include <memory>

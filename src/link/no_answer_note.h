@@ -2,7 +2,7 @@
 // check.
 #pragma once
 
-#include "link/modbus.h"
+#include "link/serial_settings.h"
 
 #include <string>
 

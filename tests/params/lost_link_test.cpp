@@ -4,7 +4,7 @@
 #include "simulated_drive.h"
 
 #include "base/diag.h"
-#include "link/modbus.h"
+#include "link/modbus_connection.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 
