@@ -91,6 +91,10 @@ public:
     const TrendRecorder& recorder() const { return recorder_; }
     QCustomPlot* plot() const { return plot_; }
     QCPGraph* graph(int series) const { return graphs_[size_t(series)]; }
+    // Where a series has more samples than the plot has pixel columns, it is drawn as a band:
+    // graph(series) holds each column's highest value, this graph its lowest, the space between
+    // filled. Empty while the series is drawn as a line.
+    QCPGraph* band_low(int series) const { return band_lows_[size_t(series)]; }
     int replots() const { return replots_; }
 
     static constexpr int kRedrawIntervalMs = 40;  // at most 25 redraws a second
@@ -126,6 +130,7 @@ private:
     const std::array<TrendSeriesInfo, kTrendSeries>& series_for(const PollSample& sample);
     QCustomPlot* plot_ = nullptr;
     std::array<QCPGraph*, kTrendSeries> graphs_ {};
+    std::array<QCPGraph*, kTrendSeries> band_lows_ {};
     std::array<QCPAxis*, kTrendSeries> axes_ {};  // each series's own value axis (0: the shared one)
     // Every scale but the shared one exists on both sides; the scales in use alternate between
     // left and right in series order, whichever series they belong to.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,11 @@ void TrendPage::build_plot()
         g->setName(shows_[size_t(i)]->text());
         g->setAdaptiveSampling(true);
         graphs_[size_t(i)] = g;
+        QCPGraph* low = plot_->addGraph(plot_->xAxis, plot_->yAxis);
+        low->setPen(QPen(colors[size_t(i)], 1));
+        low->removeFromLegend();
+        low->setAntialiased(false);
+        band_lows_[size_t(i)] = low;
     }
     cursor_ = new QCPItemStraightLine(plot_);
     cursor_->setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -129,6 +135,7 @@ void TrendPage::apply_series_info(unsigned changed)
         shows_[size_t(i)]->setText(caption);
         graphs_[size_t(i)]->setName(caption);
         graphs_[size_t(i)]->data()->clear();
+        band_lows_[size_t(i)]->data()->clear();
         for (QCPAxis* axis : side_axes_[size_t(i)])
             axis->setLabel(QString::fromStdString(info.unit.empty() ? info.name : info.unit));
     }
@@ -143,16 +150,29 @@ void TrendPage::refill_lines()
     const int columns = std::max(1, plot_->axisRect()->width());
     for (int i = 0; i < kTrendSeries; ++i) {
         QCPGraph* g = graphs_[size_t(i)];
+        QCPGraph* low = band_lows_[size_t(i)];
         if (!g->visible()) {
             g->data()->clear();
+            low->data()->clear();
             continue;
         }
         const TrendLine line = recorder_.line(i, x.lower, x.upper, columns);
-        // A line with more points than pixel columns is an envelope of tall strokes: smoothing
-        // its edges shows nothing but costs most of the redraw. Sparse lines stay smooth.
-        g->setAntialiased(line.keys.size() <= size_t(columns));
-        g->setData(QVector<double>(line.keys.begin(), line.keys.end()),
-                   QVector<double>(line.values.begin(), line.values.end()), true);
+        const QVector<double> keys(line.keys.begin(), line.keys.end());
+        g->setData(keys, QVector<double>(line.values.begin(), line.values.end()), true);
+        // Columns with many samples: a band filled from each column's lowest to its highest
+        // value, which shows every spike and costs far less to draw than a stroke up and down
+        // every column. Where a column holds one or two samples both edges of the band run
+        // through them, drawing the line the samples make. Without such columns a smooth line.
+        g->setAntialiased(!line.banded);
+        if (line.banded) {
+            low->setData(keys, QVector<double>(line.lows.begin(), line.lows.end()), true);
+            g->setChannelFillGraph(low);
+            g->setBrush(QBrush(trend_colors()[size_t(i)]));
+        } else {
+            low->data()->clear();
+            g->setChannelFillGraph(nullptr);
+            g->setBrush(Qt::NoBrush);
+        }
     }
 }
 
@@ -172,7 +192,9 @@ void TrendPage::fit_value_axes()
 {
     // The visible data range per value axis, over the time range shown.
     std::array<std::optional<QCPRange>, kTrendSeries> wanted;
-    for (QCPGraph* g : graphs_) {
+    std::vector<QCPGraph*> drawn(graphs_.begin(), graphs_.end());
+    drawn.insert(drawn.end(), band_lows_.begin(), band_lows_.end());
+    for (QCPGraph* g : drawn) {
         if (!g->visible() || g->data()->isEmpty())
             continue;
         const size_t a = size_t(std::find(axes_.begin(), axes_.end(), g->valueAxis()) - axes_.begin());
@@ -244,6 +266,8 @@ void TrendPage::arrange_axes()
         else
             g->removeFromLegend();
         g->setValueAxis(axes_[size_t(axis_of[size_t(i)])]);
+        band_lows_[size_t(i)]->setVisible(shown[size_t(i)]);
+        band_lows_[size_t(i)]->setValueAxis(axes_[size_t(axis_of[size_t(i)])]);
     }
     const bool one_scale = scales_ == Scales::Shared;
     plot_->yAxis->setLabel(one_scale ? QString() : QStringLiteral("Hz"));

@@ -21,9 +21,10 @@ std::chrono::system_clock::time_point second_of(std::chrono::system_clock::time_
     return std::chrono::floor<std::chrono::seconds>(t);
 }
 
-// Turns a stream of points, in time order, into at most the lowest and the highest point per
-// pixel column (in the order they came), breaking the line where the stream has a gap or a
-// missing value.
+// Turns a stream of points, in time order, into what a plot of pixel columns draws: the points
+// of a column that holds no more than two as they came, else one point amid the column's points
+// with their lowest and highest value; the line breaks where the stream has a gap or a missing
+// value.
 class ColumnReducer {
 public:
     ColumnReducer(double from, double width, TrendLine& out) : from_(from), width_(width), out_(out) {}
@@ -32,12 +33,12 @@ public:
     {
         if (!std::isnan(previous_) && key - previous_ > TrendRecorder::kGapSeconds) {
             flush();
-            put_point((previous_ + key) / 2, kNone);
+            put_point((previous_ + key) / 2, kNone, kNone);
         }
         previous_ = key;
         if (std::isnan(value)) {
             flush();
-            put_point(key, kNone);
+            put_point(key, kNone, kNone);
             return;
         }
         const double column = std::floor((key - from_) / width_);
@@ -46,10 +47,11 @@ public:
         column_ = column;
         if (count_ < 2)
             kept_[size_t(count_)] = {key, value};
-        if (count_ == 0 || value < low_.value)
-            low_ = {key, value};
-        if (count_ == 0 || value > high_.value)
-            high_ = {key, value};
+        if (count_ == 0 || value < low_)
+            low_ = value;
+        if (count_ == 0 || value > high_)
+            high_ = value;
+        last_key_ = key;
         ++count_;
     }
 
@@ -59,13 +61,11 @@ public:
             return;
         if (count_ <= 2) {
             for (int i = 0; i < count_; ++i)
-                put_point(kept_[size_t(i)].key, kept_[size_t(i)].value);
-        } else if (low_.key <= high_.key) {
-            put_point(low_.key, low_.value);
-            put_point(high_.key, high_.value);
+                put_point(kept_[size_t(i)].key, kept_[size_t(i)].value, kept_[size_t(i)].value);
         } else {
-            put_point(high_.key, high_.value);
-            put_point(low_.key, low_.value);
+            // Amid the column's own points, so that the keys stay in order around a break.
+            put_point((kept_[0].key + last_key_) / 2, high_, low_);
+            out_.banded = true;
         }
         count_ = 0;
     }
@@ -76,13 +76,14 @@ private:
         double value = 0;
     };
 
-    void put_point(double key, double value)
+    void put_point(double key, double high, double low)
     {
         // One break is enough where several missing values follow each other.
-        if (std::isnan(value) && (out_.values.empty() || std::isnan(out_.values.back())))
+        if (std::isnan(high) && (out_.values.empty() || std::isnan(out_.values.back())))
             return;
         out_.keys.push_back(key);
-        out_.values.push_back(value);
+        out_.values.push_back(high);
+        out_.lows.push_back(low);
     }
 
     double from_;
@@ -92,7 +93,7 @@ private:
     double column_ = 0;
     int count_ = 0;
     std::array<Point, 2> kept_ {};
-    Point low_, high_;
+    double low_ = 0, high_ = 0, last_key_ = 0;
 };
 
 } // namespace

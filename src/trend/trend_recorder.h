@@ -47,11 +47,15 @@ struct TrendBucket {
     std::array<double, kTrendSeries> high;
 };
 
-// The points to draw for one series over a time range, in seconds since the epoch; a NaN value
-// breaks the line.
+// What to draw of one series over a time range, keys in seconds since the epoch; a NaN value
+// breaks the line. Each point is a sample as it came (lows equal to values) or, for a pixel
+// column that holds more than two samples, one point amid them with the column's lowest value
+// in lows and its highest in values: drawn as a band between the two, it shows every spike.
 struct TrendLine {
     std::vector<double> keys;
-    std::vector<double> values;
+    std::vector<double> values;  // highest
+    std::vector<double> lows;
+    bool banded = false;  // some column holds more than two samples
 };
 
 class TrendRecorder {
@@ -80,10 +84,10 @@ public:
     std::chrono::system_clock::time_point newest() const;
 
     // The points to draw series `s` between `from` and `to` (seconds since the epoch) on a plot
-    // `columns` pixels wide: at most the lowest and the highest value per column (each sample as
-    // it came where a column holds no more than two), plus the nearest point outside each end so
-    // that the line reaches the edges. Where the columns are narrower than a second and the
-    // samples reach back far enough, they come from the samples, else from the seconds.
+    // `columns` pixels wide: each sample as it came where a column holds no more than two, else
+    // one point with the column's lowest and highest value; plus the nearest point outside each
+    // end so that the line reaches the edges. Where the columns are narrower than a second and
+    // the samples reach back far enough, they come from the samples, else from the seconds.
     TrendLine line(int s, double from, double to, int columns) const;
 
     // CSV (trend/sample_csv.h): one column per series that has a name ("name [unit]"), one line

@@ -2,6 +2,7 @@
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
+#include "trend/gui_trend_parts.h"
 
 #include <qcustomplot.h>
 
@@ -305,6 +306,62 @@ TEST_F(TrendPageTest, RecordingInOneSecondRowsKeepsMinMaxAndLast)
         << "units as the columns of a row per sample have them";
     EXPECT_TRUE(lines[1].endsWith(",10,48,19,300,540,540,forward,0,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("1.000,")) << lines[2].toStdString();
+}
+
+// Whether the picture of the plot has a pixel of `color` within two pixels of a point.
+bool colour_near(const QImage& image, QPointF at, QColor color)
+{
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+            if (image.rect().contains(p) && image.pixelColor(p) == color)
+                return true;
+        }
+    return false;
+}
+
+// Two hours at five samples a second in an 8 h view put many samples in each pixel column: the
+// frequency is drawn as a band from each column's lowest to its highest value, and a spike and
+// a dip of one sample each are in the picture; a minute's view of the same store is a line.
+TEST_F(TrendPageTest, DenseColumnsAreABandThatShowsASingleSampleSpikeAndDip)
+{
+    const int samples = 2 * 3600 * 5;
+    const int spike = 12345, dip = 35000;  // one among the seconds, one among the kept samples
+    const auto first = std::chrono::system_clock::now() - std::chrono::seconds(samples / 5);
+    for (int i = 0; i < samples; ++i) {
+        PollSample s = sample(0);
+        s.time = first + std::chrono::milliseconds(200 * int64_t(i));
+        s.frequency_hz = i == spike ? 49.5 : i == dip ? 0.25 : 25.0 + 5.0 * std::sin(i / 300.0);
+        page->take_sample(s);
+    }
+    page->set_window(8h);
+    pump(200);
+    const int columns = page->plot()->axisRect()->width();
+    QCPGraph* high = page->graph(0);
+    QCPGraph* low = page->band_low(0);
+    ASSERT_FALSE(low->data()->isEmpty()) << "drawn as a line";
+    EXPECT_EQ(high->channelFillGraph(), low);
+    EXPECT_LE(high->data()->size(), columns + 4) << "one point per pixel column";
+    bool found = false;
+    EXPECT_EQ(high->getValueRange(found).upper, 49.5);
+    EXPECT_EQ(low->getValueRange(found).lower, 0.25);
+    for (auto l = low->data()->constBegin(), h = high->data()->constBegin(); l != low->data()->constEnd(); ++l, ++h)
+        EXPECT_LE(l->value, h->value) << "at " << l->key;
+
+    const QImage picture = page->plot()->toPixmap().toImage();
+    const QColor color = high->pen().color();
+    auto point_of = [&](int i, double value) {
+        const double key = trend_key(first + std::chrono::milliseconds(200 * int64_t(i)));
+        return QPointF(page->plot()->xAxis->coordToPixel(key), high->valueAxis()->coordToPixel(value));
+    };
+    EXPECT_TRUE(colour_near(picture, point_of(spike, 49.5), color)) << "the spike is not drawn";
+    EXPECT_TRUE(colour_near(picture, point_of(dip, 0.25), color)) << "the dip is not drawn";
+    EXPECT_FALSE(colour_near(picture, point_of(spike + 2000, 49.5), color)) << "the band reaches where no sample is";
+
+    page->set_window(1min);
+    pump(200);
+    EXPECT_TRUE(page->band_low(0)->data()->isEmpty()) << "300 samples in a minute are a line";
+    EXPECT_EQ(page->graph(0)->channelFillGraph(), nullptr);
 }
 
 // Five samples a second for two minutes; the drive trips (code 14) after 80 s. With 5 s before

@@ -89,6 +89,45 @@ TEST(TrendRecorder, LineOfAShortRangeHasEverySampleAndBreaksAtAGap)
     EXPECT_TRUE(recorder.line(1, from - 1, from + 20, 1000).values.size() <= 1) << "a slot that read nothing draws nothing";
 }
 
+// Ten seconds at ten samples a second, then one sample every two seconds, in half-second columns
+// (their edges midway between samples): a full column is one point amid its samples with their lowest and highest value; a column of
+// one sample keeps it as it came, so that the band's two edges draw the line the samples make.
+TEST(TrendRecorder, AFullColumnIsItsLowestAndHighestAndASparseOneItsOwnSample)
+{
+    TrendRecorder recorder;
+    std::vector<TrendRow> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.push_back(row_at(t0 + i * 100ms, i % 7 == 3 ? 50.0 - i : 10.0 + i % 5, std::nullopt));
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(row_at(t0 + 10s + i * 2s, 30.0 + i, std::nullopt));
+    for (const TrendRow& row : rows)
+        recorder.add(row, two_series());
+    const double from = std::chrono::duration<double>(t0.time_since_epoch()).count() - 0.05;
+    const TrendLine line = recorder.line(0, from, from + 30, 60);
+    ASSERT_TRUE(line.banded);
+    ASSERT_EQ(line.keys.size(), 20u + 10u);
+    ASSERT_EQ(line.lows.size(), line.keys.size());
+    EXPECT_TRUE(std::is_sorted(line.keys.begin(), line.keys.end()));
+    for (size_t c = 0; c < 20; ++c) {
+        double low = 1e9, high = -1e9;
+        for (size_t i = c * 5; i < c * 5 + 5; ++i) {
+            low = std::min(low, *rows[i].values[0]);
+            high = std::max(high, *rows[i].values[0]);
+        }
+        EXPECT_EQ(line.lows[c], low) << "column " << c;
+        EXPECT_EQ(line.values[c], high) << "column " << c;
+        EXPECT_GE(line.keys[c], from + 0.5 * double(c));
+        EXPECT_LT(line.keys[c], from + 0.5 * double(c + 1));
+    }
+    for (size_t k = 20; k < line.keys.size(); ++k) {
+        const TrendRow& row = rows[100 + (k - 20)];
+        EXPECT_EQ(line.keys[k], std::chrono::duration<double>(row.time.time_since_epoch()).count());
+        EXPECT_EQ(line.values[k], *row.values[0]);
+        EXPECT_EQ(line.lows[k], *row.values[0]);
+    }
+    EXPECT_FALSE(recorder.line(0, from + 10, from + 30, 40).banded) << "a sample every two seconds is a line";
+}
+
 TEST(TrendRecorder, AnotherItemInASlotDropsOnlyThatSlotsEarlierValues)
 {
     TrendRecorder recorder;
