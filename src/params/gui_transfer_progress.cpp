@@ -2,13 +2,14 @@
 
 #include "catalog/register_map.h"
 #include "ui/gui_control.h"
+#include "ui/stop_key_everywhere.h"
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QThread>
 
 #include <atomic>
@@ -39,9 +40,6 @@ public:
         stop->setToolTip(QString("Stop the drive along its deceleration ramp (%1); the %2 goes on")
                              .arg(QKeySequence(kStopEverywhereKey).toString(QKeySequence::NativeText), verb));
         QObject::connect(stop, &QPushButton::clicked, this, [] { send_command(cmd::Stop); });
-        auto* stop_key = new QShortcut(QKeySequence(kStopEverywhereKey), this);
-        stop_key->setAutoRepeat(false);
-        QObject::connect(stop_key, &QShortcut::activated, this, [] { send_command(cmd::Stop); });
         auto* cancel = new QPushButton("Cancel", this);
         cancel->setObjectName("cancelTransfer");
         cancel->setGeometry(225, 70, 80, 28);

@@ -16,6 +16,7 @@
 #include "ui/link_note.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
+#include "ui/stop_key_everywhere.h"
 #include "ui/stored_picture_view.h"
 
 #include <QAbstractItemView>
@@ -665,13 +666,8 @@ void Gui_control(QWidget* p)
     stop_key->setObjectName(QStringLiteral("stopKey"));
     stop_key->setAutoRepeat(false);
     QObject::connect(stop_key, &QShortcut::activated, stop_key, [] { send_command(cmd::Stop); });
-    // F12 stops it from every page and every window of the tool that no modal question covers
-    // (the transfer window has a STOP button and F12 of its own).
-    auto* stop_everywhere = new QShortcut(QKeySequence(kStopEverywhereKey), p->window());
-    stop_everywhere->setObjectName(QStringLiteral("stopEverywhereKey"));
-    stop_everywhere->setContext(Qt::ApplicationShortcut);
-    stop_everywhere->setAutoRepeat(false);
-    QObject::connect(stop_everywhere, &QShortcut::activated, stop_everywhere, [] { send_command(cmd::Stop); });
+    // F12 stops it from every page and every window of the tool, modal questions included.
+    install_stop_key_everywhere([] { send_command(cmd::Stop); });
     // The limit a set-point is checked against may have changed while the page was away (a
     // DownLoad read the maximum frequency, another model was applied).
     p->installEventFilter(new SetpointRefresh(p));

@@ -73,8 +73,6 @@ extern QLabel* lbl_Frequency;
 extern QLabel* lbl_SetpointMeaning;
 extern QLabel* lbl_SetpointRemark;
 
-// The key that sends STOP from every page and window of the tool (Escape does on the control page).
-inline constexpr Qt::Key kStopEverywhereKey = Qt::Key_F12;
 
 // Builds the page on the page panel p (once, at start-up).
 void Gui_control(QWidget* p);

@@ -10,13 +10,16 @@
 #include "params/gui_transfer_progress.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
+#include "ui/stop_key_everywhere.h"
 #include "ui/window_display.h"
 #include "message_box_catcher.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +130,7 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
     SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
     link.install_as_client();
     link.sim().clear_request_log();
+    QPointer<QMessageBox> question;
     struct Place { const char* name; std::function<QWidget*()> go; };
     const Place places[] = {
         {"control page", [] { Gui_page_SetVisitble(1); edit_speed_entry->setFocus(); return static_cast<QWidget*>(edit_speed_entry); }},
@@ -147,6 +151,16 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
              EXPECT_TRUE(QTest::qWaitForWindowActive(window));
              return window;
          }},
+        // A modal question keeps every other window of the tool out of reach, but not STOP.
+        {"modal question", [&question] {
+             communication_window()->hide();
+             question = new QMessageBox(QMessageBox::Question, "Reset", "Reset anyway?",
+                                        QMessageBox::Yes | QMessageBox::Cancel, mainForm);
+             question->setWindowModality(Qt::ApplicationModal);
+             question->show();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(question));
+             return static_cast<QWidget*>(question);
+         }},
     };
     std::vector<uint16_t> expected;
     for (const Place& place : places) {
@@ -155,7 +169,14 @@ TEST(StopKey, F12StopsTheDriveFromEveryPageAndWindow)
         expected.push_back(cmd::Stop);
         EXPECT_EQ(commands_sent(link), expected) << place.name;
     }
-    communication_window()->hide();
+    delete question;
+    // Held down, the key sends one STOP: its auto-repeats send nothing more.
+    QTest::keyPress(mainForm, kStopEverywhereKey);
+    QKeyEvent repeat(QEvent::KeyPress, kStopEverywhereKey, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(mainForm, &repeat);
+    QTest::keyRelease(mainForm, kStopEverywhereKey);
+    expected.push_back(cmd::Stop);
+    EXPECT_EQ(commands_sent(link), expected) << "held down";
     show_active_control_page();
     EXPECT_TRUE(page_button("btn_STOP")->toolTip().contains(QStringLiteral("F12")));
 }
