@@ -49,7 +49,8 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     parser.setApplicationDescription("Polls monitor items of a drive and prints one line per cycle, or one CSV row "
                                      "(time in seconds and ISO time, one column per item) with --csv. Items are "
                                      "monitor names of the model (\"Bus voltage\"), \"Running frequency\", or "
-                                     "registers (0x1003).");
+                                     "registers (0x1003). A drive that stops answering is said once on standard "
+                                     "error and asked again every second until it answers, which is said too.");
     parser.addHelpOption();
     const LineOptions line;
     line.add_to(parser);
@@ -118,9 +119,11 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
     return plan;
 }
 
-// Each item's value this cycle; a failed read is said on standard error and gives none, and a
-// value not yet proven its own register's (see link/live_reads.h) is none too.
-std::vector<std::optional<double>> item_values(const LiveReads::Cycle& cycle, const MonitorPlan& plan, int& failures)
+// Each item's value this cycle; a failed read is said on standard error (unless `quiet`: the
+// drive's silence is said once for all) and gives none, and a value not yet proven its own
+// register's (see link/live_reads.h) is none too.
+std::vector<std::optional<double>> item_values(const LiveReads::Cycle& cycle, const MonitorPlan& plan, int& failures,
+                                               bool quiet)
 {
     std::vector<std::optional<double>> values;
     for (size_t i = 0; i < plan.items.size(); ++i) {
@@ -136,6 +139,8 @@ std::vector<std::optional<double>> item_values(const LiveReads::Cycle& cycle, co
             continue;
         }
         ++failures;
+        if (quiet)
+            continue;
         std::fprintf(stderr, "zolt-cli monitor: %s: %s\n", item.name.c_str(),
                      cycle.errors[i] ? cycle.errors[i]->message().c_str() : "no answer");
     }
@@ -183,6 +188,40 @@ bool nothing_answered(const LiveReads::Cycle& cycle)
             return false;
     return true;
 }
+
+// A drive that stops answering is asked on, as the window's poll cycle does: its silence is said
+// once, not a line per item and cycle, the cycles are at least kSilentCycle apart meanwhile, and
+// its return is said too.
+constexpr auto kSilentCycle = std::chrono::seconds(1);
+
+class SilenceWatch {
+public:
+    // Takes a cycle's outcome; true while the drive is silent.
+    bool take(const LiveReads::Cycle& cycle)
+    {
+        const bool silent = nothing_answered(cycle);
+        const auto now = std::chrono::steady_clock::now();
+        if (silent && !silent_) {
+            silent_ = true;
+            since_ = now;
+            const ModbusError& why = *cycle.errors.front();
+            std::fprintf(stderr, "zolt-cli monitor: the drive %s (%s); asking again every %lld s\n",
+                         answered_ ? "stopped answering" : "does not answer", why.message().c_str(),
+                         static_cast<long long>(kSilentCycle.count()));
+        } else if (!silent && silent_) {
+            silent_ = false;
+            std::fprintf(stderr, "zolt-cli monitor: the drive answers again after %.1f s\n",
+                         std::chrono::duration<double>(now - since_).count());
+        }
+        answered_ = answered_ || !silent;
+        return silent;
+    }
+
+private:
+    bool silent_ = false;
+    std::chrono::steady_clock::time_point since_;  // of the silence
+    bool answered_ = false;  // the drive answered in some cycle
+};
 
 // A recording (-o): its rows, and whether the link was lost at the last cycle.
 struct Recording {
@@ -241,6 +280,7 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
         addresses.push_back(reg::FaultCode);
     }
     LiveReads reads(addresses, plan.readable, 125, plan.single);
+    SilenceWatch silence;
     auto fail_recording = [&](const std::string& error) {
         std::fprintf(stderr, "zolt-cli monitor: %s\n", error.c_str());
         return failures + 1;
@@ -251,7 +291,8 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
         if (!start)
             start = now;
         const LiveReads::Cycle got = reads.read(link, plan.line.InverterAddress);
-        const auto values = item_values(got, plan, failures);
+        const bool silent = silence.take(got);
+        const auto values = item_values(got, plan, failures, silent);
         if (recording.rows) {
             if (const std::string error = recording.take(now, got, plan.items.size(), values); !error.empty())
                 return fail_recording(error);
@@ -261,7 +302,7 @@ int poll_items(ModbusConnection& link, const MonitorPlan& plan)
             std::fflush(stdout);
         }
         if (plan.count == 0 || cycle + 1 < plan.count)
-            wait_until(due);
+            wait_until(silent ? std::max(due, std::chrono::steady_clock::now() + kSilentCycle) : due);
     }
     if (recording.rows)
         if (const std::string error = recording.write(recording.rows->finish()); !error.empty())
