@@ -76,6 +76,10 @@ Cost ours(const std::string& path, int count)
         std::fprintf(stderr, "open: %s\n", error->message().c_str());
         return {};
     }
+    // The line's quiet wait after opening goes with the first request: it is once a connection,
+    // not a cost of the exchange, so it stays out of the timing.
+    if (!connection.read_registers(1, kRegister, 1).ok())
+        return {};
     const Stopwatch watch;
     for (int i = 0; i < count; ++i) {
         if (!connection.read_registers(1, kRegister, 1).ok())
@@ -97,12 +101,14 @@ Cost bare(const std::string& path, int count)
     modbus_set_slave(ctx, 1);
     uint16_t value = 0;
     Cost cost;
+    if (modbus_read_registers(ctx, kRegister, 1, &value) != 1)
+        count = -1;  // a failed first read: no figure
     const Stopwatch watch;
     int i = 0;
     for (; i < count; ++i)
         if (modbus_read_registers(ctx, kRegister, 1, &value) != 1)
             break;
-    if (i == count)
+    if (count >= 0 && i == count)
         cost = watch.stop();
     modbus_close(ctx);
     modbus_free(ctx);
