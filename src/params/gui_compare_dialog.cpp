@@ -3,7 +3,6 @@
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "params/file_model_check.h"
-#include "params/gui_list.h"
 #include "params/list_rows.h"
 #include "params/param_diff.h"
 #include "params/param_file.h"
@@ -15,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <utility>
 
 struct CompareState {
     bool loaded = false;
@@ -36,8 +37,8 @@ QTableWidgetItem* text_item(const QString& text)
 
 } // namespace
 
-CompareDialog::CompareDialog(QWidget* parent, const QString& path)
-    : QDialog(parent), state_(std::make_unique<CompareState>())
+CompareDialog::CompareDialog(QWidget* parent, const QString& path, std::function<void()> list_changed)
+    : QDialog(parent), state_(std::make_unique<CompareState>()), list_changed_(std::move(list_changed))
 {
     setWindowTitle("Compare with " + QFileInfo(path).fileName());
     setFixedSize(900, 520);
@@ -142,16 +143,16 @@ void CompareDialog::takeTicked()
         }
         refresh_current_strings(rows, tempData);
     }
-    if (taken)
-        Gui_list_redraw();
+    if (taken && list_changed_)
+        list_changed_();
     fill();
 }
 
-void Gui_list_compare(QWidget* parent)
+void Gui_list_compare(QWidget* parent, std::function<void()> list_changed)
 {
     const QString path = QFileDialog::getOpenFileName(parent, "Compare", "./", "Parameter files (*.txt);;All files (*)");
     if (path.isEmpty())
         return;
-    CompareDialog dialog(parent, path);
+    CompareDialog dialog(parent, path, std::move(list_changed));
     dialog.exec();
 }

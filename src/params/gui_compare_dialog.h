@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -16,8 +17,9 @@ class CompareDialog : public QDialog {
 public:
     enum Column { TickColumn, CodeColumn, NameColumn, CurrentColumn, FileColumn, ColumnCount };
 
-    // Reads path and fills the table; loaded() tells whether the file could be read.
-    CompareDialog(QWidget* parent, const QString& path);
+    // Reads path and fills the table; loaded() tells whether the file could be read. After values
+    // were taken into the list it calls list_changed, which shows them there.
+    CompareDialog(QWidget* parent, const QString& path, std::function<void()> list_changed);
     ~CompareDialog() override;
     bool loaded() const;
 
@@ -32,6 +34,7 @@ public:
 private:
     void fill();
     std::unique_ptr<CompareState> state_;
+    std::function<void()> list_changed_;
     QTableWidget* table_ = nullptr;
     QPushButton* take_ = nullptr;
     QLabel* status_ = nullptr;
@@ -39,4 +42,4 @@ private:
 };
 
 // The "Compare…" button: asks for a file and shows the dialog until it is closed.
-void Gui_list_compare(QWidget* parent);
+void Gui_list_compare(QWidget* parent, std::function<void()> list_changed);

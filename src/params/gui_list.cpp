@@ -33,10 +33,6 @@
 QLabel* img_Connect = nullptr;
 QTableView* lv1 = nullptr;
 QCheckBox* chk = nullptr;
-QCheckBox* chk_Fast = nullptr;
-QCheckBox* chk_ChangedOnly = nullptr;
-QPushButton* btn_Compare = nullptr;
-QLabel* lbl_TransferSummary = nullptr;
 QLineEdit* edit_FilePath = nullptr;
 QFileDialog* dlSave = nullptr;
 QFileDialog* dlgOpen = nullptr;
@@ -46,6 +42,7 @@ int32_t OnListView1idx = 0;
 
 namespace {
 
+ListPageTools page_tools;
 ParamListModel* list_model = nullptr;
 QWidget* dialog_owner = nullptr;
 // The first entry of the save dialog's filter: text files.
@@ -146,6 +143,17 @@ void build_list_view(QWidget* listPanel)
     lv1->setItemDelegate(new CutTextTooltip(lv1));
 }
 
+// Shows the list from its top after the search filter changed: the old position means nothing
+// in the new rows.
+void show_list_from_top()
+{
+    Gui_list_redraw();
+    if (lv1) {
+        lv1->clearSelection();
+        lv1->verticalScrollBar()->setValue(0);
+    }
+}
+
 } // namespace
 
 QFileDialog* save_dialog()
@@ -225,20 +233,22 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(open_dialog(), edit_FilePath); });
 
     // Below Save: search, the transfer options, Compare and the last transfer's summary.
-    new_search_box(side, 15, 414, 270);
-    chk_Fast = new QCheckBox("Fast", side);
+    ListPageTools& tools = page_tools;
+    tools.edit_Search = new_search_box(side, 15, 414, 270, show_list_from_top);
+    QCheckBox* chk_Fast = tools.chk_Fast = new QCheckBox("Fast", side);
     chk_Fast->setToolTip("DownLoad reads and UpLoad writes up to 12 consecutive parameters per request "
                          "(UpLoad reads each such run back to check it)");
     chk_Fast->move(16, 450);
     chk_Fast->adjustSize();
-    chk_ChangedOnly = new QCheckBox("Changed only", side);
+    QCheckBox* chk_ChangedOnly = tools.chk_ChangedOnly = new QCheckBox("Changed only", side);
     chk_ChangedOnly->setToolTip("UpLoad writes only the values that differ from the drive's");
     chk_ChangedOnly->move(80, 450);
     chk_ChangedOnly->adjustSize();
-    btn_Compare = new QPushButton("Compare…", side);
+    QPushButton* btn_Compare = tools.btn_Compare = new QPushButton("Compare…", side);
     btn_Compare->setGeometry(200, 446, 85, 28);
-    QObject::connect(btn_Compare, &QPushButton::clicked, [] { Gui_list_compare(lv1 ? lv1->window() : nullptr); });
-    lbl_TransferSummary = new QLabel(side);
+    QObject::connect(btn_Compare, &QPushButton::clicked,
+                     [] { Gui_list_compare(lv1 ? lv1->window() : nullptr, Gui_list_redraw); });
+    QLabel* lbl_TransferSummary = tools.lbl_TransferSummary = new QLabel(side);
     lbl_TransferSummary->setGeometry(16, 479, 268, 57);
     lbl_TransferSummary->setWordWrap(true);
     lbl_TransferSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -250,15 +260,17 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     Gui_list_update();
 }
 
+const ListPageTools& list_page_tools() { return page_tools; }
+
 void Gui_list_update()
 {
     SetValue_release();  // the editor must not keep an item of the list being replaced
     rebuild_list_rows(active_rows(), tempData);
     // A new list starts unfiltered, with an empty search box.
     Gui_list_search_clear();
-    if (edit_Search) {
-        const QSignalBlocker quiet(edit_Search);
-        edit_Search->clear();
+    if (QLineEdit* box = page_tools.edit_Search) {
+        const QSignalBlocker quiet(box);
+        box->clear();
     }
     // The item count is the number of visible rows at once (only the headers after a rebuild),
     // so no later row request has to correct it under the user's mouse.
@@ -319,10 +331,11 @@ void OnListView1DblClick(QTableView* lv)
 
 void show_transfer_summary(const QString& text, const QString& tooltip)
 {
-    if (!lbl_TransferSummary)
+    QLabel* summary = page_tools.lbl_TransferSummary;
+    if (!summary)
         return;
-    lbl_TransferSummary->setText(text);
-    lbl_TransferSummary->setToolTip(tooltip);
+    summary->setText(text);
+    summary->setToolTip(tooltip);
 }
 
 void Gui_list_save(QFileDialog* dialog)

@@ -28,12 +28,17 @@ extern QLabel* img_Connect;
 // The parameter list view and the "EEPROM" check box.
 extern QTableView* lv1;
 extern QCheckBox* chk;
-// The side panel's transfer options ("Fast" block reads, "Changed only" UpLoad), the Compare
-// button and the summary line of the last transfer.
-extern QCheckBox* chk_Fast;
-extern QCheckBox* chk_ChangedOnly;
-extern QPushButton* btn_Compare;
-extern QLabel* lbl_TransferSummary;
+// The side panel's own tools, which only this page uses: the search box, the transfer options
+// ("Fast" block reads, "Changed only" UpLoad), the Compare button and the summary line of the
+// last transfer. Each is null until Gui_list has built the page.
+struct ListPageTools {
+    QLineEdit* edit_Search = nullptr;
+    QCheckBox* chk_Fast = nullptr;
+    QCheckBox* chk_ChangedOnly = nullptr;
+    QPushButton* btn_Compare = nullptr;
+    QLabel* lbl_TransferSummary = nullptr;
+};
+const ListPageTools& list_page_tools();
 // The side panel's file path box and the two file dialogs (none until first used).
 extern QLineEdit* edit_FilePath;
 extern QFileDialog* dlSave;

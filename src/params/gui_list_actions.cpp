@@ -116,7 +116,8 @@ void Gui_list_download()
         std::lock_guard lock(shared_state_lock());
         slave = Modbusini.InverterAddress;
     }
-    const int block = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
+    const QCheckBox* fast = list_page_tools().chk_Fast;
+    const int block = fast && fast->isChecked() ? kFastBlockSize : 1;
     PageOutcome outcome;
     if (link) {
         if (const size_t typed = count_typed_not_taken(rows);
@@ -153,8 +154,9 @@ void Gui_list_upload(QCheckBox* eeprom)
     const auto slave = uint8_t(facts.slave);
     UploadOptions options;
     options.eeprom = eeprom && eeprom->isChecked();
-    options.changed_only = chk_ChangedOnly && chk_ChangedOnly->isChecked();
-    options.block_size = chk_Fast && chk_Fast->isChecked() ? kFastBlockSize : 1;
+    const ListPageTools& tools = list_page_tools();
+    options.changed_only = tools.chk_ChangedOnly && tools.chk_ChangedOnly->isChecked();
+    options.block_size = tools.chk_Fast && tools.chk_Fast->isChecked() ? kFastBlockSize : 1;
     // What the UpLoad would write, counted without a connection.
     const TransferSummary planned = upload_parameters(rows, nullptr, slave, options);
     if (planned.total > 0) {

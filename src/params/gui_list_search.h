@@ -4,16 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
-// The search box on the side panel.
-extern QLineEdit* edit_Search;
+// Makes the search box on the side panel at the given bounds; after each change of the filter it
+// calls show_filtered, which shows the list's new rows.
+QLineEdit* new_search_box(QWidget* side, int x, int y, int width, std::function<void()> show_filtered);
 
-// Makes the search box on the side panel at the given bounds.
-QLineEdit* new_search_box(QWidget* side, int x, int y, int width);
-
-// Filters the list to the rows matching text (an empty or blank text ends the search).
-void Gui_list_search(const QString& text);
+// Filters the list to the rows matching text (an empty or blank text ends the search); false
+// when the filter stays as it was (an empty text while no search is active, or no list yet).
+bool Gui_list_search(const QString& text);
 // Ends the search without touching the box (a rebuild of the list does this).
 void Gui_list_search_clear();

@@ -60,12 +60,12 @@ protected:
     {
         reset_page_to_fixture();
         chk->setChecked(false);
-        chk_ChangedOnly->setChecked(false);
+        list_page_tools().chk_ChangedOnly->setChecked(false);
     }
     void TearDown() override
     {
         chk->setChecked(false);
-        chk_ChangedOnly->setChecked(false);
+        list_page_tools().chk_ChangedOnly->setChecked(false);
         std::lock_guard lock(shared_state_lock());
         client.reset();
     }
@@ -117,7 +117,7 @@ const SafeAnswerCase kQuestions[] = {
          Gui_list_download();
          set_row_value(0xF0, 0x0A, 5500);
          row_at(0xF0, 0x0F).DriveValueKnown = false;
-         chk_ChangedOnly->setChecked(true);
+         list_page_tools().chk_ChangedOnly->setChecked(true);
          g.drive->sim().clear_request_log();
          Gui_list_upload(chk);
      },

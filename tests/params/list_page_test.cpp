@@ -203,16 +203,16 @@ TEST_F(ListPage, SaveSaysWhatItWroteInTheSideStatusLine)
     QTemporaryDir dir;
     const QString path = dir.filePath("one.txt");
     ASSERT_TRUE(Gui_list_save_file(path));
-    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 1 value to one.txt.");
-    EXPECT_EQ(lbl_TransferSummary->toolTip(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 1 value to one.txt.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->toolTip(), QDir::toNativeSeparators(path));
     row_at(0xF0, 0x0C).CurrentValue = 4000;
     row_at(0xF0, 0x0C).CurrentValueValid = true;
     ASSERT_TRUE(Gui_list_save_file(dir.filePath("two.txt")));
-    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
 
     // A Save that fails says so in its box and leaves the line as it was.
     EXPECT_FALSE(Gui_list_save_file(dir.filePath("missing/dir/three.txt")));
-    EXPECT_EQ(lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
 }
 
 TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
@@ -572,7 +572,7 @@ TEST_F(InterruptedDownLoad, AFileValueTakenInTheComparisonIsNotTakenForARead)
     const QString other = dir.filePath("other.txt");
     write_file(other, "model=FIXTURE\r\n0xF00A=5000\r\n");
     {
-        CompareDialog dialog(parameter_page_window(), other);
+        CompareDialog dialog(parameter_page_window(), other, Gui_list_redraw);
         ASSERT_TRUE(dialog.loaded());
         QTableWidget* t = dialog.table();
         int p010 = -1;

@@ -74,15 +74,15 @@ protected:
     void SetUp() override
     {
         reset_page_to_fixture();
-        chk_Fast->setChecked(false);
-        chk_ChangedOnly->setChecked(false);
+        list_page_tools().chk_Fast->setChecked(false);
+        list_page_tools().chk_ChangedOnly->setChecked(false);
         chk->setChecked(false);
     }
     void TearDown() override
     {
-        edit_Search->clear();
-        chk_Fast->setChecked(false);
-        chk_ChangedOnly->setChecked(false);
+        list_page_tools().edit_Search->clear();
+        list_page_tools().chk_Fast->setChecked(false);
+        list_page_tools().chk_ChangedOnly->setChecked(false);
         chk->setChecked(false);
     }
     void start_drive()
@@ -102,16 +102,16 @@ protected:
 
 TEST_F(PageTools, NewControlsSitBelowSaveAndStartClear)
 {
-    for (QWidget* w : std::initializer_list<QWidget*> {edit_Search, chk_Fast, chk_ChangedOnly, btn_Compare}) {
+    for (QWidget* w : std::initializer_list<QWidget*> {list_page_tools().edit_Search, list_page_tools().chk_Fast, list_page_tools().chk_ChangedOnly, list_page_tools().btn_Compare}) {
         EXPECT_GE(w->y(), 372 + 29) << w->metaObject()->className();
         EXPECT_LE(w->geometry().bottom(), 562);
         EXPECT_TRUE(w->isVisible());
     }
-    EXPECT_FALSE(chk_Fast->isChecked());
-    EXPECT_FALSE(chk_ChangedOnly->isChecked());
-    EXPECT_EQ(chk_Fast->text(), "Fast");
-    EXPECT_EQ(chk_ChangedOnly->text(), "Changed only");
-    EXPECT_EQ(btn_Compare->text(), "Compare…");
+    EXPECT_FALSE(list_page_tools().chk_Fast->isChecked());
+    EXPECT_FALSE(list_page_tools().chk_ChangedOnly->isChecked());
+    EXPECT_EQ(list_page_tools().chk_Fast->text(), "Fast");
+    EXPECT_EQ(list_page_tools().chk_ChangedOnly->text(), "Changed only");
+    EXPECT_EQ(list_page_tools().btn_Compare->text(), "Compare…");
 }
 
 TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
@@ -120,7 +120,7 @@ TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
     QTRY_COMPARE(lv1->model()->rowCount(), 5);
     const std::vector<QString> before = first_column();
 
-    QTest::keyClicks(edit_Search, "p0-15");
+    QTest::keyClicks(list_page_tools().edit_Search, "p0-15");
     QTRY_COMPARE(lv1->model()->rowCount(), 2);
     EXPECT_EQ(first_column(), (std::vector<QString> {"◆ P0 Basic function group", "├─◆ P0.15 Carrier frequency"}));
     EXPECT_EQ(lv1->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
@@ -134,21 +134,21 @@ TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
     EXPECT_EQ(ValueSetForm->windowTitle(), "├─◆ P0.15 Carrier frequency");
     ValueSetForm->hide();
 
-    edit_Search->setText("FREQUENCY");
+    list_page_tools().edit_Search->setText("FREQUENCY");
     QTRY_COMPARE(lv1->model()->rowCount(), 6);
     EXPECT_EQ(first_column(), (std::vector<QString> {"◆ P0 Basic function group", "├─◆ P0.10 Max. frequency",
                                                      "├─◆ P0.12 Upper limit frequency", "├─◆ P0.15 Carrier frequency",
                                                      "◆ A5 Control optimisation",
                                                      "├─◆ A5.00 DPWM switchover frequency upper limit"}));
-    edit_Search->setText("0xF706");
+    list_page_tools().edit_Search->setText("0xF706");
     QTRY_COMPARE(lv1->model()->rowCount(), 2);
     EXPECT_EQ(list_cell(1, 0), "├─◆ P7.06 Memory selection");
-    edit_Search->setText("no such thing");
+    list_page_tools().edit_Search->setText("no such thing");
     QTRY_COMPARE(lv1->model()->rowCount(), 0);
 
-    edit_Search->setFocus();
-    QTest::keyClick(edit_Search, Qt::Key_Escape);
-    EXPECT_TRUE(edit_Search->text().isEmpty());
+    list_page_tools().edit_Search->setFocus();
+    QTest::keyClick(list_page_tools().edit_Search, Qt::Key_Escape);
+    EXPECT_TRUE(list_page_tools().edit_Search->text().isEmpty());
     QTRY_COMPARE(lv1->model()->rowCount(), 5);
     EXPECT_EQ(first_column(), before);
 }
@@ -156,10 +156,10 @@ TEST_F(PageTools, SearchShowsMatchesUnderTheirHeadersAndEscapeRestoresTheGroups)
 // Applying the port settings rebuilds the list: a search in progress ends with it.
 TEST_F(PageTools, ARebuildEndsTheSearch)
 {
-    edit_Search->setText("P0.1");
+    list_page_tools().edit_Search->setText("P0.1");
     QTRY_COMPARE(lv1->model()->rowCount(), 5);
     Gui_list_update();
-    EXPECT_TRUE(edit_Search->text().isEmpty());
+    EXPECT_TRUE(list_page_tools().edit_Search->text().isEmpty());
     QTRY_COMPARE(lv1->model()->rowCount(), 4);  // the four headers, closed
     EXPECT_EQ(list_cell(0, 0), "◆ P0 Basic function group");
 }
@@ -178,7 +178,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("model=ARVO\r\n0xF00A=6000\r\n0xF00F=80\r\n0x1F01=1\r\n0xA500=700\r\n");
     }
-    CompareDialog dialog(parameter_page_window(), path);
+    CompareDialog dialog(parameter_page_window(), path, Gui_list_redraw);
     ASSERT_TRUE(dialog.loaded());
     QTableWidget* t = dialog.table();
     auto text = [t](int r, int c) { return t->item(r, c)->text(); };
@@ -214,7 +214,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     ASSERT_EQ(t->rowCount(), 1);
     EXPECT_TRUE(dialog.status()->text().startsWith("1 parameter differs. Tick")) << dialog.status()->text().toStdString();
 
-    CompareDialog missing(parameter_page_window(), dir.filePath("missing.txt"));
+    CompareDialog missing(parameter_page_window(), dir.filePath("missing.txt"), Gui_list_redraw);
     EXPECT_FALSE(missing.loaded());
     EXPECT_EQ(missing.table()->rowCount(), 0);
     EXPECT_FALSE(missing.takeButton()->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(PageTools, CompareSaysWhenTheFileNamesAnotherModel)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(c.first_line) + "0xF00A=6000\r\n0x9999=1\r\n");
         }
-        CompareDialog dialog(parameter_page_window(), path);
+        CompareDialog dialog(parameter_page_window(), path, Gui_list_redraw);
         ASSERT_TRUE(dialog.loaded());
         const QString note = dialog.modelNote()->text();
         EXPECT_EQ(dialog.modelNote()->isVisibleTo(&dialog), *c.note != 0) << c.first_line << note.toStdString();
@@ -269,12 +269,12 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     expand_all_groups();
     ASSERT_NE(all_cells(), normal);
     drive->sim().clear_request_log();
-    chk_Fast->setChecked(true);
+    list_page_tools().chk_Fast->setChecked(true);
     Gui_list_download();
     EXPECT_EQ(all_cells(), normal);
     // Seven blocks, and each run read once more to prove it.
     EXPECT_EQ(drive->sim().request_log().size(), 14u);
-    EXPECT_EQ(lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 14 requests.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "DownLoad: 11 parameters read in 14 requests.");
 }
 
 TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
@@ -283,7 +283,7 @@ TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
     Gui_list_download();
     set_row_value(0xF0, 0x0A, 5500);
     chk->setChecked(true);
-    chk_Fast->setChecked(true);
+    list_page_tools().chk_Fast->setChecked(true);
     drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(chk);
@@ -294,7 +294,7 @@ TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
                          {16, 0xF001}, {3, 0xF001}, {6, 0xF00A}, {6, 0xF00C}, {16, 0xF00F}, {3, 0xF00F}, {16, 0x1F00},
                          {3, 0x1F00}, {6, 0xA500}, {16, 0xF705}, {3, 0xF705}}));
     EXPECT_EQ(drive->sim().reg(0xF00A), 5500);
-    EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 11 parameters written.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "UpLoad: 11 parameters written.");
 }
 
 TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipped)
@@ -304,7 +304,7 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
     set_row_value(0xF0, 0x0A, 5500);                 // changed
     row_at(0xF0, 0x0F).DriveValueKnown = false;  // unknown
     chk->setChecked(true);
-    chk_ChangedOnly->setChecked(true);
+    list_page_tools().chk_ChangedOnly->setChecked(true);
 
     drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Cancel);
@@ -317,7 +317,7 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00A);
     EXPECT_EQ(log[0].value_or_quantity, 5500);
-    EXPECT_EQ(lbl_TransferSummary->text(),
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(),
               "UpLoad: 1 parameter written, 9 skipped as unchanged, 1 skipped with unknown drive value.");
 
     drive->sim().clear_request_log();
@@ -326,7 +326,7 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
     log = drive->sim().request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00F);
-    EXPECT_EQ(lbl_TransferSummary->text(), "UpLoad: 1 parameter written, 10 skipped as unchanged.");
+    EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "UpLoad: 1 parameter written, 10 skipped as unchanged.");
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     // DownLoad from the first drive and save it.
     Gui_list_download();
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
-    ASSERT_FALSE(lbl_TransferSummary->text().isEmpty());
+    ASSERT_FALSE(list_page_tools().lbl_TransferSummary->text().isEmpty());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("first.txt"));
     ASSERT_TRUE(Gui_list_save_file(path));
@@ -106,7 +106,7 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     apply_port(second);
     EXPECT_EQ(data_display_set1->currentIndex(), bus_voltage) << "the same model keeps the monitor choices";
     EXPECT_EQ(data_display_out1->toPlainText(), QString());
-    EXPECT_TRUE(lbl_TransferSummary->text().isEmpty()) << lbl_TransferSummary->text().toStdString();
+    EXPECT_TRUE(list_page_tools().lbl_TransferSummary->text().isEmpty()) << list_page_tools().lbl_TransferSummary->text().toStdString();
     for (const QLabel* lamp : {img_RUN, img_F_R, img_STOP, img_ERR, img_COM})
         EXPECT_FALSE(lit(lamp));
     EXPECT_TRUE(std::none_of(ZOLT_data_main.ZOLT_code.begin(), ZOLT_data_main.ZOLT_code.end(),
@@ -116,19 +116,19 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     // Open the first drive's file and UpLoad only what changed: the drive values are unknown
     // now, so the tool asks, and writing them leaves the second drive as the file says.
     ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
-    chk_ChangedOnly->setChecked(true);
+    list_page_tools().chk_ChangedOnly->setChecked(true);
     chk->setChecked(true);  // EEPROM: the parameter addresses, which a later read shows
     boxes.answer_with(QMessageBox::Yes);  // "Write them"
     Gui_list_upload(chk);
-    chk_ChangedOnly->setChecked(false);
+    list_page_tools().chk_ChangedOnly->setChecked(false);
     chk->setChecked(false);
     EXPECT_TRUE(!boxes.shown().isEmpty() && boxes.shown()[0].startsWith(QStringLiteral("UpLoad: "))
                 && boxes.shown()[0].contains("not known"))
         << boxes.shown().join("|").toStdString();
     for (const Differing& row : rows)
         EXPECT_EQ(second.sim().reg(row.address), row.on_first) << std::hex << row.address;
-    EXPECT_FALSE(lbl_TransferSummary->text().contains(QStringLiteral("0 parameters written")))
-        << lbl_TransferSummary->text().toStdString();
+    EXPECT_FALSE(list_page_tools().lbl_TransferSummary->text().contains(QStringLiteral("0 parameters written")))
+        << list_page_tools().lbl_TransferSummary->text().toStdString();
 
     // The box shows the second drive's bus voltage once the poller has read it.
     EXPECT_TRUE(eventually([] { return !data_display_out1->toPlainText().isEmpty(); }, 20s));
