@@ -53,6 +53,19 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LivePlan, ::testing::Values(
     PlanCase {"repeats", {0x1002, 0x1002}, {}, {{0x1002, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Short waits, so that the many failed exchanges of a faulty line pass quickly.
+LinkTimeouts live_fault_waits()
+{
+    LinkTimeouts timeouts;
+    timeouts.answer = 150ms;
+    timeouts.late_answer_quiet = 100ms;
+    return timeouts;
+}
+
+// Six registers in a row and two lone ones (which share a length); the fault slave gives each a
+// value of its own.
+const std::vector<uint16_t> kRunAndTwoLoneRegisters {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
+
 enum class Fault { Duplicate, DuplicateNextLost, LateEvery, EveryAnswerTwice };
 
 struct LiveCase {
@@ -93,13 +106,10 @@ TEST_P(LiveFaults, NoValueIsAnotherRegisters)
     FaultSlave slave(faults);
     ASSERT_TRUE(slave.ok());
     slave.start();
-    LinkTimeouts timeouts;
-    timeouts.answer = 150ms;
-    timeouts.late_answer_quiet = 100ms;
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, timeouts);
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, live_fault_waits());
     ASSERT_FALSE(link.open().has_value());
 
-    const std::vector<uint16_t> wanted {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
+    const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
     size_t shown = 0;
     for (int cycle = 0; cycle < 12; ++cycle) {
@@ -167,13 +177,10 @@ TEST_P(BlockRefusal, EveryValueStillComesOneRegisterARequest)
     FaultSlave slave(c.faults);
     ASSERT_TRUE(slave.ok());
     slave.start();
-    LinkTimeouts timeouts;
-    timeouts.answer = 150ms;
-    timeouts.late_answer_quiet = 100ms;
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, timeouts);
+    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, live_fault_waits());
     ASSERT_FALSE(link.open().has_value());
 
-    const std::vector<uint16_t> wanted {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
+    const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
     ASSERT_FALSE(reads.single());
     auto check_cycle = [&](LiveReads& plan, int cycle) {

@@ -61,8 +61,9 @@ inline void forget_recent_entries()
 }
 
 // Connects the tool, through the port dialog as a user does, to the simulated drive as EVRO,
-// slave 1 at the second rate of the list, and waits for the switch to finish.
-inline ::testing::AssertionResult connect_to_simulated_evro()
+// at the slave address of the list's index (slave 1 by default) and the second rate of the list,
+// and waits for the switch to finish.
+inline ::testing::AssertionResult connect_to_simulated_evro(int slave_index = 0)
 {
     QComboBox* port = setform_selectors.port;
     const int simulated = port->findText(QStringLiteral("Simulated drive=SIM"));
@@ -70,7 +71,7 @@ inline ::testing::AssertionResult connect_to_simulated_evro()
         return ::testing::AssertionFailure() << "the port list has no simulated drive";
     port->setCurrentIndex(simulated);
     setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
-    setform_selectors.slave->setCurrentIndex(0);
+    setform_selectors.slave->setCurrentIndex(slave_index);
     setform_selectors.baud->setCurrentIndex(1);
     show_port_settings();
     const std::shared_ptr<ModbusConnection> before = current_client();

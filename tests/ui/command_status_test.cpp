@@ -27,22 +27,6 @@ void click_and_wait(const char* name)
     ASSERT_TRUE(page_writes_done());
 }
 
-// Applies the port settings for the simulated drive at the slave address of the list's index.
-bool apply_simulated_drive(int slave_index)
-{
-    const int simulated = setform_selectors.port->findText(QStringLiteral("Simulated drive=SIM"));
-    if (simulated < 0)
-        return false;
-    setform_selectors.port->setCurrentIndex(simulated);
-    setform_selectors.model->setCurrentText(QStringLiteral("EVRO"));
-    setform_selectors.slave->setCurrentIndex(slave_index);
-    setform_selectors.baud->setCurrentIndex(1);
-    show_port_settings();
-    const std::shared_ptr<ModbusConnection> before = current_client();
-    btn_setform_OK->click();
-    return wait_for_switch(before);
-}
-
 const QString kStopUnconfirmed = QStringLiteral("STOP not confirmed by the drive");
 
 TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
@@ -73,7 +57,7 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
         click_and_wait("btn_STOP");
         ASSERT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
     }
-    ASSERT_TRUE(apply_simulated_drive(0));
+    ASSERT_TRUE(connect_to_simulated_evro(0));
     EXPECT_TRUE(lbl_CommandStatus->text().isEmpty()) << lbl_CommandStatus->text().toStdString();
 
     struct Case {
@@ -88,7 +72,7 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
     };
     for (const Case& c : cases) {
         edit_speed_entry->setText(QStringLiteral("2000"));
-        ASSERT_TRUE(apply_simulated_drive(c.slave_index)) << c.slave_index;
+        ASSERT_TRUE(connect_to_simulated_evro(c.slave_index)) << c.slave_index;
         EXPECT_EQ(edit_speed_entry->text(), QString::fromLatin1(c.left_in_box)) << "slave index " << c.slave_index;
         if (edit_speed_entry->text().isEmpty()) {
             EXPECT_TRUE(lbl_SetpointMeaning->text().isEmpty()) << "no frequency is said for an empty box";
