@@ -53,11 +53,21 @@ struct ModbusConnection::Impl {
     const LinkTimeouts timeouts;
     std::atomic<LinkState> state{LinkState::Closed};  // read without the lock so that requests fail at once
     mutable std::mutex exchange;          // one exchange at a time; guards everything below
+    std::atomic<int> waiting {0};         // requests waiting for the exchange lock
     ExchangeCounters counters;
     LineGuard guard{counters, timeouts.late_answer_quiet, timeouts.quiet_line_limit};
     const std::unique_ptr<LinkTransport> transport;
     std::chrono::milliseconds reopen_pause {0};  // while reconnecting: the pause before the next attempt
     clock::time_point reopen_at;                 // when the next attempt is due
+
+    // Takes the exchange lock for one request, counted while it waits.
+    std::unique_lock<std::mutex> take_line()
+    {
+        waiting.fetch_add(1, std::memory_order_relaxed);
+        std::unique_lock lock(exchange);
+        waiting.fetch_sub(1, std::memory_order_relaxed);
+        return lock;
+    }
 
     std::optional<ModbusError> open_locked();
     void close_locked();
@@ -307,7 +317,7 @@ ReadResult ModbusConnection::read_registers(uint8_t slave, uint16_t address, uin
         result.error = own_error("Connection is not open");
         return result;
     }
-    std::lock_guard lock(impl_->exchange);
+    const auto lock = impl_->take_line();
     Impl& line = *impl_;
     std::optional<std::vector<uint16_t>> previous;  // the last answer that no byte followed
     for (int attempt = 0; attempt < kConfirmAttempts; ++attempt) {
@@ -349,7 +359,7 @@ std::optional<ModbusError> ModbusConnection::write_register(uint8_t slave, uint1
         return own_error("Invalid slave address " + std::to_string(slave) + " (0 to 247)");
     if (impl_->state == LinkState::Closed)
         return own_error("Connection is not open");
-    std::lock_guard lock(impl_->exchange);
+    const auto lock = impl_->take_line();
     if (auto refused = impl_->before_request(true))
         return refused;
     return impl_->noted_noise(impl_->write_once(slave, address, value));
@@ -367,7 +377,7 @@ std::optional<ModbusError> ModbusConnection::write_registers(uint8_t slave, uint
         return own_error("Block write beyond register 0xFFFF");
     if (impl_->state == LinkState::Closed)
         return own_error("Connection is not open");
-    std::lock_guard lock(impl_->exchange);
+    const auto lock = impl_->take_line();
     if (auto refused = impl_->before_request(true))
         return refused;
     return impl_->noted_noise(impl_->write_block_once(slave, address, values));
@@ -388,5 +398,7 @@ std::optional<LineSettings> ModbusConnection::line_settings() const
 }
 
 ExchangeCounters& ModbusConnection::counters() const { return impl_->counters; }
+
+bool ModbusConnection::request_waiting() const { return impl_->waiting.load(std::memory_order_relaxed) > 0; }
 
 

@@ -126,6 +126,9 @@ public:
     std::string line_name() const;
     // Counts of this connection's exchanges (see link/exchange_monitor.h).
     ExchangeCounters& counters() const;
+    // True while another request waits for the exchange running now: a reader that asks again
+    // and again (the poller) lets it have the line first.
+    bool request_waiting() const;
 
 private:
     struct Impl;

@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Between two cycles at least this long, so that a request another thread has waiting for the
-// line (a command, a DownLoad) takes it before the next cycle's first request.
+// Between two cycles at least this long while a request of another thread waits for the line
+// (a command, a DownLoad), so that it takes the line before the next cycle's first request.
 constexpr auto kLineShare = std::chrono::microseconds(300);
 // Cycles start at most this often even "as fast as the line allows": a serial line at 115200 baud
 // takes three times as long for a full cycle, but a pseudo-terminal without line timing would
@@ -171,6 +171,7 @@ struct LiveState {
     bool single = false;
     std::optional<std::chrono::steady_clock::time_point> last_full_start;  // of the last full cycle
     bool tcp = false;  // that cycle's connection is Modbus TCP
+    std::weak_ptr<ModbusConnection> link;  // the last cycle's connection
     bool link_lost = false;  // the last status read got no answer (a lost link was reported)
 };
 LiveState live;
@@ -392,14 +393,18 @@ void show_fault_code(uint16_t code)
     }
 }
 
-// Waits for the cycle's turn: the sampling interval after the last full cycle began, and at
-// least the moment that lets a waiting request of another thread onto the line.
+// Waits for the cycle's turn: the sampling interval after the last full cycle began, and, while
+// a request of another thread waits for the line, the moment that lets it go first.
 bool wait_for_turn(bool tcp)
 {
     const auto now = std::chrono::steady_clock::now();
-    auto due = now + kLineShare;
+    auto due = now;
+    if (const auto link = live.link.lock(); link && link->request_waiting())
+        due += kLineShare;
     if (live.last_full_start)
         due = std::max(due, *live.last_full_start + std::max<std::chrono::milliseconds>(poll_interval(tcp), kFastestCycle));
+    if (due <= now)
+        return !leaving();
     return pause_until(due);
 }
 
@@ -420,6 +425,7 @@ void cycle()
         return;
     }
 
+    live.link = refs.link;
     const bool full = control_page_visible() || samples_wanted();
     const CyclePlan plan = plan_cycle(refs, full);
     LiveReads& reads = live_reads_for(refs, plan);
