@@ -74,10 +74,11 @@ struct DriveSimulator::Impl {
         return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(t) + 1ms, 20ms);
     }
 
-    bool sleep_unless_stopped(Clock::duration d)
+    bool sleep_unless_stopped(Clock::duration d) { return sleep_until_unless_stopped(Clock::now() + d); }
+    bool sleep_until_unless_stopped(Clock::time_point t)
     {
         std::unique_lock lock(wake_mutex);
-        return !wake.wait_for(lock, d, [&] { return stop_requested; });
+        return !wake.wait_until(lock, t, [&] { return stop_requested; });
     }
     bool stop_wanted()
     {
@@ -113,8 +114,10 @@ struct DriveSimulator::Impl {
     Reply handle(std::span<const uint8_t> frame);
     // One request as the drive with these registers sees it (none: no drive at its address).
     Reply handle_for(DriveRegisters* registers, const rtu::Request& rq, std::span<const uint8_t> frame);
-    // Waits until the answer to a request of request_bytes is due; false when stopped meanwhile.
-    bool wait_to_answer(size_t request_bytes, const Reply& reply);
+    // Waits until the answer to a request of request_bytes that came at `arrived` is due (on a
+    // line, its time counts from its arrival, not from when it was handled); false when stopped
+    // meanwhile.
+    bool wait_to_answer(size_t request_bytes, const Reply& reply, Clock::time_point arrived);
     void serve();
     void serve_tcp();
     void drop_garbage(std::vector<uint8_t>& garbage);
@@ -204,18 +207,20 @@ void DriveSimulator::Impl::drop_garbage(std::vector<uint8_t>& garbage)
     garbage.clear();
 }
 
-bool DriveSimulator::Impl::wait_to_answer(size_t request_bytes, const Reply& reply)
+bool DriveSimulator::Impl::wait_to_answer(size_t request_bytes, const Reply& reply, Clock::time_point arrived)
 {
     auto wait = std::chrono::duration_cast<Clock::duration>(reply.delay);
     if (options.wire_timing)
         wait += wire::exchange_time(request_bytes, reply.bytes.size(), options.baud, bits_per_char());
-    return wait.count() <= 0 || sleep_unless_stopped(wait);
+    return wait.count() <= 0 || sleep_until_unless_stopped(arrived + wait);
 }
 
 void DriveSimulator::Impl::serve()
 {
     std::vector<uint8_t> buffer;
     std::vector<uint8_t> garbage;  // bytes skipped while looking for a valid frame
+    Clock::time_point bytes_came;  // when the last bytes were read
+    Clock::time_point line_free;   // when the last answer was sent
     auto answer = [&](std::span<const uint8_t> frame) {
         // A drive hears only garbage from a master sending at another rate. A pseudo-terminal
         // keeps the rate the master set but no parity or data bits, so only the rate is checked.
@@ -227,10 +232,12 @@ void DriveSimulator::Impl::serve()
             return;
         }
         const Reply reply = handle(frame);
-        if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
+        // Two requests read at once follow each other on the line: the second after the first's answer.
+        if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply, std::max(bytes_came, line_free)))
             return;
         if (pty.peer_present())  // an answer to a master that has gone is lost on the line
             pty.write_all(reply.bytes);
+        line_free = Clock::now();
     };
 
     while (!stop_wanted()) {
@@ -257,6 +264,7 @@ void DriveSimulator::Impl::serve()
             buffer.clear();
             continue;
         }
+        bytes_came = Clock::now();
         if (!pty.read_available(buffer)) {
             buffer.clear();
             sleep_unless_stopped(20ms);
@@ -289,10 +297,12 @@ void DriveSimulator::Impl::serve()
 void DriveSimulator::Impl::serve_tcp()
 {
     std::map<int, std::vector<uint8_t>> pending;  // bytes of each master not yet taken as a request
+    Clock::time_point line_free;  // when the last answer was sent
     while (!stop_wanted()) {
         std::optional<SimTcp::Received> received = tcp.wait(50ms);
         if (!received)
             continue;
+        const Clock::time_point came = std::max(Clock::now(), line_free);
         if (received->closed) {
             pending.erase(received->client);
             continue;
@@ -304,10 +314,11 @@ void DriveSimulator::Impl::serve_tcp()
             if (const auto* request = std::get_if<mbap::Request>(&taken)) {
                 const std::vector<uint8_t> frame = mbap::to_rtu_frame(*request);
                 const Reply reply = handle(frame);
-                if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply))
+                if (reply.bytes.empty() || !wait_to_answer(frame.size(), reply, came))
                     continue;
                 // A master that left, or let too many answers pile up unread, was disconnected:
                 // the rest of what it sent is not answered.
+                line_free = Clock::now();
                 if (!tcp.send(received->client, mbap::answer_from_rtu(request->transaction, reply.bytes))) {
                     pending.erase(received->client);
                     break;
@@ -374,7 +385,10 @@ std::optional<std::string> DriveSimulator::start()
         d.stop_requested = false;
     }
     d.running = true;
-    d.thread = std::thread([&d] { d.options.tcp ? d.serve_tcp() : d.serve(); });
+    d.thread = std::thread([&d] {
+        sleep_precisely();
+        d.options.tcp ? d.serve_tcp() : d.serve();
+    });
     return std::nullopt;
 }
 

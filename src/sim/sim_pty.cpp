@@ -8,6 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 SimPty::~SimPty() { close(); }
 
 std::optional<std::string> SimPty::open()
@@ -108,4 +112,11 @@ bool SimPty::write_all(std::span<const uint8_t> bytes)
         return false;
     }
     return true;
+}
+
+void sleep_precisely()
+{
+#ifdef __linux__
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }

@@ -42,3 +42,7 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+// The calling thread's timed waits end when due instead of up to the system's timer slack later
+// (50 us by default on Linux), so that a simulated line keeps its own pace.
+void sleep_precisely();
