@@ -4,6 +4,9 @@
 //  2. The same as whole processes: `zolt-cli download` beside this program run as a bare
 //     libmodbus loop (--bare PATH), each less its own process start-up, on the bare
 //     pseudo-terminal (target <= 1.10).
+//     With line timing, the time both sides' exchanges take on the line back to back is printed
+//     too: the transfer code's proof reads carry every value a second time, a floor under its
+//     ratio that no software saving removes.
 //  3. The longest gap between two ticks of a 5 ms timer on the window thread while the page's
 //     DownLoad runs with the window open offscreen (target < 100 ms).
 #include "bench_support.h"
@@ -16,6 +19,7 @@
 #include "params/gui_list.h"
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
+#include "sim/wire_timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -114,6 +118,18 @@ double bare_download(const std::string& path, int baud, const std::vector<uint16
     return t;
 }
 
+// The time the simulator's logged exchanges take on a line at `baud` (8N1), back to back: the
+// least any master needs for them.
+double line_seconds(const std::vector<SimRequest>& log, int baud)
+{
+    std::chrono::microseconds total {0};
+    for (const SimRequest& r : log) {
+        const size_t answer = r.answer == "ok" ? 5 + 2 * size_t(r.value_or_quantity) : 5;  // words, or an exception
+        total += wire::exchange_time(8, answer, baud, 10);
+    }
+    return std::chrono::duration<double>(total).count();
+}
+
 // Wall seconds that a child process took, or a negative value when it failed.
 double child_seconds(const QString& program, const QStringList& args)
 {
@@ -202,11 +218,16 @@ int main(int argc, char** argv)
         std::vector<double> transfer_times, bare_times;
         // Requests per DownLoad on each side: the transfer code also sends its proof reads.
         uint64_t bare_reads = 0, transfer_reads = 0;
+        double bare_line = 0, transfer_line = 0;  // their time on the line, for the last round
         for (int round = 0; round < setting.rounds; ++round) {
             const uint64_t before = sim.requests_received();
+            sim.clear_request_log();
             const double bare = bare_download(sim.device_path(), setting.baud, addresses, setting.settled);
+            bare_line = line_seconds(sim.request_log(), setting.baud);
             const uint64_t between = sim.requests_received();
+            sim.clear_request_log();
             const double transfer = transfer_download(sim.device_path(), setting.baud, setting.settled);
+            transfer_line = line_seconds(sim.request_log(), setting.baud);
             if (bare < 0 || transfer < 0)
                 return 1;
             bare_reads = between - before;
@@ -225,6 +246,13 @@ int main(int argc, char** argv)
         if (setting.goal > 0)
             std::printf(" (target <= %.2f) %s", setting.goal, ratio <= setting.goal ? "OK" : "MISSED");
         std::printf("\n");
+        // The proof reads carry every value a second time: on a timed line that is a floor no
+        // software makes up for.
+        if (setting.wire_timing)
+            std::printf("  their exchanges back to back on the line: transfer code %.3f s, bare libmodbus %.3f s, "
+                        "ratio %.3f; measured over line time: %.3f and %.3f\n",
+                        transfer_line, bare_line, transfer_line / bare_line, t_transfer / transfer_line,
+                        t_bare / bare_line);
         if (!setting.wire_timing && !setting.settled && !whole_process_ratio(sim.device_path()))
             return 1;
     }
