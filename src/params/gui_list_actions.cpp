@@ -1,7 +1,7 @@
 // The parameter page's commands: Reset, DownLoad, UpLoad, Save and Open File, and what a new
 // connection changes on the page. Each asks its questions, does its work through the plain units
 // (transfers, files, row values) and shows its outcome (list_outcomes.h).
-#include "params/gui_list.h"
+#include "params/gui_list_actions.h"
 
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
@@ -9,6 +9,7 @@
 #include "params/active_rows.h"
 #include "params/file_model_check.h"
 #include "params/gui_list_questions.h"
+#include "params/gui_list_view.h"
 #include "params/gui_problem_box.h"
 #include "params/gui_transfer_progress.h"
 #include "params/list_outcomes.h"
