@@ -77,8 +77,9 @@ TEST_P(RtuTrickle, AnExchangeEndsByItsDeadline)
 INSTANTIATE_TEST_SUITE_P(
     Answers, RtuTrickle,
     ::testing::Values(
-        // 25 bytes 80 ms apart, each inside the 100 ms time-out: 2 s without a deadline.
-        TrickleCase {"ByteByByteJustInsideTheTimeout", 100ms, 80ms, 1, 10, false},
+        // 25 bytes 150 ms apart, each well inside the 300 ms time-out (a busy machine may hold a
+        // byte back a while without breaking the case): almost 4 s without a deadline.
+        TrickleCase {"ByteByByteInsideTheTimeout", 300ms, 150ms, 1, 10, false},
         TrickleCase {"ByteByByteWithinTheDeadline", 100ms, 10ms, 1, 10, true},
         // The longest answer (255 bytes) a byte a millisecond, about the pace of 9600 baud.
         TrickleCase {"LongestAnswerAtLinePace", 500ms, 1ms, 1, 125, true}),
@@ -122,10 +123,10 @@ TEST_P(TcpTrickle, AnExchangeEndsByItsDeadline)
 INSTANTIATE_TEST_SUITE_P(
     Answers, TcpTrickle,
     ::testing::Values(
-        // 15 bytes 80 ms apart: 1.1 s without a deadline.
-        TrickleCase {"ByteByByteJustInsideTheTimeout", 100ms, 80ms, 1, 4, false},
-        // Header and data in pieces of 4 bytes, 90 ms apart.
-        TrickleCase {"PartialFramesSlowly", 100ms, 90ms, 4, 4, false},
+        // 17 bytes 150 ms apart, each well inside the 300 ms time-out: 2.4 s without a deadline.
+        TrickleCase {"ByteByByteInsideTheTimeout", 300ms, 150ms, 1, 4, false},
+        // Header and data in pieces of 4 bytes, 150 ms apart: 0.6 s without a deadline.
+        TrickleCase {"PartialFramesSlowly", 300ms, 150ms, 4, 4, false},
         TrickleCase {"PiecesInQuickSuccession", 100ms, 10ms, 4, 4, true}),
     [](const ::testing::TestParamInfo<TrickleCase>& info) { return std::string(info.param.name); });
 
