@@ -75,11 +75,20 @@ QLineEdit* editSpeed = nullptr;
 QLineEdit* edit_speed_entry = nullptr;
 
 bool canvas_QC = false;
-QLabel* lbl_CommandStatus = nullptr;
-QLabel* lbl_FaultCode = nullptr;
-QLabel* lbl_Frequency = nullptr;
-QLabel* lbl_SetpointMeaning = nullptr;
-QLabel* lbl_SetpointRemark = nullptr;
+
+namespace {
+
+ControlPageRemarks page_remarks;
+// The page's code names the remarks as the page's members.
+QLabel*& lbl_CommandStatus = page_remarks.lbl_CommandStatus;
+QLabel*& lbl_FaultCode = page_remarks.lbl_FaultCode;
+QLabel*& lbl_Frequency = page_remarks.lbl_Frequency;
+QLabel*& lbl_SetpointMeaning = page_remarks.lbl_SetpointMeaning;
+QLabel*& lbl_SetpointRemark = page_remarks.lbl_SetpointRemark;
+
+} // namespace
+
+const ControlPageRemarks& control_page_remarks() { return page_remarks; }
 
 namespace {
 

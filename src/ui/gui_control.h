@@ -58,20 +58,25 @@ extern QLineEdit* edit_speed_entry;
 // Set: the speed dial is repainted before the next speed-gauge update.
 extern bool canvas_QC;
 
-// Red text on the page naming the last write the drive did not confirm ("STOP not confirmed by
-// the drive") or a run command a faulted drive does not carry out; empty once a later command is
-// confirmed, the drive answers again after a write it did not answer, the fault is gone, or the
-// port settings are applied.
-extern QLabel* lbl_CommandStatus;
-// The fault code while the drive reports one ("Fault 14"); empty otherwise.
-extern QLabel* lbl_FaultCode;
-// The running frequency beside the frequency gauge ("25.00 Hz"); empty while it is not known.
-extern QLabel* lbl_Frequency;
-// Beside the set-point entry: the frequency the typed number means ("= 25.00 Hz"); below the
-// SET-POINT card, in red, why it is not sent (no whole number, above the drive's maximum
-// frequency), or that it is sent clamped to 16 bits.
-extern QLabel* lbl_SetpointMeaning;
-extern QLabel* lbl_SetpointRemark;
+// The page's own remarks, which only this page writes; each is null until Gui_control has built
+// the page.
+struct ControlPageRemarks {
+    // Red text naming the last write the drive did not confirm ("STOP not confirmed by the
+    // drive") or a run command a faulted drive does not carry out; empty once a later command is
+    // confirmed, the drive answers again after a write it did not answer, the fault is gone, or
+    // the port settings are applied.
+    QLabel* lbl_CommandStatus = nullptr;
+    // The fault code while the drive reports one ("Fault 14"); empty otherwise.
+    QLabel* lbl_FaultCode = nullptr;
+    // The running frequency beside the frequency gauge ("25.00 Hz"); empty while it is not known.
+    QLabel* lbl_Frequency = nullptr;
+    // Beside the set-point entry: the frequency the typed number means ("= 25.00 Hz"); below the
+    // SET-POINT card, in red, why it is not sent (no whole number, above the drive's maximum
+    // frequency), or that it is sent clamped to 16 bits.
+    QLabel* lbl_SetpointMeaning = nullptr;
+    QLabel* lbl_SetpointRemark = nullptr;
+};
+const ControlPageRemarks& control_page_remarks();
 
 
 // Builds the page on the page panel p (once, at start-up).

@@ -37,13 +37,13 @@ TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
     link.install_as_client();
     link.sim().set_silent(true);
     click_and_wait("btn_STOP");
-    EXPECT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
+    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), kStopUnconfirmed);
 
     // The drive answers a request again (the poller lights COM for it).
     link.sim().set_silent(false);
     window_display()->set_lamp(Lamp::COM, true);
-    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); })) << lbl_CommandStatus->text().toStdString();
-    EXPECT_TRUE(lbl_CommandStatus->toolTip().isEmpty());
+    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); })) << control_page_remarks().lbl_CommandStatus->text().toStdString();
+    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->toolTip().isEmpty());
 }
 
 TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
@@ -55,10 +55,10 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
         link.install_as_client();
         link.sim().set_silent(true);
         click_and_wait("btn_STOP");
-        ASSERT_EQ(lbl_CommandStatus->text(), kStopUnconfirmed);
+        ASSERT_EQ(control_page_remarks().lbl_CommandStatus->text(), kStopUnconfirmed);
     }
     ASSERT_TRUE(connect_to_simulated_evro(0));
-    EXPECT_TRUE(lbl_CommandStatus->text().isEmpty()) << lbl_CommandStatus->text().toStdString();
+    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->text().isEmpty()) << control_page_remarks().lbl_CommandStatus->text().toStdString();
 
     struct Case {
         int slave_index;
@@ -75,7 +75,7 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
         ASSERT_TRUE(connect_to_simulated_evro(c.slave_index)) << c.slave_index;
         EXPECT_EQ(edit_speed_entry->text(), QString::fromLatin1(c.left_in_box)) << "slave index " << c.slave_index;
         if (edit_speed_entry->text().isEmpty()) {
-            EXPECT_TRUE(lbl_SetpointMeaning->text().isEmpty()) << "no frequency is said for an empty box";
+            EXPECT_TRUE(control_page_remarks().lbl_SetpointMeaning->text().isEmpty()) << "no frequency is said for an empty box";
         }
     }
     setform_selectors.port->setCurrentIndex(0);
@@ -91,30 +91,30 @@ TEST(CommandStatus, RunOnAFaultedDriveSaysTheFaultAndThatResetClearsIt)
     WindowDisplay* display = window_display();
     ASSERT_NE(display, nullptr);
     display->set_fault_code(14);  // as the poller reports it
-    ASSERT_TRUE(eventually([] { return lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
+    ASSERT_TRUE(eventually([] { return control_page_remarks().lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
 
     click_and_wait("btn_RUN_FWD");
-    const QString said = lbl_CommandStatus->text();
+    const QString said = control_page_remarks().lbl_CommandStatus->text();
     EXPECT_EQ(said, QStringLiteral("RUN FWD: the drive reports fault 14 and does not run. RESET clears the fault."));
     // The whole text fits its place beside the buttons.
-    const QRect needed = lbl_CommandStatus->fontMetrics().boundingRect(
-        QRect(QPoint(), lbl_CommandStatus->size()), Qt::TextWordWrap, said);
-    EXPECT_LE(needed.height(), lbl_CommandStatus->height()) << needed.height();
+    const QRect needed = control_page_remarks().lbl_CommandStatus->fontMetrics().boundingRect(
+        QRect(QPoint(), control_page_remarks().lbl_CommandStatus->size()), Qt::TextWordWrap, said);
+    EXPECT_LE(needed.height(), control_page_remarks().lbl_CommandStatus->height()) << needed.height();
 
     click_and_wait("btn_RESET");
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); }));
 
     // Said until the fault is gone, also when the command that came after was RUN again.
     link.sim().raise_fault(9);
     display->set_fault_code(9);
-    ASSERT_TRUE(eventually([] { return lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
+    ASSERT_TRUE(eventually([] { return control_page_remarks().lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
     click_and_wait("btn_RUN_REV");
-    EXPECT_TRUE(lbl_CommandStatus->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
+    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(eventually([] { return lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); }));
 }
 
 } // namespace

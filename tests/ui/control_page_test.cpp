@@ -95,18 +95,18 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
     link.install_as_client();
     ASSERT_TRUE(page_writes_done());
-    lbl_CommandStatus->clear();
+    control_page_remarks().lbl_CommandStatus->clear();
     link.sim().set_silent(true);
 
     QTest::mouseClick(command_button("btn_RESET"), Qt::LeftButton);
     ASSERT_TRUE(page_writes_done());
-    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("RESET not confirmed by the drive"));
+    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), QStringLiteral("RESET not confirmed by the drive"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 
     QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
     ASSERT_TRUE(page_writes_done());
-    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
-    EXPECT_TRUE(lbl_CommandStatus->isVisibleTo(pnlControl));
+    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
+    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->isVisibleTo(pnlControl));
     ASSERT_TRUE(eventually([&] { return !boxes.shown().isEmpty(); }));
     EXPECT_TRUE(boxes.shown()[0].startsWith("STOP: STOP was not confirmed by the drive"))
         << boxes.shown()[0].toStdString();
@@ -122,12 +122,12 @@ TEST(CommandButtons, AnUnconfirmedCommandIsSaidUntilALaterOneIsConfirmed)
     edit_speed_entry->setText(QStringLiteral("200"));
     QTest::keyClick(edit_speed_entry, Qt::Key_Return);
     ASSERT_TRUE(page_writes_done());
-    EXPECT_EQ(lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
+    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), QStringLiteral("STOP not confirmed by the drive"));
 
     link.sim().clear_request_log();
     QTest::mouseClick(command_button("btn_STOP"), Qt::LeftButton);
     ASSERT_TRUE(page_writes_done());
-    EXPECT_EQ(lbl_CommandStatus->text(), QString());
+    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), QString());
     EXPECT_EQ(written_values(link.sim(), reg::Command), std::vector<uint16_t> {cmd::Stop});
     EXPECT_EQ(boxes.shown().size(), 2);
 }
@@ -238,23 +238,23 @@ TEST(Tooltips, EveryControlOfTheControlPageHasOne)
 TEST(FrequencyReadout, ShowsTheRunningFrequencyOrNothing)
 {
     ensure_windows();
-    ASSERT_NE(lbl_Frequency, nullptr);
-    EXPECT_TRUE(lbl_Frequency->text().isEmpty()) << "nothing is known before the drive answers";
+    ASSERT_NE(control_page_remarks().lbl_Frequency, nullptr);
+    EXPECT_TRUE(control_page_remarks().lbl_Frequency->text().isEmpty()) << "nothing is known before the drive answers";
     WindowDisplay* display = window_display();
     ASSERT_NE(display, nullptr);
     display->set_frequency_readout(25.0);
-    ASSERT_TRUE(eventually([] { return !lbl_Frequency->text().isEmpty(); }));
-    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("25.00 Hz"));
+    ASSERT_TRUE(eventually([] { return !control_page_remarks().lbl_Frequency->text().isEmpty(); }));
+    EXPECT_EQ(control_page_remarks().lbl_Frequency->text(), QStringLiteral("25.00 Hz"));
     display->set_frequency_readout(std::nullopt);
-    ASSERT_TRUE(eventually([] { return lbl_Frequency->text().isEmpty(); }));
+    ASSERT_TRUE(eventually([] { return control_page_remarks().lbl_Frequency->text().isEmpty(); }));
     show_running_frequency(49.99);
-    EXPECT_EQ(lbl_Frequency->text(), QStringLiteral("49.99 Hz"));
+    EXPECT_EQ(control_page_remarks().lbl_Frequency->text(), QStringLiteral("49.99 Hz"));
     // The widest reading ends before the knob's "10", which the background draws at about x 1085.
     show_running_frequency(655.35);
-    EXPECT_LE(lbl_Frequency->geometry().left() + lbl_Frequency->fontMetrics().horizontalAdvance(lbl_Frequency->text()),
+    EXPECT_LE(control_page_remarks().lbl_Frequency->geometry().left() + control_page_remarks().lbl_Frequency->fontMetrics().horizontalAdvance(control_page_remarks().lbl_Frequency->text()),
               1080);
     Gui_control_show_unknown();
-    EXPECT_TRUE(lbl_Frequency->text().isEmpty());
+    EXPECT_TRUE(control_page_remarks().lbl_Frequency->text().isEmpty());
 }
 
 TEST(SpeedEntry, EnterWritesTheSetPointAsTwosComplement)

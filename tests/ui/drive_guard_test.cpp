@@ -336,15 +336,15 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
         ASSERT_TRUE(page_writes_done());
         link.sim().clear_request_log();
         edit_speed_entry->setText(QString::fromLatin1(c.typed));
-        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
-        EXPECT_EQ(lbl_SetpointRemark->text().toStdString(), c.while_typing) << c.typed;
+        EXPECT_EQ(control_page_remarks().lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
+        EXPECT_EQ(control_page_remarks().lbl_SetpointRemark->text().toStdString(), c.while_typing) << c.typed;
         QTest::keyClick(edit_speed_entry, Qt::Key_Return);
         ASSERT_TRUE(page_writes_done());
         EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), c.sent) << c.typed;
-        EXPECT_EQ(lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
-        EXPECT_EQ(lbl_SetpointRemark->text().toStdString(), c.after_enter) << c.typed;
+        EXPECT_EQ(control_page_remarks().lbl_SetpointMeaning->text().toStdString(), c.frequency) << c.typed;
+        EXPECT_EQ(control_page_remarks().lbl_SetpointRemark->text().toStdString(), c.after_enter) << c.typed;
         EXPECT_EQ(edit_speed_entry->text().toStdString(), c.typed) << "the box keeps what was typed";
-        for (QLabel* line : {lbl_SetpointMeaning, lbl_SetpointRemark}) {
+        for (QLabel* line : {control_page_remarks().lbl_SetpointMeaning, control_page_remarks().lbl_SetpointRemark}) {
             // Each line shows whole in its place.
             const int needed = line->wordWrap() ? line->heightForWidth(line->width())
                                                 : line->fontMetrics().horizontalAdvance(line->text());
@@ -352,11 +352,11 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
         }
     }
     // The longest refusal there is (the catalogue's limit, clamped far negative) fits too.
-    lbl_SetpointRemark->setText(QString::fromStdString(
+    control_page_remarks().lbl_SetpointRemark->setText(QString::fromStdString(
         read_setpoint("-2147483648", FrequencyLimit {50.0, false, "P0.14"}).after_enter()));
-    EXPECT_LE(lbl_SetpointRemark->heightForWidth(lbl_SetpointRemark->width()), lbl_SetpointRemark->height());
-    lbl_SetpointMeaning->setText(QStringLiteral("= -163.84 Hz"));
-    EXPECT_LE(lbl_SetpointMeaning->fontMetrics().horizontalAdvance(lbl_SetpointMeaning->text()), lbl_SetpointMeaning->width());
+    EXPECT_LE(control_page_remarks().lbl_SetpointRemark->heightForWidth(control_page_remarks().lbl_SetpointRemark->width()), control_page_remarks().lbl_SetpointRemark->height());
+    control_page_remarks().lbl_SetpointMeaning->setText(QStringLiteral("= -163.84 Hz"));
+    EXPECT_LE(control_page_remarks().lbl_SetpointMeaning->fontMetrics().horizontalAdvance(control_page_remarks().lbl_SetpointMeaning->text()), control_page_remarks().lbl_SetpointMeaning->width());
 
     // Not read from the drive: the catalogue's limit of P0.14 (320 Hz) stands, and the 16-bit
     // clamp still decides what is sent.
@@ -367,8 +367,8 @@ TEST(SetpointLine, SaysTheFrequencyAndSendsNothingTheDriveWouldNotRunAt)
     ASSERT_TRUE(page_writes_done());
     EXPECT_EQ(written_values(link.sim(), reg::SpeedSetpoint), std::vector<uint16_t> {32767});
     EXPECT_EQ(edit_speed_entry->text(), QStringLiteral("32767"));
-    EXPECT_EQ(lbl_SetpointMeaning->text(), QStringLiteral("= 163.84 Hz"));
-    EXPECT_EQ(lbl_SetpointRemark->text(), QStringLiteral("Goes out as 32767, the most 16 bits hold"));
+    EXPECT_EQ(control_page_remarks().lbl_SetpointMeaning->text(), QStringLiteral("= 163.84 Hz"));
+    EXPECT_EQ(control_page_remarks().lbl_SetpointRemark->text(), QStringLiteral("Goes out as 32767, the most 16 bits hold"));
     *max_row = saved;
     edit_speed_entry->setText(QStringLiteral("0"));
 }
