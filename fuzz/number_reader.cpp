@@ -1,7 +1,8 @@
 // Fuzz target: the decimal number reader behind the value editor. The first byte picks the
 // row kind, the rest is the typed text. Beyond not crashing (and no undefined behaviour),
 // a reading must agree with itself: the truncated entry and the scaled double describe the
-// same number, and storing the entry keeps exactly its low 16 bits or refuses it whole.
+// same number, and its register value is exactly the entry's low 16 bits, or none at all
+// for an entry beyond 32 bits.
 #include "catalog/value_encoding.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -59,17 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a value beyond 64 bits does not saturate", text, kind);
     }
 
+    const std::optional<uint16_t> value = number_value(r.entry);
+    const bool fits = r.entry >= std::numeric_limits<int32_t>::min() && r.entry <= std::numeric_limits<int32_t>::max();
+    if (value.has_value() != fits)
+        fail("a value outside 32 bits was accepted, or one inside refused", text, kind);
+    if (value && *value != uint16_t(uint64_t(r.entry) & 0xFFFF))
+        fail("the value kept other bits than the entry's low 16", text, kind);
     ZOLT_code row;
     row.Types = std::string(kind);
-    row.CurrentValue = 0x5A5A;
-    const bool stored = store_number(row, r.entry);
-    const bool fits = r.entry >= std::numeric_limits<int32_t>::min() && r.entry <= std::numeric_limits<int32_t>::max();
-    if (stored != fits)
-        fail("store accepted a value outside 32 bits or refused one inside", text, kind);
-    if (stored && (!row.CurrentValueValid || row.CurrentValue != uint16_t(uint64_t(r.entry) & 0xFFFF)))
-        fail("store kept other bits than the entry's low 16", text, kind);
-    if (!stored && (row.CurrentValue != 0x5A5A || row.CurrentValueValid))
-        fail("a refused store changed the row", text, kind);
+    row.CurrentValue = value.value_or(0x5A5A);
+    row.CurrentValueValid = value.has_value();
     PrintValue(row);
     return 0;
 }
