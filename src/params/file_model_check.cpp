@@ -38,14 +38,13 @@ std::string file_model_misfit_text(const FileModelFacts& facts)
 }
 
 FileModelFacts file_model_facts(const ParamEntries& entries, std::string_view active_model,
-                                std::span<const ZOLT_code> rows)
+                                std::span<const std::optional<uint16_t>> values)
 {
     FileModelFacts facts;
     facts.file_model = entries.model;
     facts.active_model = active_model;
     facts.fit = file_model_fit(facts.file_model, facts.active_model);
     facts.values = entries.values.size();
-    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries.values);
     facts.matching = size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }));
     return facts;
 }

@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 struct ParamEntries;
-struct ZOLT_code;
 
 enum class FileModelFit {
     Same,       // the file names the active model
@@ -35,6 +36,7 @@ struct FileModelFacts {
 // for OlderTool that older files always name ARVO. Empty for Same and Unnamed.
 std::string file_model_misfit_text(const FileModelFacts& facts);
 
-// The facts of a file read into entries, against the active model and its rows.
+// The facts of a file read into entries, against the active model. values: the file's value for
+// each of the model's rows (entry_values), which the callers need for themselves too.
 FileModelFacts file_model_facts(const ParamEntries& entries, std::string_view active_model,
-                                std::span<const ZOLT_code> rows);
+                                std::span<const std::optional<uint16_t>> values);

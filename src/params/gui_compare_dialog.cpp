@@ -74,7 +74,7 @@ CompareDialog::CompareDialog(QWidget* parent, const QString& path, std::function
             std::lock_guard lock(shared_state_lock());
             state_->file = entry_values(ZOLT_data_main.ZOLT_code, entries->values);
             misfit = file_model_misfit_text(
-                file_model_facts(*entries, ZOLT_data_main.ZOLT_model_name, ZOLT_data_main.ZOLT_code));
+                file_model_facts(*entries, ZOLT_data_main.ZOLT_model_name, state_->file));
         }
         state_->loaded = true;
         if (!misfit.empty()) {

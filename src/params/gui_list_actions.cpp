@@ -72,11 +72,11 @@ bool may_load_file(const QString& path, std::span<const ZOLT_code> rows)
         std::lock_guard lock(shared_state_lock());
         active_model = ZOLT_data_main.ZOLT_model_name;
     }
-    const FileModelFacts facts = file_model_facts(*entries, active_model, rows);
+    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
+    const FileModelFacts facts = file_model_facts(*entries, active_model, values);
     if (!facts.active_model.empty() && (facts.fit == FileModelFit::Other || facts.fit == FileModelFit::OlderTool)
         && !ask_load_other_model(page_window(), path, facts))
         return false;
-    const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
     size_t typed = 0;
     for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
         typed += values[i] && typed_not_taken(rows[i]) && *values[i] != rows[i].CurrentValue;

@@ -67,7 +67,7 @@ bool file_model_accepted(const QString& path, const ParamEntries& entries, std::
         std::lock_guard lock(shared_state_lock());
         active_model = ZOLT_data_main.ZOLT_model_name;
     }
-    const FileModelFacts facts = file_model_facts(entries, active_model, rows);
+    const FileModelFacts facts = file_model_facts(entries, active_model, entry_values(rows, entries.values));
     if (any_model || facts.fit == FileModelFit::Same || facts.fit == FileModelFit::Unnamed)
         return true;
     std::fprintf(stderr, "zolt-cli: '%s': %s Nothing was done (--any-model uses it anyway%s).\n", qPrintable(path),
