@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "link/modbus.h"
 #include "sim/drive_simulator.h"
+#include "app/gui_windows.h"
 #include "ui/gui.h"
 #include "ui/gui_ImageButton.h"
 

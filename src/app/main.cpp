@@ -2,7 +2,7 @@
 #include "base/diag.h"
 #include "base/version.h"
 #include "app/simulated_port.h"
-#include "ui/gui.h"
+#include "app/gui_windows.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,6 @@
 #include "params/gui_list.h"
 
 #include "base/diag.h"
-#include "editor/gui_setValue.h"
 #include "params/gui_compare_dialog.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_pictures.h"
@@ -85,7 +84,6 @@ QString save_path_for(const QString& chosen, bool text_filter)
 
 void Gui_list(QWidget* mainForm, QWidget* p)
 {
-    SetValue_on_row_changed(Gui_list_redraw);
     QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
     auto* picture = new QLabel(side);
     picture->setGeometry(0, 0, 300, 562);

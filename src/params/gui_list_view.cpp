@@ -3,7 +3,6 @@
 #include "params/gui_list_view.h"
 
 #include "base/diag.h"
-#include "editor/gui_setValue.h"
 #include "params/active_rows.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_search.h"
@@ -24,6 +23,8 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <utility>
+
 QTableView* lv1 = nullptr;
 int32_t OnListView1_x = 0;
 int OnListView1tempData_Index = -1;
@@ -33,6 +34,7 @@ namespace {
 
 ListPageTools page_tools;
 ParamListModel* list_model = nullptr;
+ListRowEditor row_editor;
 
 // Presses and double-clicks on the list's viewport go to the page's handlers first.
 class ListMouseFilter : public QObject {
@@ -128,9 +130,12 @@ void Gui_list_show_from_top()
 
 ListPageTools& list_page_tools() { return page_tools; }
 
+void set_list_row_editor(ListRowEditor editor) { row_editor = std::move(editor); }
+
 void Gui_list_update()
 {
-    SetValue_release();  // the editor must not keep an item of the list being replaced
+    if (row_editor.release)
+        row_editor.release();  // the editor must not keep an item of the list being replaced
     rebuild_list_rows(active_rows(), tempData);
     // A new list starts unfiltered, with an empty search box.
     Gui_list_search_clear();
@@ -185,8 +190,8 @@ void OnListView1DblClick(QTableView* lv)
                 item.Checked = !item.Checked;
         } else if (OnListView1_x >= 411 && OnListView1_x <= 699) {
             std::span<ZOLT_code> rows = active_rows();
-            if (size_t(i) < rows.size())
-                SetValue(rows[size_t(i)], item);
+            if (size_t(i) < rows.size() && row_editor.open)
+                row_editor.open(rows[size_t(i)], item);
         }
     }
     Gui_list_redraw();

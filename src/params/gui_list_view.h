@@ -6,7 +6,10 @@
 #include <Qt>
 
 #include <cstdint>
+#include <functional>
 
+struct TTempItem;
+struct ZOLT_code;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +20,15 @@ class QWidget;
 
 // The parameter list view.
 extern QTableView* lv1;
+
+// What the list asks of the value editor: to open on a row (a double-click on its value) and to
+// let go of its row before the rows are rebuilt. The window set-up installs it; until then a
+// double-click on a value opens nothing.
+struct ListRowEditor {
+    std::function<void(ZOLT_code& row, TTempItem& item)> open;
+    std::function<void()> release;
+};
+void set_list_row_editor(ListRowEditor editor);
 
 // Builds lv1 filling the list panel.
 void build_list_view(QWidget* listPanel);

@@ -1,7 +1,6 @@
 #include "ui/gui.h"
 
 #include "base/diag.h"
-#include "widgets/first_paint_probe.h"
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "base/version.h"
@@ -10,14 +9,10 @@
 #include "params/value_origin.h"
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
-#include "widgets/first_show.h"
 #include "ui/gui_control.h"
 #include "ui/maker_settings.h"
-#include "ui/port_settings_apply.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
-#include "ui/tool_style.h"
-#include "ui/window_display.h"
 #include "widgets/window_placement.h"
 
 #include <QApplication>
@@ -30,10 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
-
-#include <utility>
 
 QMainWindow* mainForm = nullptr;
 QWidget* pnlControl = nullptr;
@@ -216,51 +208,4 @@ void GUi_mainform()
     mainForm->adjustSize();
     // Centred; on a screen lower than the window (1280 x 720) its title bar stays on the screen.
     place_on_screen(mainForm);
-}
-
-void Gui_forms(PortListing listing)
-{
-    QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
-    if (!dynamic_cast<ToolStyle*>(QApplication::style()))
-        QApplication::setStyle(new ToolStyle);
-    icon = QIcon(stored_picture(mainIconBytes));
-    QApplication::setWindowIcon(icon);
-
-    GUi_mainform();
-    install_window_display();
-    record_traffic();  // the COMMUNICATION window shows exchanges from start-up on
-    Gui_setform();
-    set_port_settings_apply_step(
-        [](const PortSettingsChoice& choice) { apply_port_settings(choice, RichEdit2_t); });
-    if (listing == PortListing::Now)
-        list_ports();
-    else {
-        // Also where the main window is not painted soon (started minimised, a locked screen):
-        // the list comes at the latest half a second after start-up.
-        auto list_once = [] {
-            static bool listed = false;
-            if (!std::exchange(listed, true))
-                list_ports();
-        };
-        when_first_painted(mainForm, list_once);
-        QTimer::singleShot(500, mainForm, list_once);
-    }
-    // The value editor is built when a value is first edited.
-}
-
-int Gui()
-{
-    // The application object lives until the process ends, like every window: the poller
-    // thread may still post to the window thread while the process exits.
-    static int argc = 1;
-    static char name[] = "zolt";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
-    Gui_forms(PortListing::AfterFirstPaint);
-    if (startup_probe_wanted())
-        report_cpu_at_first_paint(*mainForm);
-    mainForm->show();
-    // The port dialog stays above the main window, also where no window manager keeps it there.
-    show_port_settings();
-    return app->exec();
 }

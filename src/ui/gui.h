@@ -12,15 +12,6 @@ extern QWidget* pnlControl;   // control page, visible at start
 extern QWidget* pnlList;      // parameter list page, hidden at start
 extern QTextEdit* RichEdit2_t; // model caption in the header
 
-// Builds the windows and runs the message loop; returns the loop's exit status.
-int Gui();
-// When the port dialog's port list is filled: at once, or once the main window has been
-// painted (start-up: listing the system's ports then does not hold up the first window).
-enum class PortListing { Now, AfterFirstPaint };
-// The part of Gui before the message loop, for an existing application object: font
-// mapping, icon, then the main window and the port dialog (the value editor is built on first
-// use).
-void Gui_forms(PortListing listing = PortListing::Now);
 // Builds the main window (the first form) with both pages, header, close query and menu.
 void GUi_mainform();
 // Builds the pages on the root panel.

@@ -15,7 +15,7 @@
 #include "params/list_rows.h"
 #include "params/param_file.h"
 #include "ui/gui_control.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "fixture_catalogue.h"
 
+#include "app/gui_windows.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
 
@@ -19,6 +20,7 @@ QWidget* parameter_page_window()
         auto* pnlList = new QWidget(mainForm);
         pnlList->setGeometry(0, 60, 1280, 700);
         Gui_list(mainForm, pnlList);
+        connect_value_editor_to_list();
         Gui_setValue();
         mainForm->show();
     }

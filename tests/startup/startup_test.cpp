@@ -8,6 +8,7 @@
 #include "params/list_rows.h"
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
+#include "app/gui_windows.h"
 #include "ui/gui.h"
 #include "link/exchange_monitor.h"
 #include "ui/gauges.h"

@@ -8,6 +8,7 @@
 #include "link/modbus.h"
 #include "link/gui_setform.h"
 #include "simulated_drive.h"
+#include "app/gui_windows.h"
 #include "ui/gui.h"
 #include "ui/gui_control.h"
 

@@ -7,7 +7,7 @@
 #include "link/poller_display.h"
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "message_box_catcher.h"
 #include "ui_fixture.h"
 

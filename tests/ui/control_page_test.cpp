@@ -6,7 +6,7 @@
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "ui/gauges.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "ui_fixture.h"
 #include "message_box_catcher.h"
 

@@ -11,7 +11,7 @@
 #include "ui/gui_ImageButton.h"
 #include "ui/gui_control.h"
 #include "ui/stop_key_everywhere.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "message_box_catcher.h"
 #include "ui_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "ui/gui_control.h"
 #include "ui/picture_pack.h"
 #include "ui/pictures.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>

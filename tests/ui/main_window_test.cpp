@@ -4,7 +4,7 @@
 #include "ui/gui.h"
 #include "trend/gui_trend.h"
 #include "ui/maker_settings.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "widgets/window_placement.h"
 #include "ui_fixture.h"
 

@@ -1,7 +1,7 @@
 // The window's side of the poller display: posts land on the window thread in order,
 // questions are answered while the window thread is busy.
 #include "ui/gui_control.h"
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 #include "ui_fixture.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/window_display.h"
+#include "app/gui_window_display.h"
 
 #include "ui/gauges.h"
 #include "ui/gui.h"

@@ -1,4 +1,4 @@
-#include "ui/port_settings_apply.h"
+#include "app/gui_port_settings_apply.h"
 
 #include "base/shared_state.h"
 #include "catalog/model_registry.h"
