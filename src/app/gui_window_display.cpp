@@ -7,6 +7,7 @@
 #include "ui/link_note.h"
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
+#include "trend/samples_wanted.h"
 #include "link/sampling_settings.h"
 
 #include <QCoreApplication>

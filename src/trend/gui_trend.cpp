@@ -4,6 +4,7 @@
 #include "trend/gui_trend.h"
 
 #include "trend/gui_trend_parts.h"
+#include "trend/samples_wanted.h"
 
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
@@ -63,7 +64,7 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
 TrendPage::~TrendPage()
 {
     if (capture_armed_)
-        trend_note_capture_armed(false);
+        note_trend_capture_armed(false);
     if (recording())
         stop_recording();
 }

@@ -172,7 +172,3 @@ private:
 void Gui_trend(QWidget* page);
 // The page (nullptr before Gui_trend, that is before the trend page was first shown).
 TrendPage* trend_page();
-// Whether the trend page wants samples while hidden (capture on fault is armed); any thread.
-bool trend_capture_armed();
-// Whether the trend page records (Record…); any thread.
-bool trend_recording_anywhere();

@@ -3,6 +3,7 @@
 #include "trend/gui_trend.h"
 
 #include "trend/gui_trend_parts.h"
+#include "trend/samples_wanted.h"
 
 #include <qcustomplot.h>
 
@@ -11,18 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <atomic>
 #include <fstream>
-
-namespace {
-
-std::atomic<bool> capture_armed_now {false};
-
-} // namespace
-
-void trend_note_capture_armed(bool armed) { capture_armed_now = armed; }
-
-bool trend_capture_armed() { return capture_armed_now.load(); }
 
 void TrendPage::set_capture(bool armed, const QString& folder)
 {
@@ -31,7 +21,7 @@ void TrendPage::set_capture(bool armed, const QString& folder)
     if (armed != capture_armed_)
         fault_watch_.reset();
     capture_armed_ = armed;
-    trend_note_capture_armed(armed);
+    note_trend_capture_armed(armed);
     if (capture_box_->isChecked() != armed)
         capture_box_->setChecked(armed);
     if (armed)

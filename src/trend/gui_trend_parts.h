@@ -32,7 +32,3 @@ inline QString trend_series_caption(int index, const TrendSeriesInfo& info)
     return index == 0 ? name : QStringLiteral("%1: %2").arg(index).arg(name);
 }
 
-// Whether capture on fault is armed, and whether the page records: for the poller's thread
-// (trend_capture_armed, trend_recording_anywhere).
-void trend_note_capture_armed(bool armed);
-void trend_note_recording(bool recording);

@@ -3,22 +3,12 @@
 #include "trend/gui_trend.h"
 
 #include "trend/gui_trend_parts.h"
+#include "trend/samples_wanted.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include <atomic>
 #include <fstream>
-
-namespace {
-
-std::atomic<bool> recording_now {false};
-
-} // namespace
-
-void trend_note_recording(bool recording) { recording_now = recording; }
-
-bool trend_recording_anywhere() { return recording_now.load(); }
 
 QString TrendPage::start_recording(const QString& path)
 {
@@ -35,7 +25,7 @@ QString TrendPage::start_recording(const QString& path)
         record_rows_.reset();
         return QString::fromStdString(error);
     }
-    trend_note_recording(true);
+    note_trend_recording(true);
     record_button_->setText(QStringLiteral("Stop"));
     show_status(status_text());
     return {};
@@ -48,7 +38,7 @@ void TrendPage::stop_recording()
     if (record_rows_)
         write_rows(record_rows_->finish());
     record_rows_.reset();
-    trend_note_recording(false);
+    note_trend_recording(false);
     if (!record_file_.is_open())
         return;  // the last rows failed to go out: the status says why
     record_file_.close();
@@ -70,7 +60,7 @@ void TrendPage::write_rows(const std::vector<RecordRow>& rows)
     for (const RecordRow& row : rows) {
         if (const std::string error = record_file_.append(row.time, row.values, row.texts); !error.empty()) {
             record_rows_.reset();
-            trend_note_recording(false);
+            note_trend_recording(false);
             record_button_->setText(QStringLiteral("Record…"));
             show_status(QString::fromStdString(error));
             return;

@@ -3,6 +3,7 @@
 #include "catalog/model_registry.h"
 #include "trend/gui_trend.h"
 #include "trend/gui_trend_parts.h"
+#include "trend/samples_wanted.h"
 
 #include <qcustomplot.h>
 
