@@ -98,26 +98,26 @@ std::vector<uint8_t> read_answer(uint8_t slave, std::span<const uint16_t> values
 
 namespace {
 
-// The answer to a write: slave, function and two words the request carried (address, then the
-// value or the quantity).
-std::vector<uint8_t> rtu_echo_answer(uint8_t slave, uint8_t function, uint16_t address, uint16_t word)
+// Slave, function and two words with the CRC: a read or write request, and the answer to a write,
+// which echoes the request's address and value (or quantity).
+std::vector<uint8_t> two_word_frame(uint8_t slave, uint8_t function, uint16_t first, uint16_t second)
 {
-    std::vector<uint8_t> f {slave, function, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
-                            static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF)};
-    append_crc(f);
-    return f;
+    std::vector<uint8_t> frame {slave, function, uint8_t(first >> 8), uint8_t(first), uint8_t(second >> 8),
+                                uint8_t(second)};
+    append_crc(frame);
+    return frame;
 }
 
 } // namespace
 
 std::vector<uint8_t> write_answer(uint8_t slave, uint16_t address, uint16_t value)
 {
-    return rtu_echo_answer(slave, WriteSingleRegister, address, value);
+    return two_word_frame(slave, WriteSingleRegister, address, value);
 }
 
 std::vector<uint8_t> write_multiple_answer(uint8_t slave, uint16_t address, uint16_t quantity)
 {
-    return rtu_echo_answer(slave, WriteMultipleRegisters, address, quantity);
+    return two_word_frame(slave, WriteMultipleRegisters, address, quantity);
 }
 
 std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t code)
@@ -127,28 +127,14 @@ std::vector<uint8_t> exception_answer(uint8_t slave, uint8_t function, uint8_t c
     return f;
 }
 
-} // namespace rtu
-
-namespace rtu {
-
-namespace {
-std::vector<uint8_t> two_word_request(uint8_t slave, uint8_t function, uint16_t first, uint16_t second)
-{
-    std::vector<uint8_t> frame {slave, function, uint8_t(first >> 8), uint8_t(first), uint8_t(second >> 8),
-                                uint8_t(second)};
-    append_crc(frame);
-    return frame;
-}
-} // namespace
-
 std::vector<uint8_t> read_request(uint8_t slave, uint16_t address, uint16_t quantity)
 {
-    return two_word_request(slave, ReadHoldingRegisters, address, quantity);
+    return two_word_frame(slave, ReadHoldingRegisters, address, quantity);
 }
 
 std::vector<uint8_t> write_request(uint8_t slave, uint16_t address, uint16_t value)
 {
-    return two_word_request(slave, WriteSingleRegister, address, value);
+    return two_word_frame(slave, WriteSingleRegister, address, value);
 }
 
 std::vector<uint8_t> write_multiple_request(uint8_t slave, uint16_t address, std::span<const uint16_t> values)
