@@ -12,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
@@ -66,7 +67,7 @@ TrendPage::~TrendPage()
     if (capture_armed_)
         note_trend_capture_armed(false);
     if (recording())
-        stop_recording();
+        recording_.stop();
 }
 
 const std::array<TrendSeriesInfo, kTrendSeries>& TrendPage::series_for(const PollSample& sample)
@@ -78,21 +79,16 @@ const std::array<TrendSeriesInfo, kTrendSeries>& TrendPage::series_for(const Pol
     return series_choice_->series;
 }
 
-void TrendPage::take_sample(const PollSample& sample)
+void TrendPage::show_status(const QString& text)
 {
-    TrendRow row;
-    row.time = sample.time;
-    row.values[0] = sample.frequency_hz;
-    for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
-        row.values[slot + 1] = sample.monitors[slot];
-    if (const unsigned changed = recorder_.add(row, series_for(sample)))
-        apply_series_info(changed);
-    if (recording())
-        record(row, sample);
-    if (capture_armed_)
-        if (const auto span = fault_watch_.take(row.time, sample.fault_code))
-            save_capture(*span);
-    dirty_ = true;
+    status_->setText(text);
+    status_->setToolTip(text);
+}
+
+void TrendPage::show_recording_failed(const std::string& error)
+{
+    record_button_->setText(QStringLiteral("Record…"));
+    show_status(QString::fromStdString(error));
 }
 
 void Gui_trend(QWidget* page)

@@ -5,8 +5,8 @@
 #include "link/poller_display.h"
 #include "trend/fault_capture.h"
 #include "trend/record_rows.h"
-#include "trend/sample_file.h"
 #include "trend/trend_recorder.h"
+#include "trend/trend_recording.h"
 
 #include <QWidget>
 
@@ -64,11 +64,11 @@ public:
     // interval (trend/record_rows.h). Returns an error text, or an empty string on success.
     QString start_recording(const QString& path);
     void stop_recording();
-    bool recording() const { return record_file_.is_open(); }
+    bool recording() const { return recording_.active(); }
     QString status_text() const;
     // The rows of the next recording: 0 for every sample, else one per interval.
     void set_record_interval(std::chrono::milliseconds interval);
-    std::chrono::milliseconds record_interval() const { return record_interval_; }
+    std::chrono::milliseconds record_interval() const { return recording_.interval(); }
     // Marks an event (a lost link, its return, a new connection) in the recording.
     void mark_event(std::chrono::system_clock::time_point time, const std::string& text);
 
@@ -105,15 +105,15 @@ private:
     bool save_picture(const QString& path, const QString& title) const;
     void build_plot();
     void store_sampling() const;
-    void write_rows(const std::vector<RecordRow>& rows);
     void redraw();
     void refill_lines();
     void apply_series_info(unsigned changed);
     void arrange_axes();
     void fit_value_axes();
     void user_moved_view();
-    void record(const TrendRow& row, const PollSample& sample);
     void show_status(const QString& text);
+    // A recording that ended on a failed write: the button offers Record… again, the status says why.
+    void show_recording_failed(const std::string& error);
     void save_capture(const FaultCaptureSpan& span);
 
     TrendRecorder recorder_;
@@ -145,11 +145,7 @@ private:
     QComboBox* record_interval_box_ = nullptr;
     QComboBox* sample_interval_box_ = nullptr;
     QCheckBox* single_reads_box_ = nullptr;
-    SampleFile record_file_;
-    std::chrono::milliseconds record_interval_ {0};
-    std::optional<RecordRows> record_rows_;
-    std::array<TrendSeriesInfo, kTrendSeries> record_series_;  // what the file's columns hold
-    std::vector<int> record_columns_;                            // the series of the columns
+    TrendRecording recording_;
     std::chrono::steady_clock::time_point status_shown_ {};
     QCheckBox* capture_box_ = nullptr;
     QPushButton* folder_button_ = nullptr;

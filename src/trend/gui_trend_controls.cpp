@@ -157,7 +157,7 @@ void TrendPage::build_controls()
                                                     "maximum and the last value of each series in it"));
     for (const IntervalChoice& choice : kRecordIntervals)
         record_interval_box_->addItem(QString::fromUtf8(choice.text), choice.ms);
-    record_interval_ = stored.record_interval;
+    recording_.set_interval(stored.record_interval);
     select_interval(record_interval_box_, int(stored.record_interval.count()),
                     QStringLiteral("%1 ms rows").arg(stored.record_interval.count()));
     connect(record_interval_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -218,7 +218,7 @@ void TrendPage::store_sampling() const
     SamplingSettings settings;
     settings.poll_interval = poll_interval_choice();
     settings.single_reads = poll_single_reads();
-    settings.record_interval = record_interval_;
+    settings.record_interval = recording_.interval();
     store_sampling_settings(settings);
 }
 
@@ -240,8 +240,8 @@ void TrendPage::set_single_reads(bool single)
 
 void TrendPage::set_record_interval(std::chrono::milliseconds interval)
 {
-    record_interval_ = std::max(interval, std::chrono::milliseconds(0));
-    select_interval(record_interval_box_, int(record_interval_.count()),
-                    QStringLiteral("%1 ms rows").arg(record_interval_.count()));
+    recording_.set_interval(std::max(interval, std::chrono::milliseconds(0)));
+    select_interval(record_interval_box_, int(recording_.interval().count()),
+                    QStringLiteral("%1 ms rows").arg(recording_.interval().count()));
     store_sampling();
 }

@@ -5,6 +5,8 @@
 #include "trend/gui_trend_parts.h"
 #include "trend/samples_wanted.h"
 
+#include "file_size_limit.h"
+
 #include <qcustomplot.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -269,6 +272,30 @@ TEST_F(TrendPageTest, RecordingWritesEverySampleAsItComesUntilStop)
 
     EXPECT_FALSE(page->start_recording(dir.filePath(QStringLiteral("missing/dir/rec.csv"))).isEmpty());
     EXPECT_FALSE(page->recording());
+}
+
+// Rows that cannot reach the disk when Stop writes them out are a failed recording, not a
+// recorded file: the status says what failed and the page no longer records.
+TEST_F(TrendPageTest, StopSaysSoWhenTheLastRowsCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.csv"));
+    QString status;
+    {
+        // The header fits; the rows, written out together when the file closes, do not.
+        FileSizeLimit limit(120);
+        ASSERT_TRUE(limit.ok());
+        ASSERT_EQ(page->start_recording(path), QString());
+        for (int i = 0; i < 20; ++i)
+            page->take_sample(sample(i));
+        page->stop_recording();
+        status = page->status_text();
+    }
+    EXPECT_FALSE(page->recording());
+    EXPECT_FALSE(trend_recording_anywhere());
+    EXPECT_FALSE(status.startsWith(QStringLiteral("Recorded"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("failed"))) << status.toStdString();
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("trendRecord"))->text(), QStringLiteral("Record…"));
 }
 
 // With 1 s rows, each row holds the lowest, the highest and the last value of every column over

@@ -1,5 +1,6 @@
-// The trend page's capture on fault: the samples around a trip as CSV and as a picture with the
-// exported picture's title line, the fault code and a mark at the trip.
+// The samples the trend page takes: into the store behind the plot, into a recording, and to
+// capture on fault (the samples around a trip as CSV and as a picture with the exported
+// picture's title line, the fault code and a mark at the trip).
 #include "trend/gui_trend.h"
 
 #include "trend/gui_trend_parts.h"
@@ -13,6 +14,30 @@
 #include <QSpinBox>
 
 #include <fstream>
+
+void TrendPage::take_sample(const PollSample& sample)
+{
+    TrendRow row;
+    row.time = sample.time;
+    row.values[0] = sample.frequency_hz;
+    for (size_t slot = 0; slot < sample.monitors.size(); ++slot)
+        row.values[slot + 1] = sample.monitors[slot];
+    if (const unsigned changed = recorder_.add(row, series_for(sample)))
+        apply_series_info(changed);
+    if (recording()) {
+        if (const std::string error = recording_.take(row, recorder_.series(), sample.run_status, sample.fault_code);
+            !error.empty())
+            show_recording_failed(error);
+        else if (const auto now = std::chrono::steady_clock::now(); now - status_shown_ >= std::chrono::seconds(1)) {
+            status_shown_ = now;
+            show_status(status_text());
+        }
+    }
+    if (capture_armed_)
+        if (const auto span = fault_watch_.take(row.time, sample.fault_code))
+            save_capture(*span);
+    dirty_ = true;
+}
 
 void TrendPage::set_capture(bool armed, const QString& folder)
 {
