@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
-// The drive answers, falls silent for 3.5 s, and answers again: the silence is said once and the
+// The drive answers, falls silent for about two seconds, and answers again: the silence is said once and the
 // return once, with no line per item and cycle between; the silent drive is asked about once a
 // second (as the window's poll cycle does), not at the interval; the values come back.
 TEST(CliMonitorSilence, ASilentDriveIsSaidOnceAskedEverySecondAndItsReturnSaid)
@@ -33,11 +32,14 @@ TEST(CliMonitorSilence, ASilentDriveIsSaidOnceAskedEverySecondAndItsReturnSaid)
 
     drive.sim().set_silent(true);
     const uint64_t before = drive.sim().requests_received();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    const uint64_t asked = drive.sim().requests_received() - before;
+    const auto fell_silent = std::chrono::steady_clock::now();
+    // Three requests to the silent drive: at a cycle a second the third comes two seconds after
+    // the first; at the interval it would come after about 0.3 s.
+    EXPECT_TRUE(eventually([&] { return drive.sim().requests_received() - before >= 3; }))
+        << "the silent drive is asked again";
+    const auto asked_three_times = std::chrono::steady_clock::now() - fell_silent;
     drive.sim().set_silent(false);
-    EXPECT_GE(asked, 2u) << "the silent drive is asked again";
-    EXPECT_LE(asked, 4u) << "a cycle a second while silent, not one every 50 ms";
+    EXPECT_GE(asked_three_times, std::chrono::milliseconds(1800)) << "a cycle a second while silent, not one every 50 ms";
 
     const qsizetype before_return = lines_with_value();
     EXPECT_TRUE(eventually([&] { return lines_with_value() > before_return; }));

@@ -3,6 +3,7 @@
 #include "link/live_reads.h"
 
 #include "fault_slave.h"
+#include "pty_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,35 @@ LinkTimeouts live_fault_waits()
     return timeouts;
 }
 
+// A fault slave serving, and our connection to it open.
+struct FaultLine {
+    explicit FaultLine(FaultSlave::Faults faults, LinkTimeouts waits = {})
+        : slave(std::move(faults)), link(line_settings_for(slave.path()), waits)
+    {
+        EXPECT_TRUE(slave.ok());
+        slave.start();
+        if (auto error = link.open())
+            ADD_FAILURE() << "the connection to " << slave.path() << " did not open: " << error->message();
+    }
+    FaultSlave slave;
+    ModbusConnection link;
+};
+
+// Every value that came is its own register's (each register of the fault slave holds a value
+// of its own); returns how many came.
+size_t expect_own_values(const std::vector<uint16_t>& wanted, const LiveReads::Cycle& got, int cycle)
+{
+    size_t came = 0;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!got.values[i])
+            continue;
+        ++came;
+        EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i]))
+            << std::hex << "register 0x" << wanted[i] << " in cycle " << std::dec << cycle;
+    }
+    return came;
+}
+
 // Six registers in a row and two lone ones (which share a length); the fault slave gives each a
 // value of its own.
 const std::vector<uint16_t> kRunAndTwoLoneRegisters {0xF010, 0xF000, 0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF020};
@@ -103,32 +133,20 @@ TEST_P(LiveFaults, NoValueIsAnotherRegisters)
         faults.duplicate_gap = c.delay;
         break;
     }
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, live_fault_waits());
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(faults, live_fault_waits());
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
-    size_t shown = 0;
-    for (int cycle = 0; cycle < 12; ++cycle) {
-        const LiveReads::Cycle got = reads.read(link, 1);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            if (!got.values[i])
-                continue;
-            ++shown;
-            EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i]))
-                << std::hex << "register 0x" << wanted[i] << " in cycle " << std::dec << cycle;
-        }
-    }
+    for (int cycle = 0; cycle < 12; ++cycle)
+        expect_own_values(wanted, reads.read(line.link, 1), cycle);
     if (c.fault != Fault::EveryAnswerTwice && c.fault != Fault::LateEvery) {
-        const LiveReads::Cycle last = reads.read(link, 1);
+        const LiveReads::Cycle last = reads.read(line.link, 1);
         for (size_t i = 0; i < wanted.size(); ++i)
             EXPECT_TRUE(last.values[i].has_value()) << std::hex << "register 0x" << wanted[i];
     }
     if (c.fault == Fault::DuplicateNextLost) {
-        EXPECT_GT(slave.lost_requests(), 0u) << "no request was lost: the case shows nothing";
+        EXPECT_GT(line.slave.lost_requests(), 0u) << "no request was lost: the case shows nothing";
     }
 }
 
@@ -174,24 +192,17 @@ class BlockRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(BlockRefusal, EveryValueStillComesOneRegisterARequest)
 {
     const RefusalCase& c = GetParam();
-    FaultSlave slave(c.faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, live_fault_waits());
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(c.faults, live_fault_waits());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& link = line.link;
 
     const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
     ASSERT_FALSE(reads.single());
     auto check_cycle = [&](LiveReads& plan, int cycle) {
-        const LiveReads::Cycle got = plan.read(link, 1);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            ASSERT_EQ(got.values[i].has_value(), c.values_come)
-                << std::hex << "register 0x" << wanted[i] << " in cycle " << std::dec << cycle;
-            if (got.values[i]) {
-                EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i])) << std::hex << "register 0x" << wanted[i];
-            }
-        }
+        const size_t came = expect_own_values(wanted, plan.read(link, 1), cycle);
+        EXPECT_EQ(came, c.values_come ? wanted.size() : 0u) << "values that came in cycle " << cycle;
     };
     for (int cycle = 0; cycle < 3; ++cycle)
         check_cycle(reads, cycle);
@@ -218,23 +229,15 @@ INSTANTIATE_TEST_SUITE_P(Drives, BlockRefusal, ::testing::Values(
 // The plain cycle, chosen: one register a request from the first cycle on, every value proven.
 TEST(LiveReadsSingle, ChosenPlainCycleAsksNoBlock)
 {
-    FaultSlave slave;
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line({});
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const std::vector<uint16_t> wanted {0xF000, 0xF001, 0xF002};
     LiveReads reads(wanted, {}, 125, true);
     EXPECT_EQ(reads.requests().size(), wanted.size());
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        const LiveReads::Cycle got = reads.read(link, 1);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            ASSERT_TRUE(got.values[i]) << i;
-            EXPECT_EQ(*got.values[i], FaultSlave::register_value(wanted[i]));
-        }
-    }
-    EXPECT_EQ(slave.reads_of_more_than_one(), 0u);
-    EXPECT_FALSE(link.counters().single_reads());
+    for (int cycle = 0; cycle < 2; ++cycle)
+        EXPECT_EQ(expect_own_values(wanted, reads.read(line.link, 1), cycle), wanted.size()) << cycle;
+    EXPECT_EQ(line.slave.reads_of_more_than_one(), 0u);
+    EXPECT_FALSE(line.link.counters().single_reads());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the text that tells the user what did not get done.
 #include "fixture_catalogue.h"
 #include "fault_slave.h"
+#include "pty_pair.h"
 
 #include "base/diag.h"
 #include "link/modbus_connection.h"
@@ -52,7 +53,7 @@ TEST(TransferFaults, BytesFoundBeforeARequestLeaveNoRowWithAnotherValue)
             std::vector<uint8_t> stray {0x01, 0x03, 0x02, 0xBE, 0xEF};
             rtu::append_crc(stray);
             slave.put_on_line(stray);
-            std::this_thread::sleep_for(50ms);
+            EXPECT_TRUE(input_waiting(slave.path())) << "the stray frame never reached the tool's side";
         }
     };
     diag::Capture capture;

@@ -75,11 +75,16 @@ TEST(StartUp, PortDialogIsUpAndOnTopBeforeTheMainWindowShows)
     for (QLabel* lamp : {img_RUN, img_F_R, img_ERR, img_STOP, img_COM})
         EXPECT_TRUE(lamp->isHidden());
     EXPECT_EQ(RichEdit2_t->toPlainText(), QStringLiteral(" SERIES RS485 SOFTWARE"));
-    // Neither dial shows a value, also once the page has had time to draw: a needle or a readout
-    // at 0 would say that a motor stands.
-    QTest::qWait(200);
+    // Neither dial shows a value, also once the window has been shown and drawn: a needle or a
+    // readout at 0 would say that a motor stands.
     EXPECT_FALSE(paintbox2->shows_value());
     EXPECT_FALSE(paintbox_zz->shows_value());
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(paintbox2->shows_value());
+    EXPECT_FALSE(paintbox_zz->shows_value());
+    mainForm->hide();
     EXPECT_TRUE(editSpeed->text().isEmpty()) << editSpeed->text().toStdString();
     EXPECT_NE(editSpeed->placeholderText(), QStringLiteral("0"));
     EXPECT_FALSE(mainImg_3000->isHidden()) << "the dial shows the ring of the chosen range";

@@ -66,6 +66,21 @@ private:
     std::string path_;
 };
 
+// Waits until bytes written at the far end of a pseudo-terminal can be read at its device end,
+// which a connection holds open (the kernel hands written bytes over a little later). Opens a
+// second descriptor only to look: the caller's connection must keep the device open, or closing
+// this one would hang the line up and drop the bytes.
+inline bool input_waiting(const std::string& device, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const int fd = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    pollfd p {fd, POLLIN, 0};
+    const bool readable = ::poll(&p, 1, int(limit.count())) > 0 && (p.revents & POLLIN);
+    ::close(fd);
+    return readable;
+}
+
 inline Modbusinis line_settings_for(const std::string& path, int baud = 9600, int data_bits = 8,
                                     std::string parity = "N", int stop_bits = 1, uint8_t slave = 1)
 {

@@ -27,23 +27,30 @@ void click_and_wait(const char* name)
     ASSERT_TRUE(page_writes_done());
 }
 
-const QString kStopUnconfirmed = QStringLiteral("STOP not confirmed by the drive");
+QLabel* command_remark() { return control_page_remarks().lbl_CommandStatus; }
+
+// The tool's connection goes to `link` (an EVRO drive), which falls silent; STOP goes unanswered
+// and the page says so.
+void leave_stop_unconfirmed(SimulatedDrive& link)
+{
+    link.install_as_client();
+    link.sim().set_silent(true);
+    click_and_wait("btn_STOP");
+    ASSERT_EQ(command_remark()->text(), QStringLiteral("STOP not confirmed by the drive"));
+}
 
 TEST(CommandStatus, AnUnansweredStopIsNoLongerSaidOnceTheDriveAnswersAgain)
 {
     ensure_windows();
     MessageBoxCatcher boxes;
-    SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
-    link.install_as_client();
-    link.sim().set_silent(true);
-    click_and_wait("btn_STOP");
-    EXPECT_EQ(control_page_remarks().lbl_CommandStatus->text(), kStopUnconfirmed);
+    SimulatedDrive link {SimulatorOptions {}};
+    ASSERT_NO_FATAL_FAILURE(leave_stop_unconfirmed(link));
 
     // The drive answers a request again (the poller lights COM for it).
     link.sim().set_silent(false);
     window_display()->set_lamp(Lamp::COM, true);
-    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); })) << control_page_remarks().lbl_CommandStatus->text().toStdString();
-    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->toolTip().isEmpty());
+    EXPECT_TRUE(eventually([] { return command_remark()->text().isEmpty(); })) << command_remark()->text().toStdString();
+    EXPECT_TRUE(command_remark()->toolTip().isEmpty());
 }
 
 TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
@@ -51,14 +58,11 @@ TEST(CommandStatus, ApplyClearsTheRemarkAndASetPointTypedForAnotherDrive)
     ensure_windows();
     MessageBoxCatcher boxes;
     {
-        SimulatedDrive link {SimulatorOptions {}};  // an EVRO drive, the tool's connection
-        link.install_as_client();
-        link.sim().set_silent(true);
-        click_and_wait("btn_STOP");
-        ASSERT_EQ(control_page_remarks().lbl_CommandStatus->text(), kStopUnconfirmed);
+        SimulatedDrive link {SimulatorOptions {}};
+        ASSERT_NO_FATAL_FAILURE(leave_stop_unconfirmed(link));
     }
     ASSERT_TRUE(connect_to_simulated_evro(0));
-    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->text().isEmpty()) << control_page_remarks().lbl_CommandStatus->text().toStdString();
+    EXPECT_TRUE(command_remark()->text().isEmpty()) << command_remark()->text().toStdString();
 
     struct Case {
         int slave_index;
@@ -94,27 +98,27 @@ TEST(CommandStatus, RunOnAFaultedDriveSaysTheFaultAndThatResetClearsIt)
     ASSERT_TRUE(eventually([] { return control_page_remarks().lbl_FaultCode->text() == QStringLiteral("Fault 14"); }));
 
     click_and_wait("btn_RUN_FWD");
-    const QString said = control_page_remarks().lbl_CommandStatus->text();
+    const QString said = command_remark()->text();
     EXPECT_EQ(said, QStringLiteral("RUN FWD: the drive reports fault 14 and does not run. RESET clears the fault."));
     // The whole text fits its place beside the buttons.
-    const QRect needed = control_page_remarks().lbl_CommandStatus->fontMetrics().boundingRect(
-        QRect(QPoint(), control_page_remarks().lbl_CommandStatus->size()), Qt::TextWordWrap, said);
-    EXPECT_LE(needed.height(), control_page_remarks().lbl_CommandStatus->height()) << needed.height();
+    const QRect needed = command_remark()->fontMetrics().boundingRect(
+        QRect(QPoint(), command_remark()->size()), Qt::TextWordWrap, said);
+    EXPECT_LE(needed.height(), command_remark()->height()) << needed.height();
 
     click_and_wait("btn_RESET");
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return command_remark()->text().isEmpty(); }));
 
     // Said until the fault is gone, also when the command that came after was RUN again.
     link.sim().raise_fault(9);
     display->set_fault_code(9);
     ASSERT_TRUE(eventually([] { return control_page_remarks().lbl_FaultCode->text() == QStringLiteral("Fault 9"); }));
     click_and_wait("btn_RUN_REV");
-    EXPECT_TRUE(control_page_remarks().lbl_CommandStatus->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
+    EXPECT_TRUE(command_remark()->text().startsWith(QStringLiteral("RUN REV: the drive reports fault 9")));
     link.sim().raise_fault(0);
     display->set_fault_code(0);
-    EXPECT_TRUE(eventually([] { return control_page_remarks().lbl_CommandStatus->text().isEmpty(); }));
+    EXPECT_TRUE(eventually([] { return command_remark()->text().isEmpty(); }));
 }
 
 } // namespace
