@@ -1,6 +1,5 @@
 #include "catalog/model_registry.h"
 
-ZOLT_data ZOLT_data_main;
 
 namespace {
 

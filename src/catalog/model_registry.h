@@ -20,8 +20,9 @@ ZOLT_data& ZOLT_data_CIRRO();
 ZOLT_data& ZOLT_data_DELMA();
 ZOLT_data& ZOLT_data_EVRO();
 
-// The active catalogue; empty until the first activation. Guarded by shared_state_lock().
-extern ZOLT_data ZOLT_data_main;
+// The active catalogue of the process session (params/session.h); empty until the first
+// activation. Guarded by shared_state_lock().
+extern ZOLT_data& ZOLT_data_main;
 
 // The five catalogues in lookup order: ARVO, BELTA, CIRRO, DELMA, EVRO (builds all five).
 std::array<ZOLT_data*, 5> all_catalogues();

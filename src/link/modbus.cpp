@@ -3,8 +3,6 @@
 
 #include "base/shared_state.h"
 
-Modbusinis Modbusini;
-std::shared_ptr<ModbusConnection> client;
 
 std::shared_ptr<ModbusConnection> current_client()
 {

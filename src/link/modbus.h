@@ -14,10 +14,11 @@
 #include <optional>
 #include <utility>
 
-extern Modbusinis Modbusini;
+// The process session's settings and connection (params/session.h holds them).
+extern Modbusinis& Modbusini;
 
 // The current connection; none until the first apply. Guarded by shared_state_lock().
-extern std::shared_ptr<ModbusConnection> client;
+extern std::shared_ptr<ModbusConnection>& client;
 
 // The current connection, copied under the shared-state lock (nullptr before the first apply).
 std::shared_ptr<ModbusConnection> current_client();

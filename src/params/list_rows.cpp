@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::vector<TTempItem> tempData;
 
 std::string code_text(const ZOLT_code& row)
 {

@@ -26,8 +26,9 @@ struct TTempItem {
     std::string OriginText;
 };
 
-// Row texts of the active catalogue; rebuilt by Gui_list_update. Window thread only.
-extern std::vector<TTempItem> tempData;
+// Row texts of the active catalogue, the process session's rows (params/session.h); rebuilt by
+// Gui_list_update. Window thread only.
+extern std::vector<TTempItem>& tempData;
 
 // Text of the "Function Code" column for a header or parameter row.
 std::string code_text(const ZOLT_code& row);
