@@ -36,13 +36,13 @@ ZOLT_data* find_model(std::string_view name)
     return nullptr;
 }
 
-bool activate_model(std::string_view name)
+bool activate_model(ZOLT_data& active, std::string_view name)
 {
     ZOLT_data* data = find_model(name);
     if (!data)
         return false;
-    ZOLT_data_main = *data;
-    fill_in_names(ZOLT_data_main);
+    active = *data;
+    fill_in_names(active);
     return true;
 }
 

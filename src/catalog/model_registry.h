@@ -38,9 +38,11 @@ std::string model_names_text();
 // The static catalogue whose model name equals name exactly (built only then), or nullptr.
 ZOLT_data* find_model(std::string_view name);
 
-// Makes the named model's catalogue the active one and fills in its names.
+// Makes the named model's catalogue the active one, `active`, and fills in its names.
 // Returns false (and changes nothing) when no model has that name.
-bool activate_model(std::string_view name);
+bool activate_model(ZOLT_data& active, std::string_view name);
+// The same for the process session's active catalogue.
+inline bool activate_model(std::string_view name) { return activate_model(ZOLT_data_main, name); }
 
 // Sets each row's Name from position 1 of its name-table entry (see model_registry.cpp).
 void fill_in_names(ZOLT_data& data);
