@@ -112,8 +112,9 @@ void WindowDisplay::set_frequency_readout(std::optional<double> hz)
 
 void WindowDisplay::set_link_note(const std::string& text)
 {
-    QMetaObject::invokeMethod(context_, [text = QString::fromStdString(text)] { show_link_note(text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [text = QString::fromStdString(text)] { show_link_note(control_page_remarks().lbl_LinkNote, text); },
+        Qt::QueuedConnection);
 }
 
 bool WindowDisplay::control_page_visible()
@@ -161,7 +162,8 @@ bool WindowDisplay::samples_wanted()
 void WindowDisplay::refresh_snapshot()
 {
     control_visible_ = pnlControl && !pnlControl->isHidden();
-    trend_visible_ = pnlTrend && !pnlTrend->isHidden();
+    const QWidget* trend = window_pages().trend;
+    trend_visible_ = trend && !trend->isHidden();
     for (size_t i = 0; i < choice_.size(); ++i) {
         const QComboBox* selector = *data_display_s[i].set;
         choice_[i] = selector ? selector->currentIndex() : kNoSelector;
@@ -176,8 +178,8 @@ void install_window_display()
     installed = new WindowDisplay(mainForm ? static_cast<QObject*>(mainForm) : QCoreApplication::instance());
     if (pnlControl)
         pnlControl->installEventFilter(new PageWatch(pnlControl, installed));
-    if (pnlTrend)
-        pnlTrend->installEventFilter(new PageWatch(pnlTrend, installed));
+    if (QWidget* trend = window_pages().trend)
+        trend->installEventFilter(new PageWatch(trend, installed));
     for (const data_display& slot : data_display_s) {
         if (QComboBox* selector = *slot.set)
             QObject::connect(selector, &QComboBox::currentIndexChanged, selector,

@@ -2,6 +2,7 @@
 
 #include "params/gui_list_pictures.h"
 #include "params/list_rows.h"
+#include "params/session.h"
 #include "params/visible_rows.h"
 
 #include <QColor>
@@ -23,7 +24,7 @@ ListItemView OnListView1Data(QTableView*, QObject*, int32_t k)
         return view;
     const TTempItem& item = tempData[size_t(row.index)];
     // Under a search every shown group is open, whatever its own state.
-    const bool open = item.Checked || !tempData_filter.empty();
+    const bool open = item.Checked || !process_session().row_filter.empty();
     view.stateImage = item.FirstMenu ? (open ? 1 : 0) : 2;
     view.texts = {QString::fromStdString(item.Code), QString::fromStdString(item.CurrentString),
                   QString::fromStdString(item.MinString), QString::fromStdString(item.MaxString),

@@ -1,8 +1,6 @@
 #include "params/gui_list_search.h"
 
-#include "base/shared_state.h"
-#include "catalog/model_registry.h"
-#include "params/list_rows.h"
+#include "params/session.h"
 #include "params/param_search.h"
 #include "params/visible_rows.h"
 #include "widgets/first_show.h"
@@ -50,23 +48,25 @@ QLineEdit* new_search_box(QWidget* side, int x, int y, int width, std::function<
 
 bool Gui_list_search(const QString& text)
 {
+    Session& session = process_session();
+    std::vector<bool>& filter = session.row_filter;
     const std::string query = text.trimmed().toStdString();
     if (query.empty()) {
-        if (tempData_filter.empty())
+        if (filter.empty())
             return false;
-        tempData_filter.clear();
+        filter.clear();
         return true;
     }
     {
-        std::lock_guard lock(shared_state_lock());
-        if (tempData.size() != ZOLT_data_main.ZOLT_code.size())
+        std::lock_guard lock(session.lock);
+        if (session.rows.size() != session.catalogue.ZOLT_code.size())
             return false;
-        tempData_filter = matching_rows(ZOLT_data_main.ZOLT_code, ZOLT_data_main.ZOLT_language, query);
+        filter = matching_rows(session.catalogue.ZOLT_code, session.catalogue.ZOLT_language, query);
     }
     // A filter that matches nothing still filters: the list is empty rather than unfiltered.
-    if (tempData_filter.empty())
-        tempData_filter.assign(1, false);
+    if (filter.empty())
+        filter.assign(1, false);
     return true;
 }
 
-void Gui_list_search_clear() { tempData_filter.clear(); }
+void Gui_list_search_clear() { process_session().row_filter.clear(); }

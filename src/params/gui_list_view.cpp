@@ -7,6 +7,7 @@
 #include "params/gui_list_model.h"
 #include "params/gui_list_search.h"
 #include "params/list_rows.h"
+#include "params/session.h"
 #include "params/visible_rows.h"
 
 #include <QCheckBox>
@@ -146,7 +147,7 @@ void Gui_list_update()
     // The item count is the number of visible rows at once (only the headers after a rebuild),
     // so no later row request has to correct it under the user's mouse.
     if (list_model)
-        list_model->reload(visible_count(tempData, tempData_filter));
+        list_model->reload(visible_count(tempData, process_session().row_filter));
 }
 
 void Gui_list_redraw()
@@ -155,7 +156,7 @@ void Gui_list_redraw()
         return;
     const int selected = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
     const int scroll = lv1->verticalScrollBar()->value();
-    list_model->reload(visible_count(tempData, tempData_filter));
+    list_model->reload(visible_count(tempData, process_session().row_filter));
     // Lay the rows out now, so that the scroll range fits the new rows before the old position
     // is restored; a delayed layout would clamp it to the old range and move the rows.
     lv1->doItemsLayout();
@@ -186,7 +187,7 @@ void OnListView1DblClick(QTableView* lv)
         if (item.FirstMenu) {
             // While a search filters the list its headers stay as they are, so that ending the
             // search brings back the groups as they were.
-            if (tempData_filter.empty())
+            if (process_session().row_filter.empty())
                 item.Checked = !item.Checked;
         } else if (OnListView1_x >= 411 && OnListView1_x <= 699) {
             std::span<ZOLT_code> rows = active_rows();

@@ -20,6 +20,10 @@ struct Session {
     std::shared_ptr<ModbusConnection> connection;   // none until the first apply
     ZOLT_data catalogue;                            // the active catalogue; empty until the first apply
     std::vector<TTempItem> rows;                    // the list's row texts, one per catalogue row
+    // The list's search filter over rows, by catalogue index; empty when no search is active.
+    // While it is set, the list shows the rows it marks, each under its group's header, whatever
+    // the groups' expanded state (which the filter leaves as it was).
+    std::vector<bool> row_filter;
 };
 
 // The session of the tool's window, made on first use.

@@ -1,8 +1,7 @@
 #include "params/visible_rows.h"
 
 #include "base/diag.h"
-
-std::vector<bool> tempData_filter;
+#include "params/session.h"
 
 namespace {
 
@@ -64,7 +63,11 @@ VisibleRow visible_row(const std::vector<TTempItem>& items, int32_t Index, const
     return result;
 }
 
-VisibleRow tempData_get(int32_t Index) { return visible_row(tempData, Index, tempData_filter); }
+VisibleRow tempData_get(int32_t Index)
+{
+    const Session& session = process_session();
+    return visible_row(session.rows, Index, session.row_filter);
+}
 
 int32_t visible_count(const std::vector<TTempItem>& items, const std::vector<bool>& filter)
 {

@@ -6,11 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-// The search filter over tempData, by catalogue index; empty when no search is active. While it
-// is set, the visible rows of tempData are the rows it marks, each under its group's header,
-// whatever the groups' expanded state (which the filter leaves as it was).
-extern std::vector<bool> tempData_filter;
-
 struct VisibleRow {
     int32_t count = 0;   // number of visible rows
     int index = 0;       // catalogue index of the requested visible row (0 when not found)
@@ -20,10 +15,10 @@ struct VisibleRow {
 // Walks items in catalogue order: header rows are always visible, parameter rows only below
 // an expanded header. When no visible row has index Index, logs "tempData_Index错误" and
 // answers catalogue index 0. A non-empty filter selects the visible rows instead (see
-// tempData_filter).
+// Session::row_filter).
 VisibleRow visible_row(const std::vector<TTempItem>& items, int32_t Index, const std::vector<bool>& filter = {});
 
-// The same over tempData and tempData_filter.
+// The same over the process session's rows and their filter.
 VisibleRow tempData_get(int32_t Index);
 
 // Number of visible rows (no log line).

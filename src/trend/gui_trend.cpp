@@ -17,8 +17,6 @@
 
 #include <atomic>
 
-QWidget* pnlTrend = nullptr;
-
 namespace {
 
 TrendPage* the_page = nullptr;

@@ -27,8 +27,6 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 
-extern QWidget* pnlTrend;  // the trend page's panel, hidden at start
-
 class TrendPage : public QWidget {
 public:
     explicit TrendPage(QWidget* parent);

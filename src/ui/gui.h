@@ -12,6 +12,13 @@ extern QWidget* pnlControl;   // control page, visible at start
 extern QWidget* pnlList;      // parameter list page, hidden at start
 extern QTextEdit* RichEdit2_t; // model caption in the header
 
+// The main window's pages beyond the control and the parameter list page; each null until
+// Gui_page2 has built it.
+struct WindowPages {
+    QWidget* trend = nullptr;  // the trend page's panel, hidden at start
+};
+WindowPages& window_pages();
+
 // Builds the main window (the first form) with both pages, header, close query and menu.
 void GUi_mainform();
 // Builds the pages on the root panel.

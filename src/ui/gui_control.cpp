@@ -85,6 +85,7 @@ QLabel*& lbl_FaultCode = page_remarks.lbl_FaultCode;
 QLabel*& lbl_Frequency = page_remarks.lbl_Frequency;
 QLabel*& lbl_SetpointMeaning = page_remarks.lbl_SetpointMeaning;
 QLabel*& lbl_SetpointRemark = page_remarks.lbl_SetpointRemark;
+QLabel*& lbl_LinkNote = page_remarks.lbl_LinkNote;
 
 } // namespace
 
@@ -642,7 +643,7 @@ void Gui_control(QWidget* p)
     lbl_FaultCode->setGeometry(kFaultCodeBounds);
     lbl_FaultCode->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
     lbl_FaultCode->setToolTip(QStringLiteral("The fault code the drive reports"));
-    build_link_note(p);
+    lbl_LinkNote = build_link_note(p);
     for (const LampTip& lamp : kLampTips)
         (*lamp.lamp)->setToolTip(QString::fromLatin1(lamp.tip));
 

@@ -75,6 +75,9 @@ struct ControlPageRemarks {
     // frequency), or that it is sent clamped to 16 bits.
     QLabel* lbl_SetpointMeaning = nullptr;
     QLabel* lbl_SetpointRemark = nullptr;
+    // Beside the COM lamp: what the link is doing while the drive does not answer
+    // (ui/link_note.h); empty and hidden while it answers.
+    QLabel* lbl_LinkNote = nullptr;
 };
 const ControlPageRemarks& control_page_remarks();
 

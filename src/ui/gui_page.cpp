@@ -11,6 +11,8 @@
 
 namespace {
 
+WindowPages pages_of_main_window;
+
 QWidget* page_panel(QWidget* root)
 {
     auto* page = new QWidget(root);
@@ -24,6 +26,8 @@ QWidget* page_panel(QWidget* root)
 
 } // namespace
 
+WindowPages& window_pages() { return pages_of_main_window; }
+
 void Gui_page2(QWidget* root)
 {
     pnlControl = page_panel(root);
@@ -35,12 +39,12 @@ void Gui_page2(QWidget* root)
     pnlList->hide();
     Gui_list(mainForm, pnlList);
 
-    pnlTrend = page_panel(root);
-    pnlTrend->setObjectName(QStringLiteral("pnlTrend"));
-    pnlTrend->hide();
+    QWidget* trend = pages_of_main_window.trend = page_panel(root);
+    trend->setObjectName(QStringLiteral("pnlTrend"));
+    trend->hide();
     // Built when first shown: it records only while shown or armed, which needs it on screen
     // first, and building its plot would hold up start-up.
-    when_first_shown(pnlTrend, [] { Gui_trend(pnlTrend); });
+    when_first_shown(trend, [trend] { Gui_trend(trend); });
 }
 
 void Gui_page_SetVisitble(int page)
@@ -48,7 +52,7 @@ void Gui_page_SetVisitble(int page)
     if (!pnlControl || !pnlList)
         return;
     // The page to show is shown before the others are hidden.
-    QWidget* const pages[] = {pnlControl, pnlList, pnlTrend};
+    QWidget* const pages[] = {pnlControl, pnlList, pages_of_main_window.trend};
     if (page < 1 || page > 3 || !pages[page - 1])
         return;
     pages[page - 1]->show();

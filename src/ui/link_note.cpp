@@ -3,26 +3,25 @@
 #include <QLabel>
 #include <QString>
 
-QLabel* lbl_LinkNote = nullptr;
-
-void build_link_note(QWidget* page)
+QLabel* build_link_note(QWidget* page)
 {
-    lbl_LinkNote = new QLabel(page);
-    lbl_LinkNote->setObjectName(QStringLiteral("linkNote"));
+    auto* note = new QLabel(page);
+    note->setObjectName(QStringLiteral("linkNote"));
     // In the CONTROL PANEL card right of the lamps, under its set-point hint, level with the COM
     // lamp: room for the longest note in six short lines.
-    lbl_LinkNote->setGeometry(252, 340, 180, 76);
-    lbl_LinkNote->setWordWrap(true);
-    lbl_LinkNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_LinkNote->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-size: 10px; font-weight: bold;"));
-    lbl_LinkNote->hide();
+    note->setGeometry(252, 340, 180, 76);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-size: 10px; font-weight: bold;"));
+    note->hide();
+    return note;
 }
 
-void show_link_note(const QString& text)
+void show_link_note(QLabel* note, const QString& text)
 {
-    if (!lbl_LinkNote)
+    if (!note)
         return;
-    lbl_LinkNote->setText(text);
-    lbl_LinkNote->setToolTip(text);
-    lbl_LinkNote->setVisible(!text.isEmpty());
+    note->setText(text);
+    note->setToolTip(text);
+    note->setVisible(!text.isEmpty());
 }

@@ -6,9 +6,7 @@ class QLabel;
 class QString;
 class QWidget;
 
-extern QLabel* lbl_LinkNote;  // "linkNote"; empty and hidden while the drive answers
-
-// Creates the note on the control page, beside the COM lamp.
-void build_link_note(QWidget* page);
-// Shows the text ("" hides the note); does nothing before the page is built.
-void show_link_note(const QString& text);
+// Creates the note ("linkNote") on the control page, beside the COM lamp: empty and hidden.
+QLabel* build_link_note(QWidget* page);
+// Shows the text in the note ("" hides it); does nothing without a note.
+void show_link_note(QLabel* note, const QString& text);

@@ -110,7 +110,7 @@ TEST(StartUp, TheTrendPageIsBuiltWhenFirstShownAndThenShowsItsPlot)
     TrendPage* page = trend_page();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->parentWidget(), pnlTrend);
+    EXPECT_EQ(page->parentWidget(), window_pages().trend);
     Gui_page_SetVisitble(1);
     Gui_page_SetVisitble(3);
     EXPECT_EQ(trend_page(), page);  // built once

@@ -131,16 +131,16 @@ TEST(MainWindow, ShortcutsSwitchPagesAndShowThePortDialog)
 
     // The trend page takes the place of the others, and asks the poller for samples.
     QTest::keyClick(mainForm, Qt::Key_4, Qt::ControlModifier);
-    EXPECT_FALSE(pnlTrend->isHidden());
+    EXPECT_FALSE(window_pages().trend->isHidden());
     EXPECT_TRUE(pnlControl->isHidden());
     EXPECT_TRUE(pnlList->isHidden());
     EXPECT_FALSE(display->control_page_visible());
     EXPECT_TRUE(display->samples_wanted());
     QTest::keyClick(mainForm, Qt::Key_2, Qt::ControlModifier);
-    EXPECT_TRUE(pnlTrend->isHidden());
+    EXPECT_TRUE(window_pages().trend->isHidden());
     EXPECT_FALSE(display->samples_wanted());
     QTest::keyClick(mainForm, Qt::Key_1, Qt::ControlModifier);
-    EXPECT_TRUE(pnlTrend->isHidden());
+    EXPECT_TRUE(window_pages().trend->isHidden());
     EXPECT_FALSE(pnlControl->isHidden());
 }
 
@@ -151,7 +151,7 @@ TEST(MainWindow, OtherPageNumbersChangeNothing)
         Gui_page_SetVisitble(page);
         EXPECT_FALSE(pnlControl->isHidden()) << page;
         EXPECT_TRUE(pnlList->isHidden()) << page;
-        EXPECT_TRUE(pnlTrend->isHidden()) << page;
+        EXPECT_TRUE(window_pages().trend->isHidden()) << page;
     }
 }
 

@@ -135,8 +135,9 @@ TEST(PortDialogTcp, RefusedTcpPortLogsOneMessageAndKeepsTryingWithTheControlPage
     EXPECT_TRUE(capture.has_log("Cannot connect to " + endpoint + ": Connection refused tcp://" + endpoint))
         << (capture.logs().empty() ? std::string() : capture.logs().back());
     EXPECT_TRUE(eventually([&] {
-        return !lbl_LinkNote->isHidden() && lbl_LinkNote->text().toStdString() == "reconnecting to tcp://" + endpoint;
-    })) << lbl_LinkNote->text().toStdString();
+        const QLabel* note = control_page_remarks().lbl_LinkNote;
+        return !note->isHidden() && note->text().toStdString() == "reconnecting to tcp://" + endpoint;
+    })) << control_page_remarks().lbl_LinkNote->text().toStdString();
     EXPECT_GT(poller_progress().starts, starts);
     EXPECT_EQ(current_client()->state(), LinkState::Reconnecting);
     // Long enough for an attempt to open it again (the first comes after 1 s).
