@@ -20,6 +20,7 @@
 #include "params/transfers.h"
 #include "sim/drive_simulator.h"
 #include "sim/wire_timing.h"
+#include "params/session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -271,7 +272,7 @@ int main(int argc, char** argv)
     mainForm.resize(1280, 760);
     auto* pnlList = new QWidget(&mainForm);
     pnlList->setGeometry(0, 60, 1280, 700);
-    Gui_list(&mainForm, pnlList);
+    Gui_list(process_session(), &mainForm, pnlList);
     Gui_setValue();
     mainForm.show();
     auto link = std::make_shared<ModbusConnection>(line_to(sim.device_path(), 9600));
@@ -286,7 +287,7 @@ int main(int argc, char** argv)
     }
     WindowGapWatch watch;
     const auto start = clock_type::now();
-    Gui_list_download();
+    Gui_list_download(process_session());
     const double t_page = seconds_since(start);
     watch.stop();
     const auto reads = sim.request_log().size();

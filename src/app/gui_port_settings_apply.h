@@ -4,9 +4,10 @@
 
 struct PortSettingsChoice;
 class QTextEdit;
+struct Session;
 
-// Under the shared-state lock: the settings and the chosen model (an unknown name leaves the
+// Under the session's lock: the settings and the chosen model (an unknown name leaves the
 // active catalogue as it was). Then the model caption in the header box `model_caption`, the
 // control page and the parameter list rebuilt for a new drive, and the connection replaced on a
 // worker thread.
-void apply_port_settings(const PortSettingsChoice& choice, QTextEdit* model_caption);
+void apply_port_settings(Session& session, const PortSettingsChoice& choice, QTextEdit* model_caption);

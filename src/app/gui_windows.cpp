@@ -4,6 +4,7 @@
 #include "editor/gui_setValue.h"
 #include "link/gui_setform.h"
 #include "params/gui_list_view.h"
+#include "params/session.h"
 #include "ui/gui.h"
 #include "ui/pictures.h"
 #include "ui/picture_pack.h"
@@ -34,13 +35,15 @@ void Gui_forms(PortListing listing)
     icon = QIcon(stored_picture(mainIconBytes));
     QApplication::setWindowIcon(icon);
 
-    GUi_mainform();
+    // The window works on the process's session; its pages and the apply step get it from here.
+    Session& session = process_session();
+    GUi_mainform(session);
     connect_value_editor_to_list();
     install_window_display();
     record_traffic();  // the COMMUNICATION window shows exchanges from start-up on
     Gui_setform();
     set_port_settings_apply_step(
-        [](const PortSettingsChoice& choice) { apply_port_settings(choice, RichEdit2_t); });
+        [&session](const PortSettingsChoice& choice) { apply_port_settings(session, choice, RichEdit2_t); });
     if (listing == PortListing::Now)
         list_ports();
     else {

@@ -1,12 +1,11 @@
 #include "params/gui_compare_dialog.h"
 
-#include "base/shared_state.h"
-#include "catalog/model_registry.h"
 #include "params/file_model_check.h"
 #include "params/list_rows.h"
 #include "params/param_diff.h"
 #include "params/param_file.h"
 #include "params/row_values.h"
+#include "params/session.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,8 +36,10 @@ QTableWidgetItem* text_item(const QString& text)
 
 } // namespace
 
-CompareDialog::CompareDialog(QWidget* parent, const QString& path, std::function<void()> list_changed)
-    : QDialog(parent), state_(std::make_unique<CompareState>()), list_changed_(std::move(list_changed))
+CompareDialog::CompareDialog(Session& session, QWidget* parent, const QString& path,
+                             std::function<void()> list_changed)
+    : QDialog(parent), session_(session), state_(std::make_unique<CompareState>()),
+      list_changed_(std::move(list_changed))
 {
     setWindowTitle("Compare with " + QFileInfo(path).fileName());
     setFixedSize(900, 520);
@@ -71,10 +72,10 @@ CompareDialog::CompareDialog(QWidget* parent, const QString& path, std::function
     if (const std::optional<ParamEntries> entries = read_param_file(path, "Compare")) {
         std::string misfit;
         {
-            std::lock_guard lock(shared_state_lock());
-            state_->file = entry_values(ZOLT_data_main.ZOLT_code, entries->values);
+            std::lock_guard lock(session_.lock);
+            state_->file = entry_values(session_.catalogue.ZOLT_code, entries->values);
             misfit = file_model_misfit_text(
-                file_model_facts(*entries, ZOLT_data_main.ZOLT_model_name, state_->file));
+                file_model_facts(*entries, session_.catalogue.ZOLT_model_name, state_->file));
         }
         state_->loaded = true;
         if (!misfit.empty()) {
@@ -99,8 +100,8 @@ void CompareDialog::fill()
         return;
     }
     {
-        std::lock_guard lock(shared_state_lock());
-        std::span<const ZOLT_code> rows = ZOLT_data_main.ZOLT_code;
+        std::lock_guard lock(session_.lock);
+        std::span<const ZOLT_code> rows = session_.catalogue.ZOLT_code;
         state_->shown = diff_values(rows, current_values(rows), state_->file);
     }
     table_->setRowCount(int(state_->shown.size()));
@@ -131,8 +132,8 @@ void CompareDialog::takeTicked()
 {
     size_t taken = 0;
     {
-        std::lock_guard lock(shared_state_lock());
-        std::span<ZOLT_code> rows = ZOLT_data_main.ZOLT_code;
+        std::lock_guard lock(session_.lock);
+        std::span<ZOLT_code> rows = session_.catalogue.ZOLT_code;
         for (int r = 0; r < table_->rowCount() && size_t(r) < state_->shown.size(); ++r) {
             const DiffRow& d = state_->shown[size_t(r)];
             QTableWidgetItem* tick = table_->item(r, TickColumn);
@@ -141,18 +142,18 @@ void CompareDialog::takeTicked()
             row_values::taken_from_comparison(rows[d.row], *d.right);
             ++taken;
         }
-        refresh_current_strings(rows, tempData);
+        refresh_current_strings(rows, session_.rows);
     }
     if (taken && list_changed_)
         list_changed_();
     fill();
 }
 
-void Gui_list_compare(QWidget* parent, std::function<void()> list_changed)
+void Gui_list_compare(Session& session, QWidget* parent, std::function<void()> list_changed)
 {
     const QString path = QFileDialog::getOpenFileName(parent, "Compare", "./", "Parameter files (*.txt);;All files (*)");
     if (path.isEmpty())
         return;
-    CompareDialog dialog(parent, path, std::move(list_changed));
+    CompareDialog dialog(session, parent, path, std::move(list_changed));
     dialog.exec();
 }

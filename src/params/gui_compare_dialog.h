@@ -12,14 +12,16 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 struct CompareState;
+struct Session;
 
 class CompareDialog : public QDialog {
 public:
     enum Column { TickColumn, CodeColumn, NameColumn, CurrentColumn, FileColumn, ColumnCount };
 
-    // Reads path and fills the table; loaded() tells whether the file could be read. After values
-    // were taken into the list it calls list_changed, which shows them there.
-    CompareDialog(QWidget* parent, const QString& path, std::function<void()> list_changed);
+    // Reads path and fills the table from the session's rows; loaded() tells whether the file
+    // could be read. After values were taken into the list it calls list_changed, which shows
+    // them there.
+    CompareDialog(Session& session, QWidget* parent, const QString& path, std::function<void()> list_changed);
     ~CompareDialog() override;
     bool loaded() const;
 
@@ -33,6 +35,7 @@ public:
 
 private:
     void fill();
+    Session& session_;
     std::unique_ptr<CompareState> state_;
     std::function<void()> list_changed_;
     QTableWidget* table_ = nullptr;
@@ -42,4 +45,4 @@ private:
 };
 
 // The "Compare…" button: asks for a file and shows the dialog until it is closed.
-void Gui_list_compare(QWidget* parent, std::function<void()> list_changed);
+void Gui_list_compare(Session& session, QWidget* parent, std::function<void()> list_changed);

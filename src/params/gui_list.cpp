@@ -82,7 +82,7 @@ QString save_path_for(const QString& chosen, bool text_filter)
     return chosen;
 }
 
-void Gui_list(QWidget* mainForm, QWidget* p)
+void Gui_list(Session& session, QWidget* mainForm, QWidget* p)
 {
     QWidget* side = make_panel(p, QRect(965, 25, 300, 562));
     auto* picture = new QLabel(side);
@@ -100,13 +100,13 @@ void Gui_list(QWidget* mainForm, QWidget* p)
 
     QWidget* reset = new_page_button(side, "btn_Reset2", "Reset");
     reset->setGeometry(15, 31, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(reset), &QAbstractButton::clicked, [] { Gui_list_reset(); });
+    QObject::connect(static_cast<QAbstractButton*>(reset), &QAbstractButton::clicked, [&session] { Gui_list_reset(session); });
     QWidget* upload = new_page_button(side, "btn_Upload", "UpLoad");
     upload->setGeometry(15, 72, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(upload), &QAbstractButton::clicked, [] { Gui_list_upload(chk); });
+    QObject::connect(static_cast<QAbstractButton*>(upload), &QAbstractButton::clicked, [&session] { Gui_list_upload(session, chk); });
     QWidget* download = new_page_button(side, "btn_Download", "DownLoad");
     download->setGeometry(165, 72, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(download), &QAbstractButton::clicked, [] { Gui_list_download(); });
+    QObject::connect(static_cast<QAbstractButton*>(download), &QAbstractButton::clicked, [&session] { Gui_list_download(session); });
 
     // The file dialogs are built on first use: building one scans its folder, which costs
     // start-up time and memory for a dialog most sessions never open.
@@ -114,7 +114,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     Log("dlSave InitialDir:", QString());  // the save dialog's initial folder before it is set: empty
     QWidget* save = new_page_button(side, "btn_Save", "Save");
     save->setGeometry(15, 372, 120, 29);
-    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [] { Gui_list_save(save_dialog()); });
+    QObject::connect(static_cast<QAbstractButton*>(save), &QAbstractButton::clicked, [&session] { Gui_list_save(session, save_dialog()); });
 
     edit_FilePath = new QLineEdit(side);
     edit_FilePath->setGeometry(15, 140, 190, edit_FilePath->sizeHint().height());
@@ -122,7 +122,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
 
     auto* open = new QPushButton("Open File", side);
     open->setGeometry(210, 140, 80, 30);
-    QObject::connect(open, &QPushButton::clicked, [] { Gui_list_open(open_dialog(), edit_FilePath); });
+    QObject::connect(open, &QPushButton::clicked, [&session] { Gui_list_open(session, open_dialog(), edit_FilePath); });
 
     // Below Save: search, the transfer options, Compare and the last transfer's summary.
     ListPageTools& tools = list_page_tools();
@@ -139,7 +139,7 @@ void Gui_list(QWidget* mainForm, QWidget* p)
     QPushButton* btn_Compare = tools.btn_Compare = new QPushButton("Compare…", side);
     btn_Compare->setGeometry(200, 446, 85, 28);
     QObject::connect(btn_Compare, &QPushButton::clicked,
-                     [] { Gui_list_compare(lv1 ? lv1->window() : nullptr, Gui_list_redraw); });
+                     [&session] { Gui_list_compare(session, lv1 ? lv1->window() : nullptr, Gui_list_redraw); });
     QLabel* lbl_TransferSummary = tools.lbl_TransferSummary = new QLabel(side);
     lbl_TransferSummary->setGeometry(16, 479, 268, 57);
     lbl_TransferSummary->setWordWrap(true);
@@ -154,16 +154,16 @@ void Gui_list(QWidget* mainForm, QWidget* p)
 
 
 
-void Gui_list_save(QFileDialog* dialog)
+void Gui_list_save(Session& session, QFileDialog* dialog)
 {
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    Gui_list_save_file(save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
+    Gui_list_save_file(session, save_path_for(dialog->selectedFiles().first(), dialog->selectedNameFilter() == kSaveTextFilter));
 }
 
-void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox)
+void Gui_list_open(Session& session, QFileDialog* dialog, QLineEdit* pathBox)
 {
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    Gui_list_open_file(dialog->selectedFiles().first(), pathBox);
+    Gui_list_open_file(session, dialog->selectedFiles().first(), pathBox);
 }

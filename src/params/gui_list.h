@@ -11,9 +11,11 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QWidget;
+struct Session;
 
-// Builds the page on the page panel p, with the file dialogs owned by mainForm; ends with a rebuild.
-void Gui_list(QWidget* mainForm, QWidget* p);
+// Builds the page on the page panel p, with the file dialogs owned by mainForm, for the session
+// its commands work on; ends with a rebuild.
+void Gui_list(Session& session, QWidget* mainForm, QWidget* p);
 
 // The link lamp of the side panel (shown while the drive answers).
 extern QLabel* img_Connect;
@@ -31,5 +33,5 @@ QFileDialog* open_dialog();
 QString save_path_for(const QString& chosen, bool text_filter);
 
 // Save and Open File: ask for the file, then save or load it.
-void Gui_list_save(QFileDialog* dialog);
-void Gui_list_open(QFileDialog* dialog, QLineEdit* pathBox);
+void Gui_list_save(Session& session, QFileDialog* dialog);
+void Gui_list_open(Session& session, QFileDialog* dialog, QLineEdit* pathBox);

@@ -3,10 +3,7 @@
 // (transfers, files, row values) and shows its outcome (list_outcomes.h).
 #include "params/gui_list_actions.h"
 
-#include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
-#include "params/active_rows.h"
 #include "params/file_model_check.h"
 #include "params/gui_list_questions.h"
 #include "params/gui_list_view.h"
@@ -16,6 +13,7 @@
 #include "params/list_rows.h"
 #include "params/param_file.h"
 #include "params/save_guard.h"
+#include "params/session.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"
 #include "params/value_origin.h"
@@ -62,16 +60,11 @@ size_t values_held(std::span<const ZOLT_code> rows)
 // Before Open File loads a file: a file that names another model, or names ARVO while another
 // model is active, and typed values the file would replace ask first. False when the user keeps
 // the list as it is. A file that cannot be read passes: the load then says why.
-bool may_load_file(const QString& path, std::span<const ZOLT_code> rows)
+bool may_load_file(const QString& path, std::span<const ZOLT_code> rows, const std::string& active_model)
 {
     const std::optional<ParamEntries> entries = read_param_file(path, "Open File");
     if (!entries)
         return true;
-    std::string active_model;
-    {
-        std::lock_guard lock(shared_state_lock());
-        active_model = ZOLT_data_main.ZOLT_model_name;
-    }
     const std::vector<std::optional<uint16_t>> values = entry_values(rows, entries->values);
     const FileModelFacts facts = file_model_facts(*entries, active_model, values);
     if (!facts.active_model.empty() && (facts.fit == FileModelFit::Other || facts.fit == FileModelFit::OlderTool)
@@ -98,25 +91,22 @@ bool ask_before_reset(size_t unsaved)
     return box.exec() == QMessageBox::Yes;
 }
 
-void Gui_list_reset()
+void Gui_list_reset(Session& session)
 {
-    std::span<ZOLT_code> rows = active_rows();
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
     if (const size_t unsaved = count_unsaved_values(rows); unsaved > 0 && !ask_before_reset(unsaved))
         return;
-    reset_list_rows(rows, tempData);
+    reset_list_rows(rows, session.rows);
     last_download_incomplete = false;
     Gui_list_redraw();
 }
 
-void Gui_list_download()
+void Gui_list_download(Session& session)
 {
-    std::span<ZOLT_code> rows = active_rows();
-    std::shared_ptr<ModbusConnection> link = current_client();
-    uint8_t slave = 0;
-    {
-        std::lock_guard lock(shared_state_lock());
-        slave = Modbusini.InverterAddress;
-    }
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
+    const SessionCopy now = copy_under_lock(session);
+    const std::shared_ptr<ModbusConnection>& link = now.connection;
+    const uint8_t slave = now.settings.InverterAddress;
     const QCheckBox* fast = list_page_tools().chk_Fast;
     const int block = fast && fast->isChecked() ? kFastBlockSize : 1;
     PageOutcome outcome;
@@ -133,25 +123,23 @@ void Gui_list_download()
         downloaded_this_connection = true;
         last_download_incomplete = !summary.complete();
     }
-    refresh_current_strings(rows, tempData);
+    refresh_current_strings(rows, session.rows);
     Gui_list_redraw();
     if (!outcome.problem.isEmpty())
         show_problem_box(page_window(), "DownLoad", outcome.problem);
 }
 
-void Gui_list_upload(QCheckBox* eeprom)
+void Gui_list_upload(Session& session, QCheckBox* eeprom)
 {
-    std::shared_ptr<ModbusConnection> link = current_client();
+    const SessionCopy now = copy_under_lock(session);
+    const std::shared_ptr<ModbusConnection>& link = now.connection;
     if (!link)
         return;
-    std::span<ZOLT_code> rows = active_rows();
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
     UploadFacts facts;
-    {
-        std::lock_guard lock(shared_state_lock());
-        facts.port = QString::fromStdString(Modbusini.Address);
-        facts.slave = Modbusini.InverterAddress;
-        facts.model = QString::fromStdString(ZOLT_data_main.ZOLT_model_name);
-    }
+    facts.port = QString::fromStdString(now.settings.Address);
+    facts.slave = now.settings.InverterAddress;
+    facts.model = QString::fromStdString(now.model);
     const auto slave = uint8_t(facts.slave);
     UploadOptions options;
     options.eeprom = eeprom && eeprom->isChecked();
@@ -180,30 +168,26 @@ void Gui_list_upload(QCheckBox* eeprom)
     show_outcome("UpLoad", page_transfer_outcome("UpLoad", summary, rows));
 }
 
-void Gui_list_new_connection()
+void Gui_list_new_connection(Session& session)
 {
     {
-        std::lock_guard lock(shared_state_lock());
+        std::lock_guard lock(session.lock);
         forget_drive_values_of_every_model();
-        forget_drive_values(ZOLT_data_main.ZOLT_code);  // also a catalogue of no model (tests)
+        forget_drive_values(session.catalogue.ZOLT_code);  // also a catalogue of no model (tests)
     }
     if (img_Connect)
         img_Connect->hide();
     downloaded_this_connection = false;
     last_download_incomplete = false;
     show_transfer_summary(QString());
-    refresh_current_strings(active_rows(), tempData);
+    refresh_current_strings(rows_of_command_thread(session), session.rows);
     Gui_list_redraw();
 }
 
-bool Gui_list_save_file(const QString& path)
+bool Gui_list_save_file(Session& session, const QString& path)
 {
-    std::span<const ZOLT_code> rows = active_rows();
-    std::string model;
-    {
-        std::lock_guard lock(shared_state_lock());
-        model = ZOLT_data_main.ZOLT_model_name;
-    }
+    std::span<const ZOLT_code> rows = rows_of_command_thread(session);
+    const std::string model = copy_under_lock(session).model;
     std::vector<ZOLT_code> only_read;
     SaveFacts facts;
     facts.parameters = size_t(std::count_if(rows.begin(), rows.end(), [](const ZOLT_code& row) { return !row.FirstMenu; }));
@@ -229,7 +213,7 @@ bool Gui_list_save_file(const QString& path)
         return false;
     QString error;
     if (keep_copy_of_file(path, &error) && save_param_file(path, rows, model, &error)) {
-        remember_saved_values(active_rows(), rows);
+        remember_saved_values(rows_of_command_thread(session), rows);
         show_outcome("Save", saved_outcome(path, saved));
         return true;
     }
@@ -237,19 +221,19 @@ bool Gui_list_save_file(const QString& path)
     return false;
 }
 
-bool Gui_list_open_file(const QString& path, QLineEdit* pathBox)
+bool Gui_list_open_file(Session& session, const QString& path, QLineEdit* pathBox)
 {
     if (pathBox)
         pathBox->setPlaceholderText(QFileInfo(path).absoluteFilePath());
-    std::span<ZOLT_code> rows = active_rows();
-    if (!may_load_file(path, rows))
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
+    if (!may_load_file(path, rows, copy_under_lock(session).model))
         return false;
     ParamFileLoad load;
     if (!load_param_file(path, rows, &load)) {
         show_outcome("Open File", open_failed_outcome(path, load.error));
         return false;
     }
-    refresh_current_strings(rows, tempData);
+    refresh_current_strings(rows, session.rows);
     Gui_list_redraw();
     show_outcome("Open File", opened_outcome(path, load));
     return true;

@@ -1,7 +1,7 @@
 #include "params/gui_list_search.h"
 
-#include "params/session.h"
 #include "params/param_search.h"
+#include "params/session.h"
 #include "params/visible_rows.h"
 #include "widgets/first_show.h"
 

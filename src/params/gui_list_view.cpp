@@ -3,7 +3,6 @@
 #include "params/gui_list_view.h"
 
 #include "base/diag.h"
-#include "params/active_rows.h"
 #include "params/gui_list_model.h"
 #include "params/gui_list_search.h"
 #include "params/list_rows.h"
@@ -137,7 +136,7 @@ void Gui_list_update()
 {
     if (row_editor.release)
         row_editor.release();  // the editor must not keep an item of the list being replaced
-    rebuild_list_rows(active_rows(), tempData);
+    rebuild_list_rows(rows_of_command_thread(process_session()), tempData);
     // A new list starts unfiltered, with an empty search box.
     Gui_list_search_clear();
     if (QLineEdit* box = page_tools.edit_Search) {
@@ -190,7 +189,7 @@ void OnListView1DblClick(QTableView* lv)
             if (process_session().row_filter.empty())
                 item.Checked = !item.Checked;
         } else if (OnListView1_x >= 411 && OnListView1_x <= 699) {
-            std::span<ZOLT_code> rows = active_rows();
+            std::span<ZOLT_code> rows = rows_of_command_thread(process_session());
             if (size_t(i) < rows.size() && row_editor.open)
                 row_editor.open(rows[size_t(i)], item);
         }

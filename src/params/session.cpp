@@ -19,3 +19,15 @@ constinit ZOLT_data& ZOLT_data_main = the_process_session.catalogue;
 constinit std::vector<TTempItem>& tempData = the_process_session.rows;
 
 std::mutex& shared_state_lock() { return the_process_session.lock; }
+
+SessionCopy copy_under_lock(Session& session)
+{
+    std::lock_guard lock(session.lock);
+    return {session.connection, session.settings, session.catalogue.ZOLT_model_name};
+}
+
+std::span<ZOLT_code> rows_of_command_thread(Session& session)
+{
+    std::lock_guard lock(session.lock);
+    return session.catalogue.ZOLT_code;
+}

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string>
 #include <vector>
 
 struct Session {
@@ -26,5 +28,21 @@ struct Session {
     std::vector<bool> row_filter;
 };
 
-// The session of the tool's window, made on first use.
+// The session of the tool's window. The names the rest of the tool knows, Modbusini, client,
+// ZOLT_data_main, tempData and shared_state_lock(), are views onto it.
 Session& process_session();
+
+// What a command needs of the session's replaceable parts at its start, copied under the lock.
+struct SessionCopy {
+    std::shared_ptr<ModbusConnection> connection;  // nullptr before the first apply
+    Modbusinis settings;
+    std::string model;  // the active catalogue's model name
+};
+SessionCopy copy_under_lock(Session& session);
+
+// The active catalogue's rows, for the commands. Only the span is taken under the session's lock
+// (the catalogue is replaced under it); the rows themselves are not guarded by it: they belong to
+// the thread that runs the commands (the window thread, or the command line's one thread). A
+// DownLoad or UpLoad of the window writes them on its worker thread while the application-modal
+// progress window keeps the window thread's handlers off them. The poller reads no parameter rows.
+std::span<ZOLT_code> rows_of_command_thread(Session& session);

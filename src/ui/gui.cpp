@@ -1,11 +1,10 @@
 #include "ui/gui.h"
 
 #include "base/diag.h"
-#include "base/shared_state.h"
-#include "catalog/model_registry.h"
 #include "base/version.h"
 #include "diagnostics/gui_communication.h"
 #include "link/gui_setform.h"
+#include "params/session.h"
 #include "params/value_origin.h"
 #include "scan/gui_find_drive.h"
 #include "ui/gui_ImageButton.h"
@@ -36,13 +35,13 @@ namespace {
 
 // What closing leaves behind: the parameter values no Save has written, and a drive that runs on
 // (closing the tool does not stop it).
-QString exit_facts()
+QString exit_facts(Session& session)
 {
     QStringList facts;
     size_t unsaved = 0;
     {
-        std::lock_guard lock(shared_state_lock());
-        unsaved = count_unsaved_values(ZOLT_data_main.ZOLT_code);
+        std::lock_guard lock(session.lock);
+        unsaved = count_unsaved_values(session.catalogue.ZOLT_code);
     }
     if (unsaved == 0)
         facts << QStringLiteral("No parameter value of the list is unsaved.");
@@ -67,11 +66,11 @@ QString exit_facts()
 // It stays on top like the port dialog, which otherwise can cover it under a window manager
 // while it holds the whole tool modal, and it is wide enough to show its caption (the window's
 // caption) whole.
-QMessageBox::StandardButton ask_exit(QWidget* parent)
+QMessageBox::StandardButton ask_exit(QWidget* parent, Session& session)
 {
     QMessageBox box(QMessageBox::Information, parent->windowTitle(), QStringLiteral("Exit or not?"),
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.setInformativeText(exit_facts());
+    box.setInformativeText(exit_facts(session));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -88,17 +87,18 @@ QMessageBox::StandardButton ask_exit(QWidget* parent)
 // The main form: asks before it closes, and its closing ends the application.
 class MainForm : public QMainWindow {
 public:
-    MainForm()
+    explicit MainForm(Session& session)
         : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                   | Qt::WindowCloseButtonHint)
+                                   | Qt::WindowCloseButtonHint),
+          session_(session)
     {
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        const auto answer = ask_exit(this);
+        const auto answer = ask_exit(this, session_);
         Trace("OnCloseQuery");
         if (answer != QMessageBox::Yes) {
             event->ignore();
@@ -107,6 +107,9 @@ protected:
         event->accept();
         QCoreApplication::quit();
     }
+
+private:
+    Session& session_;
 };
 
 // Opens the maker's web page when a mouse button is pressed on the logo.
@@ -173,9 +176,9 @@ QString main_caption()
     return QString::fromStdString(ZOLT_version) + QStringLiteral("     测试版");
 }
 
-void GUi_mainform()
+void GUi_mainform(Session& session)
 {
-    mainForm = new MainForm;
+    mainForm = new MainForm(session);
     mainForm->setObjectName(QStringLiteral("mainForm"));
     mainForm->setWindowTitle(main_caption());
     mainForm->setWindowIcon(icon);
@@ -189,7 +192,7 @@ void GUi_mainform()
     auto* root = new QWidget(client);
     root->setGeometry(0, 0, 1280, 680);
 
-    Gui_page2(root);
+    Gui_page2(session, root);
 
     auto* logo = new QLabel(root);
     logo->setObjectName(QStringLiteral("logo"));

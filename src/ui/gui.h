@@ -6,6 +6,7 @@
 class QMainWindow;
 class QTextEdit;
 class QWidget;
+struct Session;
 
 extern QMainWindow* mainForm;
 extern QWidget* pnlControl;   // control page, visible at start
@@ -19,10 +20,11 @@ struct WindowPages {
 };
 WindowPages& window_pages();
 
-// Builds the main window (the first form) with both pages, header, close query and menu.
-void GUi_mainform();
+// Builds the main window (the first form) with both pages, header, close query and menu, for the
+// session its pages and close query work on.
+void GUi_mainform(Session& session);
 // Builds the pages on the root panel.
-void Gui_page2(QWidget* root);
+void Gui_page2(Session& session, QWidget* root);
 // 1 shows the control page, 2 the parameter list page, 3 the trend page; other numbers change nothing.
 void Gui_page_SetVisitble(int page);
 

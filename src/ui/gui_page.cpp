@@ -28,7 +28,7 @@ QWidget* page_panel(QWidget* root)
 
 WindowPages& window_pages() { return pages_of_main_window; }
 
-void Gui_page2(QWidget* root)
+void Gui_page2(Session& session, QWidget* root)
 {
     pnlControl = page_panel(root);
     pnlControl->setObjectName(QStringLiteral("pnlControl"));
@@ -37,7 +37,7 @@ void Gui_page2(QWidget* root)
     pnlList = page_panel(root);
     pnlList->setObjectName(QStringLiteral("pnlList"));
     pnlList->hide();
-    Gui_list(mainForm, pnlList);
+    Gui_list(session, mainForm, pnlList);
 
     QWidget* trend = pages_of_main_window.trend = page_panel(root);
     trend->setObjectName(QStringLiteral("pnlTrend"));

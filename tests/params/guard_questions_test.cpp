@@ -16,6 +16,7 @@
 #include "params/param_file.h"
 #include "ui/gui_control.h"
 #include "app/gui_window_display.h"
+#include "params/session.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -108,25 +109,25 @@ const SafeAnswerCase kQuestions[] = {
          g.start_drive();
          set_row_value(0xF0, 0x0A, 5500);
          g.drive->sim().clear_request_log();
-         Gui_list_upload(chk);
+         Gui_list_upload(process_session(), chk);
      },
      [](Guards& g) { EXPECT_TRUE(g.drive->sim().request_log().empty()); }},
     {"ChangedOnlyUpLoad",
      [](Guards& g) {
          g.start_drive();
-         Gui_list_download();
+         Gui_list_download(process_session());
          set_row_value(0xF0, 0x0A, 5500);
          row_at(0xF0, 0x0F).DriveValueKnown = false;
          list_page_tools().chk_ChangedOnly->setChecked(true);
          g.drive->sim().clear_request_log();
-         Gui_list_upload(chk);
+         Gui_list_upload(process_session(), chk);
      },
      [](Guards& g) { EXPECT_TRUE(g.drive->sim().request_log().empty()); }},
     {"SaveOverAFileWithMoreValues",
      [](Guards& g) {
          write_file(g.path("set.txt"), kWholeFixtureFile);
          set_row_value(0xF0, 0x0A, 5500);
-         Gui_list_save_file(g.path("set.txt"));
+         Gui_list_save_file(process_session(), g.path("set.txt"));
      },
      [](Guards& g) {
          EXPECT_EQ(read_file(g.path("set.txt")), kWholeFixtureFile);
@@ -136,8 +137,8 @@ const SafeAnswerCase kQuestions[] = {
      [](Guards& g) {
          // A good backup loaded, then a DownLoad from a drive that answers nothing.
          write_file(g.path("set.txt"), kWholeFixtureFile);
-         ASSERT_TRUE(Gui_list_open_file(g.path("set.txt"), edit_FilePath));
-         ASSERT_TRUE(Gui_list_save_file(g.path("set.txt")));
+         ASSERT_TRUE(Gui_list_open_file(process_session(), g.path("set.txt"), edit_FilePath));
+         ASSERT_TRUE(Gui_list_save_file(process_session(), g.path("set.txt")));
          g.start_drive();
          // Short waits: five requests without an answer stop the DownLoad.
          using std::chrono::milliseconds;
@@ -147,15 +148,15 @@ const SafeAnswerCase kQuestions[] = {
          for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
              all.push_back(parameter_address(row));
          g.drive->sim().set_silent_for(all);
-         Gui_list_download();  // its report box
+         Gui_list_download(process_session());  // its report box
          g.boxes.clear();
-         Gui_list_save_file(g.path("set.txt"));
+         Gui_list_save_file(process_session(), g.path("set.txt"));
      },
      [](Guards& g) { EXPECT_EQ(read_file(g.path("set.txt")), kWholeFixtureFile); }},
     {"OpenFileOfAnotherModel",
      [](Guards& g) {
          write_file(g.path("delma.txt"), "model=DELMA\r\n0xF00A=6000\r\n");
-         Gui_list_open_file(g.path("delma.txt"), edit_FilePath);
+         Gui_list_open_file(process_session(), g.path("delma.txt"), edit_FilePath);
      },
      [](Guards&) { EXPECT_EQ(values_in_list(), 0u); }},
     {"DownLoadOverTypedValues",
@@ -163,7 +164,7 @@ const SafeAnswerCase kQuestions[] = {
          g.start_drive();
          type_value(0xF0, 0x0A, "55.00");
          g.drive->sim().clear_request_log();
-         Gui_list_download();
+         Gui_list_download(process_session());
      },
      [](Guards& g) {
          EXPECT_TRUE(g.drive->sim().request_log().empty());
@@ -173,7 +174,7 @@ const SafeAnswerCase kQuestions[] = {
      [](Guards& g) {
          type_value(0xF0, 0x0A, "55.00");
          write_file(g.path("set.txt"), kWholeFixtureFile);
-         Gui_list_open_file(g.path("set.txt"), edit_FilePath);
+         Gui_list_open_file(process_session(), g.path("set.txt"), edit_FilePath);
      },
      [](Guards&) {
          EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5500);
@@ -182,7 +183,7 @@ const SafeAnswerCase kQuestions[] = {
     {"Reset",
      [](Guards&) {
          set_row_value(0xF0, 0x0A, 5500);
-         Gui_list_reset();
+         Gui_list_reset(process_session());
      },
      [](Guards&) { EXPECT_TRUE(row_at(0xF0, 0x0A).CurrentValueValid); }},
 };
@@ -211,11 +212,11 @@ TEST_F(Guards, UpLoadNamesTheValuesTheDriveTheMemoryAndTheRunState)
 
     boxes.answer_with(QMessageBox::Yes);
     drive->sim().clear_request_log();
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     lamps.set_lamp(Lamp::COM, false);  // the drive no longer answers the status poll
     QCoreApplication::processEvents();
     chk->setChecked(false);
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     img_RUN = nullptr;
     img_COM = nullptr;
 
@@ -244,13 +245,13 @@ TEST_F(Guards, SaveAfterACancelledDownLoadOnAFreshListAsks)
         }
     });
     poll.start(5);
-    Gui_list_download();
+    Gui_list_download(process_session());
     const size_t read = values_in_list();
     ASSERT_GE(read, 3u);
     ASSERT_LT(read, kFixtureParameterRows);
 
     boxes.answer_with_key(Qt::Key_Return);
-    EXPECT_FALSE(Gui_list_save_file(path("part.txt")));
+    EXPECT_FALSE(Gui_list_save_file(process_session(), path("part.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
     const size_t missing = kFixtureParameterRows - read;
     EXPECT_TRUE(boxes.shown()[0].startsWith(QString("Save: The last DownLoad did not read every parameter (it was "
@@ -261,7 +262,7 @@ TEST_F(Guards, SaveAfterACancelledDownLoadOnAFreshListAsks)
 
     boxes.answer_with_key(Qt::Key_unknown);
     boxes.answer_with(QMessageBox::Yes);  // "Save all N values"
-    ASSERT_TRUE(Gui_list_save_file(path("part.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path("part.txt")));
     EXPECT_EQ(read_param_entries(read_file(path("part.txt")).toStdString()).values.size(), read);
 }
 
@@ -273,7 +274,7 @@ TEST_F(Guards, SaveOverMoreValuesAsksAndKeepsTheReplacedFileBeside)
     set_row_value(0xF0, 0x0A, 5500);
     set_row_value(0xF0, 0x0C, 4000);
     boxes.answer_with(QMessageBox::Yes);
-    ASSERT_TRUE(Gui_list_save_file(path("set.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path("set.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("Save: " + path("set.txt") +
                                             " holds 11 values. Saving now replaces it with 2 values (9 fewer)."))
@@ -285,16 +286,16 @@ TEST_F(Guards, SaveOverMoreValuesAsksAndKeepsTheReplacedFileBeside)
     // More values replace without a question; the copy is the file just replaced.
     boxes.clear();
     set_row_value(0xF0, 0x0F, 50);
-    ASSERT_TRUE(Gui_list_save_file(path("set.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path("set.txt")));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
     EXPECT_EQ(read_file(path("set.txt.bak")), "model=FIXTURE\r\n0xF00A=5500\r\n0xF00C=4000\r\n");
 
     // An empty list over a file: asked, and the question says the file would keep no value.
     boxes.answer_with(QMessageBox::Yes);
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     boxes.clear();
     boxes.answer_with_key(Qt::Key_Return);
-    EXPECT_FALSE(Gui_list_save_file(path("set.txt")));
+    EXPECT_FALSE(Gui_list_save_file(process_session(), path("set.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].contains("with 0 values (3 fewer). The list holds no value"))
         << boxes.shown()[0].toStdString();
@@ -317,7 +318,7 @@ TEST_P(OpenFileModel, AnotherModelAsksAndLoadsOnlyWhenTold)
     write_file(path("f.txt"), GetParam().first_line + "0xF00A=6000\r\n0xF00F=50\r\n0x4242=1\r\n");
     const bool asks = *GetParam().question != '\0';
     boxes.answer_with_key(Qt::Key_Return);
-    Gui_list_open_file(path("f.txt"), edit_FilePath);
+    Gui_list_open_file(process_session(), path("f.txt"), edit_FilePath);
     if (!asks) {
         EXPECT_TRUE(boxes.shown().isEmpty() || !boxes.shown()[0].contains("model"))
             << boxes.shown().join("|").toStdString();
@@ -332,7 +333,7 @@ TEST_P(OpenFileModel, AnotherModelAsksAndLoadsOnlyWhenTold)
 
     boxes.answer_with_key(Qt::Key_unknown);
     boxes.answer_with(QMessageBox::Yes);  // "Load it"
-    Gui_list_open_file(path("f.txt"), edit_FilePath);
+    Gui_list_open_file(process_session(), path("f.txt"), edit_FilePath);
     EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
 }
 
@@ -363,7 +364,7 @@ TEST_F(Guards, ADelmaBackupOpenedInTheEvroListAsksAndLoadsNothing)
         in_evro += !row.FirstMenu && delma.contains(parameter_address(row));
 
     boxes.answer_with_key(Qt::Key_Return);
-    Gui_list_open_file(path("delma.txt"), edit_FilePath);
+    Gui_list_open_file(process_session(), path("delma.txt"), edit_FilePath);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].contains(QString("of the model DELMA, but the active model is EVRO. %1 of its %2 values")
                                               .arg(in_evro)
@@ -380,20 +381,20 @@ TEST_F(Guards, TypedValuesAskBeforeDownLoadAndOpenFileUntilSaved)
     drive->sim().set_reg(0xF00A, 6000);
     type_value(0xF0, 0x0A, "55.00");
     write_file(path("other.txt"), "model=FIXTURE\r\n0xF00F=50\r\n");
-    Gui_list_open_file(path("other.txt"), edit_FilePath);  // does not touch P0.10: no question
+    Gui_list_open_file(process_session(), path("other.txt"), edit_FilePath);  // does not touch P0.10: no question
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 
     boxes.answer_with(QMessageBox::Yes);  // "DownLoad anyway"
-    Gui_list_download();
+    Gui_list_download(process_session());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0], "DownLoad: 1 value typed in the editor has not been saved or written to the drive. "
                                 "DownLoad replaces it with the drive's values.");
     EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 6000);
 
     type_value(0xF0, 0x0A, "57.00");
-    ASSERT_TRUE(Gui_list_save_file(path("saved.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path("saved.txt")));
     boxes.clear();
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty()) << "saved: nothing to lose " << boxes.shown().join("|").toStdString();
 }
 

@@ -18,6 +18,7 @@
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
 #include "test_files.h"
+#include "params/session.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -133,12 +134,12 @@ TEST_F(ListPage, ResetCollapsesEmptiesAndForgetsValues)
         row.CurrentValue = 3;
         row.CurrentValueValid = true;
     }
-    ASSERT_TRUE(Gui_list_open_file("/nonexistent/file.txt", edit_FilePath) == false);
+    ASSERT_TRUE(Gui_list_open_file(process_session(), "/nonexistent/file.txt", edit_FilePath) == false);
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
     boxes.clear();
     boxes.answer_with(QMessageBox::Yes);  // the values were never saved: Reset asks first
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     ASSERT_EQ(boxes.shown().size(), 1);
     QTRY_COMPARE(lv1->model()->rowCount(), 4);
     for (const TTempItem& item : tempData)
@@ -160,7 +161,7 @@ TEST_F(ListPage, ResetAsksFirstWhileValuesAreNotSaved)
     refresh_current_strings(ZOLT_data_main.ZOLT_code, tempData);
 
     boxes.answer_with(QMessageBox::Cancel);
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().front(),
               "Reset: 2 parameter values have not been saved since they were read, loaded or typed. Reset forgets "
@@ -169,10 +170,10 @@ TEST_F(ListPage, ResetAsksFirstWhileValuesAreNotSaved)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("set.txt");
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     p012.CurrentValue = 4100;  // typed after the Save
     boxes.clear();
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown().front().startsWith("Reset: 1 parameter value has not been saved since it was read"))
         << boxes.shown().front().toStdString();
@@ -180,17 +181,17 @@ TEST_F(ListPage, ResetAsksFirstWhileValuesAreNotSaved)
 
     p012.CurrentValue = 4000;  // back to the value the Save wrote
     boxes.clear();
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(p010.CurrentValueValid || p012.CurrentValueValid);
 
-    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));  // the saved values, loaded again
+    ASSERT_TRUE(Gui_list_open_file(process_session(), path, edit_FilePath));  // the saved values, loaded again
     ASSERT_TRUE(p010.CurrentValueValid);
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(p010.CurrentValueValid);
 
-    Gui_list_reset();  // nothing left to lose
+    Gui_list_reset(process_session());  // nothing left to lose
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
@@ -202,16 +203,16 @@ TEST_F(ListPage, SaveSaysWhatItWroteInTheSideStatusLine)
     row_at(0xF0, 0x0A).CurrentValueValid = true;
     QTemporaryDir dir;
     const QString path = dir.filePath("one.txt");
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 1 value to one.txt.");
     EXPECT_EQ(list_page_tools().lbl_TransferSummary->toolTip(), QDir::toNativeSeparators(path));
     row_at(0xF0, 0x0C).CurrentValue = 4000;
     row_at(0xF0, 0x0C).CurrentValueValid = true;
-    ASSERT_TRUE(Gui_list_save_file(dir.filePath("two.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), dir.filePath("two.txt")));
     EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
 
     // A Save that fails says so in its box and leaves the line as it was.
-    EXPECT_FALSE(Gui_list_save_file(dir.filePath("missing/dir/three.txt")));
+    EXPECT_FALSE(Gui_list_save_file(process_session(), dir.filePath("missing/dir/three.txt")));
     EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
 }
 
@@ -219,13 +220,13 @@ TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("set.txt");
-    EXPECT_FALSE(Gui_list_open_file(path, edit_FilePath));  // missing file: the path shows all the same
+    EXPECT_FALSE(Gui_list_open_file(process_session(), path, edit_FilePath));  // missing file: the path shows all the same
     EXPECT_EQ(edit_FilePath->placeholderText(), path);
     row_at(0xF0, 0x0A).CurrentValue = 5000;
     row_at(0xF0, 0x0A).CurrentValueValid = true;
-    ASSERT_TRUE(Gui_list_save_file(path));
-    Gui_list_reset();
-    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
+    Gui_list_reset(process_session());
+    ASSERT_TRUE(Gui_list_open_file(process_session(), path, edit_FilePath));
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
     EXPECT_EQ(list_cell(3, 1), "50.00");
@@ -241,7 +242,7 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     drive.install_as_client();
     drive.sim().set_reg(0xF00A, 6000);
     drive.sim().clear_request_log();
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_EQ(first_reads(drive.sim().request_log()).size(), kFixtureParameterRows);
     EXPECT_EQ(active_transfer_dialog(), nullptr);
     EXPECT_EQ(tempData[3].CurrentString, "60.00");
@@ -255,12 +256,12 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     drive.sim().clear_request_log();
     chk->setChecked(false);
     boxes.answer_with(QMessageBox::Yes);  // UpLoad asks before it writes
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
     EXPECT_EQ(drive.sim().request_log().front().address, 0x0001);
     drive.sim().clear_request_log();
     chk->setChecked(true);
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows);
     EXPECT_EQ(drive.sim().request_log().front().address, 0xF001);
     chk->setChecked(false);
@@ -284,7 +285,7 @@ TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
         }
     });
     poll.start(5);
-    Gui_list_download();
+    Gui_list_download(process_session());
     const size_t sent = first_reads(drive.sim().request_log()).size();
     EXPECT_TRUE(dialog_was_modal);
     EXPECT_GE(sent, 3u);
@@ -327,7 +328,7 @@ TEST_F(ListPage, AnOptionValueOfNoOptionShowsItsNumberInRed)
 {
     QTemporaryDir dir;
     write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF002=99\r\n0xF00A=100\r\n0xF00F=50\r\n");
-    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), dir.filePath("p.txt"), edit_FilePath));
     double_click_row(0, 50);
     QTRY_COMPARE(lv1->model()->rowCount(), 10);
     EXPECT_EQ(list_cell(2, 1), "99:?");
@@ -357,7 +358,7 @@ TEST_P(FileCommandBoxes, OpenFileShowsOneBoxWhenItLoadedNothingOrOnlyPart)
     const QString path = dir.filePath("p.txt");
     if (!GetParam().content.isEmpty())
         write_file(path, GetParam().content);
-    Gui_list_open_file(path, edit_FilePath);
+    Gui_list_open_file(process_session(), path, edit_FilePath);
     if (QByteArray(GetParam().box).isEmpty()) {
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
     } else {
@@ -379,7 +380,7 @@ TEST_F(ListPage, APartialLoadSaysHowManyValuesCame)
 {
     QTemporaryDir dir;
     write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF001=2\r\n0xF00A=70000\r\n0xF00F=4294967295\r\n");
-    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].contains("2 values loaded, 1 entry not loaded")) << boxes.shown()[0].toStdString();
     EXPECT_FALSE(row_at(0xF0, 0x0A).CurrentValueValid);  // 70000 is no 16-bit value
@@ -391,7 +392,7 @@ TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
     QTemporaryDir dir;
     // Line ends change from CR LF to LF after the first value: three entries are not loaded.
     write_file(dir.filePath("p.txt"), "model=FIXTURE\r\n0xF001=1\r\n0xF00A=5000\n0xF00F=50\n0xF010=1\n");
-    ASSERT_TRUE(Gui_list_open_file(dir.filePath("p.txt"), edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), dir.filePath("p.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString box = boxes.shown()[0];
     EXPECT_TRUE(box.contains("1 value loaded, 3 entries not loaded")) << box.toStdString();
@@ -401,7 +402,7 @@ TEST_F(ListPage, OpenFileCountsTheEntriesOnLinesEndedByLfAlone)
     // A file of LF lines only loads nothing and says how many entries it holds.
     boxes.clear();
     write_file(dir.filePath("lf.txt"), "model=ARVO\n0xF001=1\n0xF00A=5000\n");
-    ASSERT_TRUE(Gui_list_open_file(dir.filePath("lf.txt"), edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), dir.filePath("lf.txt"), edit_FilePath));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].contains("(2 entries not loaded)")) << boxes.shown()[0].toStdString();
     EXPECT_TRUE(boxes.shown()[0].contains("2 of them are on lines ended by LF alone")) << boxes.shown()[0].toStdString();
@@ -412,9 +413,9 @@ TEST_F(ListPage, AFailedSaveShowsOneBoxAndAGoodOneNone)
     QTemporaryDir dir;
     row_at(0xF0, 0x0A).CurrentValue = 5000;
     row_at(0xF0, 0x0A).CurrentValueValid = true;
-    ASSERT_TRUE(Gui_list_save_file(dir.filePath("good.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), dir.filePath("good.txt")));
     EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_FALSE(Gui_list_save_file(dir.filePath("no/such/folder/set.txt")));
+    EXPECT_FALSE(Gui_list_save_file(process_session(), dir.filePath("no/such/folder/set.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("Save: Save failed:")) << boxes.shown()[0].toStdString();
 }
@@ -437,7 +438,7 @@ TEST_F(ListPage, DownLoadAfterADuplicatedAnswerShowsEveryRowsOwnValue)
         client = link;
         Modbusini = link->settings();
     }
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         if (row.FirstMenu)
@@ -456,11 +457,11 @@ TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain
     drive.install_as_client();
     drive.sim().set_reg(0xF00A, 6000);
     drive.sim().set_reg(0xF00F, 50);
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 
     drive.sim().set_silent_for({0xF00A, 0xA500});
-    Gui_list_download();
+    Gui_list_download(process_session());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("DownLoad: DownLoad: 9 read, 2 failed (P0.10 A5.00)"))
         << boxes.shown()[0].toStdString();
@@ -472,7 +473,7 @@ TEST_F(ListPage, DownLoadWithFailuresShowsOneBoxAndMarksTheRowsRedUntilReadAgain
 
     drive.sim().set_silent_for({});
     boxes.clear();
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(cell_colour(3, 1).isValid());
 }
@@ -494,18 +495,18 @@ protected:
         first->sim().set_reg(0xF00A, 5500);
         first->sim().set_reg(0xA500, 700);
         first->install_as_client();
-        Gui_list_download();
+        Gui_list_download(process_session());
         ASSERT_EQ(row_at(0xA5, 0x00).CurrentValue, 700);
         ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 
         // The port dialog applied to drive B, which falls silent after P0.10: five rows without
         // an answer stop the DownLoad, and A5.00, P7.05 and P7.06 are never reached.
-        Gui_list_new_connection();
+        Gui_list_new_connection(process_session());
         second->sim().set_reg(0xF00A, 6000);
         second->sim().set_reg(0xA500, 800);
         second->sim().set_silent_for({0xF00C, 0xF00F, 0xF010, 0x1F00, 0x1F01});
         second->install_as_client();
-        Gui_list_download();
+        Gui_list_download(process_session());
         ASSERT_EQ(boxes.shown().size(), 1);  // the DownLoad's own report
         boxes.clear();
 
@@ -545,14 +546,14 @@ TEST_F(InterruptedDownLoad, SaveAsksAndEachAnswerDoesWhatItSays)
 {
     const QString path = dir.filePath("mixed.txt");
     boxes.answer_with(QMessageBox::Cancel);
-    EXPECT_FALSE(Gui_list_save_file(path));
+    EXPECT_FALSE(Gui_list_save_file(process_session(), path));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("Save: 8 of the 11 parameters holding a value were not read"))
         << boxes.shown()[0].toStdString();
     EXPECT_FALSE(QFile::exists(path));
 
     boxes.answer_with(QMessageBox::No);  // "Save only what was read"
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     const QByteArray only_read = saved(path);
     EXPECT_TRUE(only_read.contains("0xF00A=6000\r\n")) << only_read.toStdString();
     EXPECT_FALSE(only_read.contains("0xA500=")) << only_read.toStdString();
@@ -560,7 +561,7 @@ TEST_F(InterruptedDownLoad, SaveAsksAndEachAnswerDoesWhatItSays)
     EXPECT_EQ(row_at(0xA5, 0x00).CurrentValue, 700) << "the list keeps its values";
 
     boxes.answer_with(QMessageBox::Yes);  // "Save all"
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     EXPECT_TRUE(saved(path).contains("0xA500=700\r\n"));
     EXPECT_EQ(boxes.shown().size(), 3);
 }
@@ -572,7 +573,7 @@ TEST_F(InterruptedDownLoad, AFileValueTakenInTheComparisonIsNotTakenForARead)
     const QString other = dir.filePath("other.txt");
     write_file(other, "model=FIXTURE\r\n0xF00A=5000\r\n");
     {
-        CompareDialog dialog(parameter_page_window(), other, Gui_list_redraw);
+        CompareDialog dialog(process_session(), parameter_page_window(), other, Gui_list_redraw);
         ASSERT_TRUE(dialog.loaded());
         QTableWidget* t = dialog.table();
         int p010 = -1;
@@ -593,7 +594,7 @@ TEST_F(InterruptedDownLoad, AFileValueTakenInTheComparisonIsNotTakenForARead)
 
     const QString path = dir.filePath("only-read.txt");
     boxes.answer_with(QMessageBox::No);  // "Save only what was read"
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].startsWith("Save: 9 of the 11 parameters holding a value were not read"))
         << boxes.shown()[0].toStdString();
@@ -608,10 +609,10 @@ TEST_F(InterruptedDownLoad, AListOpenedFromAFileSavesWithoutAQuestion)
     const QString path = dir.filePath("whole.txt");
     write_file(path, "model=FIXTURE\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n0xF00F=50\r\n"
                      "0xF010=0\r\n0x1F00=0\r\n0x1F01=0\r\n0xA500=100\r\n0xF705=0\r\n0xF706=0\r\n");
-    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), path, edit_FilePath));
     EXPECT_EQ(cell_colour(9, 1), kNotReadColour);  // the file's value: not read from this drive
     boxes.clear();
-    ASSERT_TRUE(Gui_list_save_file(dir.filePath("again.txt")));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), dir.filePath("again.txt")));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
 }
 

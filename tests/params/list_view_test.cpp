@@ -6,6 +6,7 @@
 
 #include "params/gui_list.h"
 #include "params/list_rows.h"
+#include "params/session.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -50,7 +51,7 @@ TEST_F(ListView, ExpandingAGroupAfterResetKeepsItsHeaderWhereItWas)
     double_click_row(0, 50);  // expand the first group and scroll down
     QTRY_VERIFY(lv1->model()->rowCount() > 27);
     lv1->verticalScrollBar()->setValue(lv1->verticalScrollBar()->maximum());
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     QTRY_COMPARE(lv1->model()->rowCount(), 27);
     QCoreApplication::processEvents();
     // The last header in view, scrolled to the bottom after Reset.
@@ -133,7 +134,7 @@ TEST_F(ListView, SaveAddsTxtToANameWithoutExtensionUnderTheTextFilter)
             name->setText(QString::fromLatin1(c.typed));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        Gui_list_save(dialog);
+        Gui_list_save(process_session(), dialog);
         EXPECT_TRUE(QFile::exists(dir.filePath(c.written))) << c.typed << " -> " << c.written;
         if (std::string(c.typed) != c.written) {
             EXPECT_FALSE(QFile::exists(dir.filePath(c.typed))) << c.typed;

@@ -10,6 +10,7 @@
 #include "params/gui_list.h"
 #include "params/gui_list_model.h"
 #include "params/origin_marks.h"
+#include "params/session.h"
 
 #include <QFont>
 #include <QLabel>
@@ -88,7 +89,7 @@ TEST_F(OriginsOnThePage, MarksFollowEveryOriginThroughApplyAndOpenFile)
         ASSERT_TRUE(drive.ok());
         drive.install_as_client();
         drive.sim().set_reg(0xF00A, 6000);
-        Gui_list_download();
+        Gui_list_download(process_session());
     }
     open_p0();
     ASSERT_EQ(list_cell(3, 1), QStringLiteral("60.00"));
@@ -106,10 +107,10 @@ TEST_F(OriginsOnThePage, MarksFollowEveryOriginThroughApplyAndOpenFile)
     EXPECT_TRUE(italic(5));
     EXPECT_TRUE(tip(5).startsWith(QStringLiteral("Typed in the value editor")));
     const QString path = dir.filePath(QStringLiteral("set.txt"));
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
 
     // The port settings applied: the previous drive's value is no longer this drive's.
-    Gui_list_new_connection();
+    Gui_list_new_connection(process_session());
     Gui_list_update();
     open_p0();
     ASSERT_EQ(list_cell(3, 1), QStringLiteral("60.00"));
@@ -119,7 +120,7 @@ TEST_F(OriginsOnThePage, MarksFollowEveryOriginThroughApplyAndOpenFile)
     EXPECT_EQ(colour(5), kTypedColour) << "typed stays typed";
 
     // Loaded from a file: grey italics too, and the tooltip says so.
-    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), path, edit_FilePath));
     ASSERT_EQ(lv1->model()->rowCount(), 10) << "P0 stays open";
     for (int k : {3, 5}) {
         EXPECT_EQ(colour(k), kNotReadColour) << k;

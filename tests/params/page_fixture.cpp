@@ -5,6 +5,7 @@
 #include "app/gui_windows.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_list.h"
+#include "params/session.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -19,7 +20,7 @@ QWidget* parameter_page_window()
         mainForm->resize(1280, 760);
         auto* pnlList = new QWidget(mainForm);
         pnlList->setGeometry(0, 60, 1280, 700);
-        Gui_list(mainForm, pnlList);
+        Gui_list(process_session(), mainForm, pnlList);
         connect_value_editor_to_list();
         Gui_setValue();
         mainForm->show();
@@ -31,7 +32,7 @@ void reset_page_to_fixture()
 {
     parameter_page_window();
     activate_fixture();
-    Gui_list_new_connection();  // each test starts as on a new connection, with no DownLoad
+    Gui_list_new_connection(process_session());  // each test starts as on a new connection, with no DownLoad
     Gui_list_update();
     ValueSetForm->hide();
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "params/gui_list_pictures.h"
 #include "params/gui_list_search.h"
 #include "params/list_rows.h"
+#include "params/session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,7 +179,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("model=ARVO\r\n0xF00A=6000\r\n0xF00F=80\r\n0x1F01=1\r\n0xA500=700\r\n");
     }
-    CompareDialog dialog(parameter_page_window(), path, Gui_list_redraw);
+    CompareDialog dialog(process_session(), parameter_page_window(), path, Gui_list_redraw);
     ASSERT_TRUE(dialog.loaded());
     QTableWidget* t = dialog.table();
     auto text = [t](int r, int c) { return t->item(r, c)->text(); };
@@ -214,7 +215,7 @@ TEST_F(PageTools, CompareListsDifferencesAndTakesOnlyTickedFileValuesWithoutTouc
     ASSERT_EQ(t->rowCount(), 1);
     EXPECT_TRUE(dialog.status()->text().startsWith("1 parameter differs. Tick")) << dialog.status()->text().toStdString();
 
-    CompareDialog missing(parameter_page_window(), dir.filePath("missing.txt"), Gui_list_redraw);
+    CompareDialog missing(process_session(), parameter_page_window(), dir.filePath("missing.txt"), Gui_list_redraw);
     EXPECT_FALSE(missing.loaded());
     EXPECT_EQ(missing.table()->rowCount(), 0);
     EXPECT_FALSE(missing.takeButton()->isEnabled());
@@ -243,7 +244,7 @@ TEST_F(PageTools, CompareSaysWhenTheFileNamesAnotherModel)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(c.first_line) + "0xF00A=6000\r\n0x9999=1\r\n");
         }
-        CompareDialog dialog(parameter_page_window(), path, Gui_list_redraw);
+        CompareDialog dialog(process_session(), parameter_page_window(), path, Gui_list_redraw);
         ASSERT_TRUE(dialog.loaded());
         const QString note = dialog.modelNote()->text();
         EXPECT_EQ(dialog.modelNote()->isVisibleTo(&dialog), *c.note != 0) << c.first_line << note.toStdString();
@@ -260,17 +261,17 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
 {
     start_drive();
     expand_all_groups();
-    Gui_list_download();
+    Gui_list_download(process_session());
     const std::vector<QString> normal = all_cells();
     EXPECT_EQ(first_reads(drive->sim().request_log()).size(), kFixtureParameterRows);
 
     answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
-    Gui_list_reset();
+    Gui_list_reset(process_session());
     expand_all_groups();
     ASSERT_NE(all_cells(), normal);
     drive->sim().clear_request_log();
     list_page_tools().chk_Fast->setChecked(true);
-    Gui_list_download();
+    Gui_list_download(process_session());
     EXPECT_EQ(all_cells(), normal);
     // Seven blocks, and each run read once more to prove it.
     EXPECT_EQ(drive->sim().request_log().size(), 14u);
@@ -280,13 +281,13 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
 TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
 {
     start_drive();
-    Gui_list_download();
+    Gui_list_download(process_session());
     set_row_value(0xF0, 0x0A, 5500);
     chk->setChecked(true);
     list_page_tools().chk_Fast->setChecked(true);
     drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Yes);  // UpLoad asks before it writes
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     std::vector<std::pair<uint8_t, uint16_t>> asked;
     for (const SimRequest& r : drive->sim().request_log())
         asked.emplace_back(r.function, r.address);
@@ -300,7 +301,7 @@ TEST_F(PageTools, FastUpLoadWritesRunsInOneRequestEachAndReadsThemBack)
 TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipped)
 {
     start_drive();
-    Gui_list_download();
+    Gui_list_download(process_session());
     set_row_value(0xF0, 0x0A, 5500);                 // changed
     row_at(0xF0, 0x0F).DriveValueKnown = false;  // unknown
     chk->setChecked(true);
@@ -308,11 +309,11 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
 
     drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Cancel);
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     EXPECT_TRUE(drive->sim().request_log().empty());
 
     answer_next_message_box(QMessageBox::No);  // "Skip them"
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     auto log = drive->sim().request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00A);
@@ -322,7 +323,7 @@ TEST_F(PageTools, ChangedOnlyUpLoadAsksAboutUnknownDriveValuesAndSaysWhatItSkipp
 
     drive->sim().clear_request_log();
     answer_next_message_box(QMessageBox::Yes);  // "Write them"
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     log = drive->sim().request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].address, 0xF00F);

@@ -9,6 +9,7 @@
 #include "params/gui_list.h"
 #include "ui/gui_control.h"
 #include "ui_fixture.h"
+#include "params/session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,12 +94,12 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
     ASSERT_TRUE(eventually([] { return !data_display_out1->toPlainText().isEmpty(); }, 20s));
 
     // DownLoad from the first drive and save it.
-    Gui_list_download();
+    Gui_list_download(process_session());
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.shown().join("|").toStdString();
     ASSERT_FALSE(list_page_tools().lbl_TransferSummary->text().isEmpty());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("first.txt"));
-    ASSERT_TRUE(Gui_list_save_file(path));
+    ASSERT_TRUE(Gui_list_save_file(process_session(), path));
     ASSERT_TRUE(boxes.shown().isEmpty()) << "a complete DownLoad saves without a question";
 
     // Apply the dialog to the second drive: nothing of the first stays as if live.
@@ -115,11 +116,11 @@ TEST(NewConnection, ChangedOnlyUpLoadToASecondDriveWritesWhatDiffersFromTheFile)
 
     // Open the first drive's file and UpLoad only what changed: the drive values are unknown
     // now, so the tool asks, and writing them leaves the second drive as the file says.
-    ASSERT_TRUE(Gui_list_open_file(path, edit_FilePath));
+    ASSERT_TRUE(Gui_list_open_file(process_session(), path, edit_FilePath));
     list_page_tools().chk_ChangedOnly->setChecked(true);
     chk->setChecked(true);  // EEPROM: the parameter addresses, which a later read shows
     boxes.answer_with(QMessageBox::Yes);  // "Write them"
-    Gui_list_upload(chk);
+    Gui_list_upload(process_session(), chk);
     list_page_tools().chk_ChangedOnly->setChecked(false);
     chk->setChecked(false);
     EXPECT_TRUE(!boxes.shown().isEmpty() && boxes.shown()[0].startsWith(QStringLiteral("UpLoad: "))

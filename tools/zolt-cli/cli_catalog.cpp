@@ -92,9 +92,10 @@ int run_catalog(int argc, char** argv)
         return 2;
     }
     const std::string model = positional[0].toStdString();
-    if (!activate_model(model))
+    ZOLT_data catalogue;
+    if (!activate_model(catalogue, model))
         return verb_failure("catalog", unknown_model_text(model), 2);
-    const QByteArray out = QJsonDocument(catalogue_json(ZOLT_data_main)).toJson(QJsonDocument::Indented);
+    const QByteArray out = QJsonDocument(catalogue_json(catalogue)).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;
 }

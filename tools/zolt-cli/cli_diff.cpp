@@ -11,6 +11,7 @@
 #include "params/param_diff.h"
 #include "params/param_file.h"
 #include "params/row_values.h"
+#include "params/session.h"
 #include "params/transfer_report.h"
 #include "params/transfers.h"
 
@@ -42,7 +43,7 @@ std::optional<Side> file_side(const QString& path, std::span<const ZOLT_code> ro
         std::fprintf(stderr, "zolt-cli: could not read '%s'\n", qPrintable(path));
         return std::nullopt;
     }
-    if (!file_model_accepted(path, *entries, rows, any_model))
+    if (!file_model_accepted(path, *entries, rows, model, any_model))
         return std::nullopt;
     Side side;
     side.values = entry_values(rows, entries->values);
@@ -109,16 +110,17 @@ int run_diff(int argc, char** argv)
     if (!blocks)
         return 2;
 
+    Session session;
     std::vector<ZOLT_code> rows;
     Side right;
     if (against_drive) {
-        const auto settings = line_settings(parser, line, nullptr);
+        const auto settings = line_settings(session, parser, line, nullptr);
         if (!settings)
             return 2;
         const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
         if (!link)
             return 2;
-        std::span<ZOLT_code> active = active_rows();
+        std::span<ZOLT_code> active = rows_of_command_thread(session);
         rows.assign(active.begin(), active.end());
         for (ZOLT_code& row : rows)
             row_values::fresh(row);
@@ -145,9 +147,9 @@ int run_diff(int argc, char** argv)
             right.trouble = true;
         }
     } else {
-        if (!activate_model_option(parser, line.model, nullptr))
+        if (!activate_model_option(session, parser, line.model, nullptr))
             return 2;
-        std::span<ZOLT_code> active = active_rows();
+        std::span<ZOLT_code> active = rows_of_command_thread(session);
         rows.assign(active.begin(), active.end());
         const auto b = file_side(files[1], rows, parser.value(line.model).toStdString(), parser.isSet(any_model));
         if (!b)

@@ -1,8 +1,7 @@
 #include "cli_line.h"
 
-#include "base/shared_state.h"
 #include "catalog/model_registry.h"
-#include "link/modbus.h"
+#include "params/session.h"
 
 #include <QStringList>
 
@@ -41,18 +40,19 @@ std::optional<std::chrono::milliseconds> timeout_value(const QCommandLineParser&
     return std::chrono::milliseconds(*ms);
 }
 
-bool activate_model_option(const QCommandLineParser& parser, const QCommandLineOption& model, const char* verb)
+bool activate_model_option(Session& session, const QCommandLineParser& parser, const QCommandLineOption& model,
+                           const char* verb)
 {
     const std::string name = parser.value(model).toStdString();
-    std::lock_guard lock(shared_state_lock());
-    if (activate_model(name))
+    std::lock_guard lock(session.lock);
+    if (activate_model(session.catalogue, name))
         return true;
     verb_failure(verb, unknown_model_text(name), 2);
     return false;
 }
 
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb,
-                                        ModelStep model_step)
+std::optional<Modbusinis> line_settings(Session& session, const QCommandLineParser& parser, const LineOptions& line,
+                                        const char* verb, ModelStep model_step)
 {
     if (const auto missing = missing_options(parser, {&line.port, &line.model})) {
         verb_failure(verb, *missing, 2);
@@ -81,7 +81,7 @@ std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const 
             verb_failure(verb, unknown_model_text(name), 2);
             return std::nullopt;
         }
-    } else if (!activate_model_option(parser, line.model, verb)) {
+    } else if (!activate_model_option(session, parser, line.model, verb)) {
         return std::nullopt;
     }
     Modbusinis settings;
@@ -91,8 +91,8 @@ std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const 
     settings.DataBits = *data_bits;
     settings.Parity = std::string(1, *parity);
     settings.StopBits = *stop_bits;
-    std::lock_guard lock(shared_state_lock());
-    Modbusini = settings;
+    std::lock_guard lock(session.lock);
+    session.settings = settings;
     return settings;
 }
 

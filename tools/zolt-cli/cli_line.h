@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+struct Session;
+
 // --port DEV. over_tcp says what the other options mean when DEV is a tcp:// endpoint.
 QCommandLineOption port_option(const QString& over_tcp);
 
@@ -46,19 +48,20 @@ struct LineOptions {
     }
 };
 
-// Makes the model that the --model option names the active one; says so and returns false
-// when there is no such model.
-bool activate_model_option(const QCommandLineParser& parser, const QCommandLineOption& model, const char* verb);
+// Makes the model that the --model option names the session's active one; says so and returns
+// false when there is no such model.
+bool activate_model_option(Session& session, const QCommandLineParser& parser, const QCommandLineOption& model,
+                           const char* verb);
 
 // What line_settings does with --model: make the model active, or only check that it names one
 // (the caller activates it later, for example while a line just opened settles).
 enum class ModelStep { Activate, CheckName };
 
 // Reads and checks the line options (--port and --model are required; --timeout too, though it
-// is not part of the settings), makes the model active (or checks its name) and stores the
-// settings in Modbusini. Says what is wrong and returns nothing on error.
-std::optional<Modbusinis> line_settings(const QCommandLineParser& parser, const LineOptions& line, const char* verb,
-                                        ModelStep model_step = ModelStep::Activate);
+// is not part of the settings), makes the model the session's active one (or checks its name)
+// and stores the settings in the session. Says what is wrong and returns nothing on error.
+std::optional<Modbusinis> line_settings(Session& session, const QCommandLineParser& parser, const LineOptions& line,
+                                        const char* verb, ModelStep model_step = ModelStep::Activate);
 
 // The connection's time-outs with the answer time-out --timeout gives (line_settings checked it).
 LinkTimeouts line_timeouts(const QCommandLineParser& parser, const LineOptions& line);

@@ -7,6 +7,7 @@
 #include "catalog/register_map.h"
 #include "link/live_reads.h"
 #include "link/modbus_connection.h"
+#include "params/session.h"
 #include "trend/monitor_items.h"
 #include "trend/record_rows.h"
 #include "trend/sample_csv.h"
@@ -79,7 +80,8 @@ std::variant<MonitorPlan, int> monitor_plan(int argc, char** argv)
         return verb_failure("monitor", *missing, 2);
 
     MonitorPlan plan;
-    const auto settings = line_settings(parser, line, "monitor");
+    Session session;
+    const auto settings = line_settings(session, parser, line, "monitor");
     if (!settings)
         return 2;
     plan.line = *settings;

@@ -5,14 +5,14 @@
 #include "cli_transfer.h"
 #include "cli_verbs.h"
 
-#include "base/shared_state.h"
 #include "catalog/model_registry.h"
 #include "link/modbus_connection.h"
 #include "params/file_entry_checks.h"
 #include "params/file_model_check.h"
-#include "params/param_file.h"
-#include "params/transfer_plan.h"
 #include "params/list_outcomes.h"
+#include "params/param_file.h"
+#include "params/session.h"
+#include "params/transfer_plan.h"
 #include "params/transfers.h"
 
 #include <QCommandLineParser>
@@ -60,13 +60,8 @@ QCommandLineOption any_model_option()
 }
 
 bool file_model_accepted(const QString& path, const ParamEntries& entries, std::span<const ZOLT_code> rows,
-                         bool any_model)
+                         const std::string& active_model, bool any_model)
 {
-    std::string active_model;
-    {
-        std::lock_guard lock(shared_state_lock());
-        active_model = ZOLT_data_main.ZOLT_model_name;
-    }
     const FileModelFacts facts = file_model_facts(entries, active_model, entry_values(rows, entries.values));
     if (any_model || facts.fit == FileModelFit::Same || facts.fit == FileModelFit::Unnamed)
         return true;
@@ -114,16 +109,17 @@ int run_download(int argc, char** argv)
         return 2;
     // The model's name is checked before the port is touched; its catalogue is built while the
     // line just opened settles (the connection waits for a quiet line before its first request).
-    const auto settings = line_settings(parser, line, nullptr, ModelStep::CheckName);
+    Session session;
+    const auto settings = line_settings(session, parser, line, nullptr, ModelStep::CheckName);
     if (!settings)
         return 2;
     const auto link = open_link(*settings, nullptr, line_timeouts(parser, line));
     if (!link)
         return 1;
-    if (!activate_model_option(parser, line.model, nullptr))
+    if (!activate_model_option(session, parser, line.model, nullptr))
         return 2;
 
-    std::span<ZOLT_code> rows = active_rows();
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
     const TransferSummary summary =
         download_parameters(rows, link->get(), settings->InverterAddress, progress_on_stderr("DownLoad"), *blocks);
     (*link)->close();
@@ -145,7 +141,7 @@ int run_download(int argc, char** argv)
         return 1;
     }
     QString error;
-    if (!save_param_file(file, rows, ZOLT_data_main.ZOLT_model_name, &error)) {
+    if (!save_param_file(file, rows, session.catalogue.ZOLT_model_name, &error)) {
         std::fprintf(stderr, "zolt-cli: could not write '%s': %s\n", qPrintable(file), qPrintable(error));
         return 1;
     }
@@ -197,13 +193,15 @@ int run_upload(int argc, char** argv)
     const auto blocks = block_size(parser, block, kMaxWriteBlockSize);
     if (!blocks)
         return 2;
-    const auto settings = line_settings(parser, line, nullptr);
+    Session session;
+    const auto settings = line_settings(session, parser, line, nullptr);
     if (!settings)
         return 2;
-    std::span<ZOLT_code> rows = active_rows();
+    std::span<ZOLT_code> rows = rows_of_command_thread(session);
     const QString file = parser.positionalArguments().first();
     const auto entries = read_param_file(file, "upload");
-    if (entries && !file_model_accepted(file, *entries, rows, parser.isSet(any_model)))
+    if (entries
+        && !file_model_accepted(file, *entries, rows, session.catalogue.ZOLT_model_name, parser.isSet(any_model)))
         return 2;
     ParamFileLoad load;
     if (!load_param_file(file, rows, &load)) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "catalog/ZOLT_data.h"
-#include "params/active_rows.h"
 #include "params/param_file.h"
 #include "params/transfer_plan.h"
 #include "params/transfers.h"
@@ -12,6 +11,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 // --block N: registers per read.
 QCommandLineOption block_option();
@@ -28,4 +28,4 @@ QCommandLineOption any_model_option();
 // unless any_model is set; the refusal is said on standard error, naming both models, how many
 // of the file's values have an address of the active model, and --any-model.
 bool file_model_accepted(const QString& path, const ParamEntries& entries, std::span<const ZOLT_code> rows,
-                         bool any_model);
+                         const std::string& active_model, bool any_model);
