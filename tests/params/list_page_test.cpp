@@ -9,7 +9,9 @@
 
 #include "base/diag.h"
 #include "base/shared_state.h"
+#include "catalog/model_registry.h"
 #include "catalog/register_map.h"
+#include "catalog/value_encoding.h"
 #include "editor/gui_setValue.h"
 #include "params/gui_compare_dialog.h"
 #include "params/gui_list.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -214,6 +217,42 @@ TEST_F(ListPage, SaveSaysWhatItWroteInTheSideStatusLine)
     // A Save that fails says so in its box and leaves the line as it was.
     EXPECT_FALSE(Gui_list_save_file(process_session(), dir.filePath("missing/dir/three.txt")));
     EXPECT_EQ(list_page_tools().lbl_TransferSummary->text(), "Saved 2 values to two.txt.");
+}
+
+// The commands work on the session they are handed: Save, Reset and Open File of a session of
+// its own take its rows and its model, and leave the window's session (the fixture) as it was.
+TEST_F(ListPage, CommandsWorkOnTheSessionTheyAreHanded)
+{
+    Session other;
+    ASSERT_TRUE(activate_model(other.catalogue, "ARVO"));
+    rebuild_list_rows(other.catalogue.ZOLT_code, other.rows);
+    std::span<ZOLT_code> rows = other.catalogue.ZOLT_code;
+    const auto p001 = std::find_if(rows.begin(), rows.end(), [](const ZOLT_code& row) {
+        return !row.FirstMenu && parameter_address(row) == 0xF001;
+    });
+    ASSERT_NE(p001, rows.end());
+    const size_t index = size_t(p001 - rows.begin());
+    p001->CurrentValue = 1;
+    p001->CurrentValueValid = true;
+    row_at(0xF0, 0x0A).CurrentValue = 5000;
+    row_at(0xF0, 0x0A).CurrentValueValid = true;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("arvo.txt");
+    ASSERT_TRUE(Gui_list_save_file(other, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "model=ARVO\r\n0xF001=1\r\n");
+
+    Gui_list_reset(other);
+    EXPECT_FALSE(p001->CurrentValueValid);
+    EXPECT_TRUE(row_at(0xF0, 0x0A).CurrentValueValid);
+    ASSERT_TRUE(Gui_list_open_file(other, path, nullptr));
+    EXPECT_TRUE(p001->CurrentValueValid);
+    EXPECT_EQ(other.rows[index].CurrentString, PrintValue(*p001));
+    EXPECT_FALSE(other.rows[index].CurrentString.empty());
+    EXPECT_EQ(row_at(0xF0, 0x0A).CurrentValue, 5000);
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(ListPage, OpenFileShowsThePathAsPlaceholderAndTheValues)
