@@ -8,6 +8,7 @@
 #include "params/gui_list_pictures.h"
 #include "params/gui_list_search.h"
 #include "widgets/first_show.h"
+#include "widgets/page_size.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -147,7 +148,7 @@ void Gui_list(Session& session, QWidget* mainForm, QWidget* p)
 
     QWidget* listPanel = make_panel(p, QRect(30, 25, 930, 560));
     build_list_view(listPanel);
-    new_origin_legend(p)->setGeometry(30, 590, 930, 48);
+    new_origin_legend(p)->setGeometry(30, 588, 930, kPageVisibleHeight - 588);
 
     Gui_list_update();
 }

@@ -3,10 +3,9 @@
 using Look = OriginLegendEntry::Look;
 const std::array<OriginLegendEntry, 4> kOriginLegend {{
     {Look::Plain, "plain", "read from the drive in this connection"},
-    {Look::NotRead, "grey italics",
-     "not read from this drive: loaded from a file, kept from an earlier connection, or not reached by the last DownLoad"},
+    {Look::NotRead, "grey italics", "not read from this drive (a file, an earlier connection, or missed by the last DownLoad)"},
     {Look::Typed, "blue italics", "typed in the value editor"},
-    {Look::Alert, "red", "needs a look: its read failed, it lies outside its limits, or it matches no option"},
+    {Look::Alert, "red", "needs a look (its read failed, it is out of limits, or it matches no option)"},
 }};
 
 OriginMark origin_mark(const ZOLT_code& row)

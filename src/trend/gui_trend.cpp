@@ -8,6 +8,7 @@
 
 #include "catalog/model_registry.h"
 #include "catalog/monitor_names.h"
+#include "widgets/page_size.h"
 
 #include <qcustomplot.h>
 
@@ -94,7 +95,7 @@ void Gui_trend(QWidget* page)
     if (the_page)
         return;
     the_page = new TrendPage(page);
-    the_page->setGeometry(0, 0, 1280, 620);
+    the_page->setGeometry(0, 0, kPageWidth, kPageVisibleHeight);
     the_page->show();  // the panel may be on screen already
 }
 

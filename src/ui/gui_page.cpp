@@ -1,4 +1,5 @@
 #include "ui/gui.h"
+#include "widgets/page_size.h"
 
 #include "params/gui_list.h"
 #include "trend/gui_trend.h"
@@ -16,7 +17,7 @@ WindowPages pages_of_main_window;
 QWidget* page_panel(QWidget* root)
 {
     auto* page = new QWidget(root);
-    page->setGeometry(0, 60, 1280, 700);
+    page->setGeometry(0, 60, kPageWidth, kPageHeight);
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, QColor(223, 223, 231));

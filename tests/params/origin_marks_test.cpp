@@ -11,6 +11,7 @@
 #include "params/gui_list_model.h"
 #include "params/origin_marks.h"
 #include "params/session.h"
+#include "widgets/page_size.h"
 
 #include <QFont>
 #include <QLabel>
@@ -143,10 +144,11 @@ TEST_F(OriginsOnThePage, TheLegendSaysWhatEachMarkMeans)
     }
     EXPECT_TRUE(text.contains(kNotReadColour.name())) << "grey italics drawn grey";
     EXPECT_TRUE(text.contains(kTypedColour.name())) << "blue italics drawn blue";
-    // Below the list, within the page, and tall enough for its wrapped text.
+    // Below the list, within the part of the page that the window shows, and tall enough for
+    // its wrapped text.
     const QRect list_area = lv1->parentWidget()->geometry();
     EXPECT_GE(legend->geometry().top(), list_area.bottom());
-    EXPECT_LE(legend->geometry().bottom(), legend->parentWidget()->height());
+    EXPECT_LE(legend->geometry().bottom(), kPageVisibleHeight - 1);
     EXPECT_LE(legend->heightForWidth(legend->width()), legend->height());
 }
 
