@@ -2,7 +2,7 @@
 // each outcome reported, a silent drive reported as not confirmed.
 #include "link/command_sender.h"
 #include "catalog/register_map.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ DriveWrite write_of(const SimulatedDrive& drive, uint16_t address, uint16_t valu
 
 TEST(CommandSender, SendsInOrderAndReportsEachOutcome)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
@@ -61,7 +61,7 @@ TEST(CommandSender, SendsInOrderAndReportsEachOutcome)
 
 TEST(CommandSender, ASilentDriveOrNoConnectionIsNotConfirmed)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     CommandSender sender([&](const DriveWriteOutcome& outcome) { outcomes.add(outcome); });
@@ -81,7 +81,7 @@ TEST(CommandSender, ASilentDriveOrNoConnectionIsNotConfirmed)
 // the drive again after it and are dropped; what comes after the STOP is sent after it.
 TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     std::promise<void> all_queued;
@@ -111,7 +111,7 @@ TEST(CommandSender, AStopGoesFirstAndDropsTheRunAndJogWordsStillWaiting)
 
 TEST(CommandSender, EndingSendsWhatIsQueuedFirst)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     Outcomes outcomes;
     drive.sim().clear_request_log();

@@ -3,7 +3,7 @@
 #include "diagnostics/traffic_decoder.h"
 #include "diagnostics/traffic_log.h"
 #include "link/exchange_monitor.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ class ExchangeCountersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(drive.start(serving(link_catalogue())));
+        ASSERT_TRUE(drive.start(serving(test_catalogue())));
     }
     void TearDown() override { set_exchange_listener(nullptr); }
 

@@ -1,9 +1,9 @@
 // An answer that arrives after the time-out must not be taken for the next request's answer.
 #include "link/modbus_connection.h"
 #include "pty_pair.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
-#include "fault_slave.h"
+#include "fault_line.h"
 #include "modbus/rtu_frame.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +44,9 @@ TEST_P(LateAnswerHorizon, NoReadTakesAnotherRegistersValue)
     constexpr uint16_t kLate = kFirst + 2;
     faults.late[kLate] = GetParam().late;
     faults.deaf_while_late = GetParam().deaf_while_late;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()));
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& connection = line.connection;
 
     // Read on until well after the late answer came: the reads after it must be right again.
     const auto settled = std::chrono::steady_clock::now() + GetParam().late + 3s;
@@ -100,11 +98,9 @@ TEST(StaleBytes, AnAnswerSentTwiceIsNotTakenForTheNextRead)
     FaultSlave::Faults faults;
     faults.duplicate_at = 0xF002;
     faults.duplicate_gap = 0ms;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()));
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& connection = line.connection;
     for (uint16_t address = 0xF001; address < 0xF008; ++address) {
         const ReadResult r = connection.read_registers(1, address, 1);
         ASSERT_TRUE(r.ok()) << r.error->message();
@@ -128,11 +124,9 @@ TEST_P(WriteEcho, CountsOnlyWhenItRepeatsAddressAndValue)
     FaultSlave::Faults faults;
     faults.bad_echo_value_at = GetParam().bad_value_at;
     faults.bad_echo_address_at = GetParam().bad_address_at;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()));
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& connection = line.connection;
 
     const std::optional<ModbusError> error = connection.write_register(1, 0x0005, 1234);
     EXPECT_EQ(!error.has_value(), GetParam().written) << (error ? error->message() : "");
@@ -170,7 +164,7 @@ class FailedExchange : public ::testing::TestWithParam<LineFault> {};
 
 TEST_P(FailedExchange, NextRequestGetsItsOwnAnswer)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     drive.sim().set_reg(0x1003, 1111);
     drive.sim().set_reg(0x1004, 2222);

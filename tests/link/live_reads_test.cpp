@@ -2,8 +2,7 @@
 // register's when answers come late, twice, or in place of a request that was lost.
 #include "link/live_reads.h"
 
-#include "fault_slave.h"
-#include "pty_pair.h"
+#include "fault_line.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +62,6 @@ LinkTimeouts live_fault_waits()
     return timeouts;
 }
 
-// A fault slave serving, and our connection to it open.
-struct FaultLine {
-    explicit FaultLine(FaultSlave::Faults faults, LinkTimeouts waits = {})
-        : slave(std::move(faults)), link(line_settings_for(slave.path()), waits)
-    {
-        EXPECT_TRUE(slave.ok());
-        slave.start();
-        if (auto error = link.open())
-            ADD_FAILURE() << "the connection to " << slave.path() << " did not open: " << error->message();
-    }
-    FaultSlave slave;
-    ModbusConnection link;
-};
-
 // Every value that came is its own register's (each register of the fault slave holds a value
 // of its own); returns how many came.
 size_t expect_own_values(const std::vector<uint16_t>& wanted, const LiveReads::Cycle& got, int cycle)
@@ -134,14 +119,14 @@ TEST_P(LiveFaults, NoValueIsAnotherRegisters)
         break;
     }
     FaultLine line(faults, live_fault_waits());
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(line.ok());
 
     const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
     for (int cycle = 0; cycle < 12; ++cycle)
-        expect_own_values(wanted, reads.read(line.link, 1), cycle);
+        expect_own_values(wanted, reads.read(line.connection, 1), cycle);
     if (c.fault != Fault::EveryAnswerTwice && c.fault != Fault::LateEvery) {
-        const LiveReads::Cycle last = reads.read(line.link, 1);
+        const LiveReads::Cycle last = reads.read(line.connection, 1);
         for (size_t i = 0; i < wanted.size(); ++i)
             EXPECT_TRUE(last.values[i].has_value()) << std::hex << "register 0x" << wanted[i];
     }
@@ -193,9 +178,9 @@ TEST_P(BlockRefusal, EveryValueStillComesOneRegisterARequest)
 {
     const RefusalCase& c = GetParam();
     FaultLine line(c.faults, live_fault_waits());
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(line.ok());
     FaultSlave& slave = line.slave;
-    ModbusConnection& link = line.link;
+    ModbusConnection& link = line.connection;
 
     const std::vector<uint16_t>& wanted = kRunAndTwoLoneRegisters;
     LiveReads reads(wanted, {});
@@ -229,15 +214,15 @@ INSTANTIATE_TEST_SUITE_P(Drives, BlockRefusal, ::testing::Values(
 // The plain cycle, chosen: one register a request from the first cycle on, every value proven.
 TEST(LiveReadsSingle, ChosenPlainCycleAsksNoBlock)
 {
-    FaultLine line({});
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    FaultLine line;
+    ASSERT_TRUE(line.ok());
     const std::vector<uint16_t> wanted {0xF000, 0xF001, 0xF002};
     LiveReads reads(wanted, {}, 125, true);
     EXPECT_EQ(reads.requests().size(), wanted.size());
     for (int cycle = 0; cycle < 2; ++cycle)
-        EXPECT_EQ(expect_own_values(wanted, reads.read(line.link, 1), cycle), wanted.size()) << cycle;
+        EXPECT_EQ(expect_own_values(wanted, reads.read(line.connection, 1), cycle), wanted.size()) << cycle;
     EXPECT_EQ(line.slave.reads_of_more_than_one(), 0u);
-    EXPECT_FALSE(line.link.counters().single_reads());
+    EXPECT_FALSE(line.connection.counters().single_reads());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "catalog/model_registry.h"
 #include "link/modbus_connection.h"
 #include "params/transfers.h"
-#include "fault_slave.h"
+#include "fault_line.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +41,11 @@ TEST(NoisyLine, ReadsFailQuicklyAndSendNothingIntoTheNoise)
 {
     FaultSlave::Faults faults;
     faults.noise_for = kForever;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
     const LinkTimeouts waits = short_waits();
-    ModbusConnection connection(line_settings_for(slave.path()), waits);
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults, waits);
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& connection = line.connection;
 
     for (int i = 0; i < 4; ++i) {
         const auto start = Clock::now();
@@ -66,12 +65,11 @@ TEST(NoisyLine, WritesStillGoOutAndSayWhyTheyFailed)
 {
     FaultSlave::Faults faults;
     faults.noise_for = kForever;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
     const LinkTimeouts waits = short_waits();
-    ModbusConnection connection(line_settings_for(slave.path()), waits);
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults, waits);
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& connection = line.connection;
     ASSERT_FALSE(connection.read_registers(1, 0xF000, 1).ok());  // finds the line never quiet
 
     // A STOP is worth sending through the noise: the drive may still hear it.
@@ -98,12 +96,11 @@ TEST(NoisyLine, DownloadStopsSoonAndKeepsNothing)
         row.CurrentValueValid = false;
     FaultSlave::Faults faults;
     faults.noise_for = kForever;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
     const LinkTimeouts waits = short_waits();
-    ModbusConnection connection(line_settings_for(slave.path()), waits);
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults, waits);
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& connection = line.connection;
 
     const auto start = Clock::now();
     const TransferSummary summary = download_parameters(rows, &connection, 1);
@@ -122,11 +119,9 @@ TEST(NoisyLine, ReadsWorkAgainOnceTheLineFallsQuiet)
 {
     FaultSlave::Faults faults;
     faults.noise_for = 900ms;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()), short_waits());
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults, short_waits());
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& connection = line.connection;
 
     const ReadResult first = connection.read_registers(1, 0xF001, 1);
     ASSERT_FALSE(first.ok());

@@ -7,7 +7,7 @@
 #include "catalog/model_registry.h"
 #include "link/poller.h"
 #include "recorder_display.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class PollerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(drive.start(serving(link_catalogue())));
+        ASSERT_TRUE(drive.start(serving(test_catalogue())));
         for (int slot = 0; slot < 6; ++slot)
             display.choose(slot, monitor::Null);
         set_poller_display(&display);
@@ -34,7 +34,7 @@ protected:
         client = nullptr;
     }
 
-    virtual const ZOLT_data& catalogue() { return link_catalogue(); }
+    virtual const ZOLT_data& catalogue() { return test_catalogue(); }
 
     // Waits until the poller has finished `count` more cycles.
     ::testing::AssertionResult wait_cycles(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(20))

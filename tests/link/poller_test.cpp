@@ -263,7 +263,7 @@ TEST_F(PollerTest, DialsShowNoValueWhileTheFrequencyIsNotRead)
 
 TEST_F(PollerTest, StartOverUsesTheNewConnection)
 {
-    SimulatedDrive second(serving(link_catalogue()));
+    SimulatedDrive second(serving(test_catalogue()));
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(eventually([&] { return drive.status_reads() >= 1; }));
 

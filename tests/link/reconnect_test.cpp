@@ -9,7 +9,7 @@
 #include "link/modbus.h"
 #include "link/no_answer_note.h"
 #include "link/poller.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "loopback.h"
 #include "recorder_display.h"
 #include "eventually.h"
@@ -28,18 +28,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The link catalogue's drive served over Modbus TCP on 127.0.0.1, at a free port or at `port`.
-std::unique_ptr<DriveSimulator> tcp_drive(int port = 0)
+// The test catalogue's drive served over Modbus TCP on 127.0.0.1, at a free port or at `port`
+// (where it stood before it stopped); the test makes its own connection.
+std::unique_ptr<SimulatedDrive> tcp_drive(int port = 0)
 {
-    SimulatorOptions options;
-    options.catalogue = &link_catalogue();
+    SimulatorOptions options = serving(test_catalogue());
     options.tcp = SimTcpAddress {"127.0.0.1", port};
-    auto sim = std::make_unique<DriveSimulator>(options);
-    if (auto error = sim->start()) {
-        ADD_FAILURE() << *error;
+    auto drive = std::make_unique<SimulatedDrive>();
+    if (::testing::AssertionResult started = drive->start(options, SimulatedDrive::Master::Other); !started) {
+        ADD_FAILURE() << started.message();
         return nullptr;
     }
-    return sim;
+    return drive;
 }
 
 int port_of(const std::string& port_name) { return std::stoi(port_name.substr(port_name.rfind(':') + 1)); }
@@ -65,7 +65,7 @@ protected:
         std::lock_guard lock(shared_state_lock());
         client = std::move(connection);
         Modbusini = settings;
-        ZOLT_data_main = link_catalogue();
+        ZOLT_data_main = test_catalogue();
     }
     bool answering() const { return display.lamp(Lamp::COM) == true; }
 
@@ -76,19 +76,19 @@ protected:
 
 TEST_F(PollerLink, ATcpDriveStoppedAndStartedAgainOnItsPortIsReconnectedWithOneLogLinePerChange)
 {
-    auto sim = tcp_drive();
-    ASSERT_TRUE(sim);
-    const std::string port_name = sim->device_path();
+    auto drive = tcp_drive();
+    ASSERT_TRUE(drive);
+    const std::string port_name = drive->port_name();
     const Modbusinis settings = tcp_settings(port_name);
     auto connection = std::make_shared<ModbusConnection>(settings);
     ASSERT_FALSE(connection->open());
     make_current(connection, settings);
-    sim->set_reg(reg::RunStatus, 1);
+    drive->sim().set_reg(reg::RunStatus, 1);
     start_or_restart_poller();
     ASSERT_TRUE(eventually([&] { return answering() && display.lamp(Lamp::RUN) == true; }, 20s));
 
     diag::Capture capture;
-    sim->stop();
+    drive->sim().stop();
     ASSERT_TRUE(eventually([&] { return display.link_note() == "reconnecting to " + port_name; }, 20s))
         << display.link_note();
     EXPECT_EQ(display.lamp(Lamp::COM), false);
@@ -97,9 +97,9 @@ TEST_F(PollerLink, ATcpDriveStoppedAndStartedAgainOnItsPortIsReconnectedWithOneL
     const uint64_t cycles = poller_progress().cycles;
     ASSERT_TRUE(eventually([&] { return poller_progress().cycles >= cycles + 3; }, 20s));
 
-    sim = tcp_drive(port_of(port_name));  // the same port again
-    ASSERT_TRUE(sim);
-    sim->set_reg(reg::RunStatus, 3);
+    drive = tcp_drive(port_of(port_name));  // the same port again
+    ASSERT_TRUE(drive);
+    drive->sim().set_reg(reg::RunStatus, 3);
     ASSERT_TRUE(eventually([&] { return answering() && display.lamp(Lamp::STOP) == true; }, 30s))
         << display.link_note();
     EXPECT_EQ(display.link_note(), "");
@@ -117,7 +117,7 @@ TEST_F(PollerLink, AnApplyToARefusedEndpointKeepsTryingUntilTheEndpointAppears)
     {
         std::lock_guard lock(shared_state_lock());
         client = nullptr;  // a first apply: no old connection to close and wait for
-        ZOLT_data_main = link_catalogue();
+        ZOLT_data_main = test_catalogue();
     }
     int port = 0;
     const std::string port_name = refused_port_name(port);
@@ -135,9 +135,9 @@ TEST_F(PollerLink, AnApplyToARefusedEndpointKeepsTryingUntilTheEndpointAppears)
     ASSERT_TRUE(eventually([&] { return display.link_note() == "reconnecting to " + port_name; }, 20s))
         << display.link_note();
 
-    auto sim = tcp_drive(port);
-    ASSERT_TRUE(sim);
-    sim->set_reg(reg::RunStatus, 1);
+    auto drive = tcp_drive(port);
+    ASSERT_TRUE(drive);
+    drive->sim().set_reg(reg::RunStatus, 1);
     ASSERT_TRUE(eventually([&] { return answering() && display.lamp(Lamp::RUN) == true; }, 30s))
         << display.link_note();
     EXPECT_EQ(display.link_note(), "");
@@ -146,7 +146,7 @@ TEST_F(PollerLink, AnApplyToARefusedEndpointKeepsTryingUntilTheEndpointAppears)
 
 TEST_F(PollerLink, ANewConnectionWithoutAnAnswerSaysWhatWasTriedAndWhatToCheck)
 {
-    SimulatedDrive drive(serving(link_catalogue()));  // serves slave 1
+    SimulatedDrive drive(serving(test_catalogue()));  // serves slave 1
     ASSERT_TRUE(drive.ok());
     Modbusinis settings = drive.settings();
     settings.InverterAddress = 9;
@@ -200,10 +200,9 @@ TEST(SerialReconnect, ADeviceThatVanishesIsSaidLostAndReopenedWhenItComesBack)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("ttyDRIVE").toStdString();
-    SimulatorOptions options;
-    options.catalogue = &link_catalogue();
-    DriveSimulator sim(options);
-    ASSERT_FALSE(sim.start());
+    SimulatedDrive drive(serving(test_catalogue()), SimulatedDrive::Master::Other);
+    ASSERT_TRUE(drive.ok());
+    DriveSimulator& sim = drive.sim();
     std::filesystem::create_symlink(sim.device_path(), path);
     sim.set_reg(0x1000, 1234);
 

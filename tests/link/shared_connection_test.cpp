@@ -1,6 +1,6 @@
 // Two threads on one connection, as the poller and the window thread share the client:
 // their exchanges interleave only as whole exchanges, so each gets its own answers.
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 TEST(SharedConnection, ConcurrentRequestsEachGetTheirOwnAnswer)
 {
-    SimulatedDrive drive(serving(link_catalogue()));
+    SimulatedDrive drive(serving(test_catalogue()));
     ASSERT_TRUE(drive.ok());
     drive.sim().set_reg(0x1003, 1111);
     drive.sim().set_reg(0x1004, 2222);
@@ -28,7 +28,7 @@ TEST(SharedConnection, ConcurrentRequestsEachGetTheirOwnAnswer)
     };
     auto writer = [&] {
         for (int i = 0; i < kRequests; ++i)
-            if (drive.connection()->write_register(1, 0x0004, static_cast<uint16_t>(i % 3)))
+            if (drive.connection()->write_register(1, 0x0002, static_cast<uint16_t>(i % 3)))
                 ++failed;
     };
     std::thread a(reader, 0x1003, 1111), b(reader, 0x1004, 2222), c(writer);

@@ -38,7 +38,7 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
     const std::shared_ptr<ModbusConnection> old = current_client();
     const uint64_t starts = poller_progress().starts;
     // Only its simulator is needed: the switch opens its own connection.
-    SimulatedDrive next(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    SimulatedDrive next(serving(test_catalogue()), SimulatedDrive::Master::Other);
     ASSERT_TRUE(next.ok());
     set_settings(next.settings());
 
@@ -58,14 +58,14 @@ TEST_F(ConnectionSwitch, ClosesWaitsThreeSecondsThenOpensAndStartsOver)
     ASSERT_TRUE(eventually([&] { return next.writes().size() >= 2 && next.status_reads() >= 1; }));
     const auto written = next.writes();
     EXPECT_EQ(std::vector(written.begin(), written.begin() + 2),
-              (std::vector<std::pair<uint16_t, uint16_t>>{{0x0004, 2}, {0x0006, 7}}));
+              (std::vector<std::pair<uint16_t, uint16_t>>{{0x0002, 2}, {0x0003, 9}}));
     now->close();
 }
 
 TEST_F(ConnectionSwitch, LaterCallDuringTheWaitWinsAndOpensOnce)
 {
-    SimulatedDrive first_choice(serving(link_catalogue()), SimulatedDrive::Master::Other);
-    SimulatedDrive second_choice(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    SimulatedDrive first_choice(serving(test_catalogue()), SimulatedDrive::Master::Other);
+    SimulatedDrive second_choice(serving(test_catalogue()), SimulatedDrive::Master::Other);
     ASSERT_TRUE(first_choice.ok());
     ASSERT_TRUE(second_choice.ok());
 
@@ -116,7 +116,7 @@ TEST_F(ConnectionSwitch, FirstApplyOpensWithoutWaiting)
         std::lock_guard lock(shared_state_lock());
         client = nullptr;
     }
-    SimulatedDrive next(serving(link_catalogue()), SimulatedDrive::Master::Other);
+    SimulatedDrive next(serving(test_catalogue()), SimulatedDrive::Master::Other);
     ASSERT_TRUE(next.ok());
     set_settings(next.settings());
     const auto began = clock_type::now();

@@ -1,7 +1,7 @@
 // ModbusConnection over Modbus TCP: the simulated drive served on a loopback port, a port where
 // nothing listens, a listener that never answers, and answers that come late.
 #include "link/modbus_connection.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "loopback.h"
 #include "simulated_drive.h"
 
@@ -17,11 +17,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The link catalogue's drive served over TCP on 127.0.0.1 at a free port, as unit `slave`;
+// The test catalogue's drive served over TCP on 127.0.0.1 at a free port, as unit `slave`;
 // each test opens its own connections.
 SimulatorOptions tcp_drive(int slave = 1)
 {
-    SimulatorOptions options = over_tcp(serving(link_catalogue()));
+    SimulatorOptions options = over_tcp(serving(test_catalogue()));
     options.slave = slave;
     return options;
 }

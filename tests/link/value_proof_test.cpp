@@ -4,7 +4,7 @@
 
 #include "fault_slave.h"
 #include "link/modbus_connection.h"
-#include "link_catalogue.h"
+#include "test_catalogue.h"
 #include "pty_pair.h"
 #include "simulated_drive.h"
 
@@ -143,7 +143,7 @@ namespace {
 // checks every register all the same.
 TEST(ValueCheck, ChecksSettleAtTheLongestReadTheDriveTakes)
 {
-    SimulatorOptions options = serving(link_catalogue());
+    SimulatorOptions options = serving(test_catalogue());
     options.max_block = 2;
     SimulatedDrive drive(options);
     ASSERT_TRUE(drive.ok());

@@ -1,5 +1,5 @@
 // Block-read DownLoad and changed-only UpLoad against the drive simulator over a pseudo-terminal.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include "base/diag.h"
@@ -36,7 +36,7 @@ class BlockTransfers : public ::testing::Test {
 protected:
     void start(int max_block = 12)
     {
-        activate_fixture();
+        activate_test_catalogue();
         drive = std::make_unique<SimulatedDrive>(serving_active_catalogue(max_block));
         ASSERT_TRUE(drive->ok());
         // Every parameter a value of its own (within its limits), so a shifted word shows.
@@ -76,7 +76,7 @@ TEST_F(BlockTransfers, BlocksPutEveryWordInItsOwnRowAndLogLikeSingleReads)
                                                  {3, 0xF00F, 2, "ok"}, {3, 0xF00C, 1, "ok"}, {3, 0xF00A, 1, "ok"},
                                                  {3, 0xF001, 2, "ok"}}));
     expect_rows_hold_the_drive_values();
-    EXPECT_EQ(summary.sent, kFixtureParameterRows);
+    EXPECT_EQ(summary.sent, kTestParameterRows);
     EXPECT_EQ(summary.requests, 14u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_EQ(summary.blocks_refused, 0u);

@@ -1,7 +1,7 @@
 // UpLoad in block writes: runs written with one request each and read back, against the drive
 // simulator and against a fault slave that refuses block writes, echoes them wrongly, keeps
 // another value than it was given, or falls silent.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "fault_slave.h"
 #include "simulated_drive.h"
 
@@ -34,7 +34,7 @@ const std::map<std::pair<uint16_t, uint16_t>, uint16_t> kValues = {
 
 void give_every_row_its_value()
 {
-    activate_fixture();
+    activate_test_catalogue();
     for (const auto& [code, value] : kValues)
         set_row_value(code.first, code.second, value);
 }

@@ -1,5 +1,5 @@
 // zolt-cli download --block, upload --changed-only and diff, run as processes against the drive simulator.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "zolt_cli.h"
 
 #include "catalog/limits.h"

@@ -1,6 +1,6 @@
 // zolt-cli upload and diff against a file of another model: refused with status 2 before anything
 // is written, unless --any-model; download names the model it read.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "test_files.h"
 #include "zolt_cli.h"
 

@@ -1,7 +1,7 @@
 // zolt-cli over Modbus TCP: the same DownLoad as over RTU, a DownLoad from a Modbus TCP server we
 // did not write (pymodbus), and a port where nothing listens.
 #include "eventually.h"
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "zolt_cli.h"
 
 #include "simulated_drive.h"

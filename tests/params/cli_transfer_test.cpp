@@ -1,5 +1,5 @@
 // zolt-cli download / upload, run as processes against the drive simulator.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "zolt_cli.h"
 #include "fault_slave.h"
 

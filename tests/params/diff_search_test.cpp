@@ -1,5 +1,5 @@
 // Comparing value sets row by row, and finding parameter rows by code or name.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "catalog/parameter_code.h"
 #include "params/param_diff.h"
@@ -14,7 +14,7 @@ size_t at(uint16_t g, uint16_t s) { return size_t(row_index(g, s)); }
 
 TEST(Diff, ListsDifferentAndOneSidedRowsWithTheirDisplayTexts)
 {
-    activate_fixture();
+    activate_test_catalogue();
     const auto rows = ZOLT_data_main.ZOLT_code;
     RowValues left(rows.size()), right(rows.size());
     left[at(0xF0, 0x0A)] = 5000;  right[at(0xF0, 0x0A)] = 6000;   // different
@@ -49,7 +49,7 @@ TEST(Diff, ListsDifferentAndOneSidedRowsWithTheirDisplayTexts)
 
 TEST(Diff, FileEntriesMapToTheirRowsAndTheListSideIsItsValidValues)
 {
-    activate_fixture();
+    activate_test_catalogue();
     const auto rows = ZOLT_data_main.ZOLT_code;
     row_at(0xF0, 0x0A).CurrentValue = 5000;
     row_at(0xF0, 0x0A).CurrentValueValid = true;
@@ -72,7 +72,7 @@ class Search : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(Search, FindsRowsByCodeAddressOrName)
 {
-    activate_fixture();
+    activate_test_catalogue();
     const auto rows = ZOLT_data_main.ZOLT_code;
     const std::vector<bool> hits = matching_rows(rows, ZOLT_data_main.ZOLT_language, GetParam().query);
     std::vector<std::string> found;

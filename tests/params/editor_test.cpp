@@ -1,5 +1,5 @@
 // The value editor on real widgets (offscreen): layouts, live test, OK, clean up, keys.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "page_fixture.h"
 
 #include "base/diag.h"

@@ -1,7 +1,7 @@
 // The parameter page's questions before it writes to the drive, replaces a file or replaces typed
 // values, on real widgets (offscreen) against the drive simulator: what each says, and that Enter
 // and Escape take the safe answer.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "message_box_catcher.h"
 #include "page_fixture.h"
 #include "simulated_drive.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-// Every parameter of the fixture holding a value, as a file of the fixture's model names them.
+// Every parameter of the test catalogue holding a value, as a file of its model names them.
 const QByteArray kWholeFixtureFile = "model=FIXTURE\r\n0xF001=1\r\n0xF002=1\r\n0xF00A=5000\r\n0xF00C=5000\r\n"
                                      "0xF00F=50\r\n0xF010=0\r\n0x1F00=0\r\n0x1F01=0\r\n0xA500=100\r\n0xF705=0\r\n"
                                      "0xF706=0\r\n";
@@ -248,12 +248,12 @@ TEST_F(Guards, SaveAfterACancelledDownLoadOnAFreshListAsks)
     Gui_list_download(process_session());
     const size_t read = values_in_list();
     ASSERT_GE(read, 3u);
-    ASSERT_LT(read, kFixtureParameterRows);
+    ASSERT_LT(read, kTestParameterRows);
 
     boxes.answer_with_key(Qt::Key_Return);
     EXPECT_FALSE(Gui_list_save_file(process_session(), path("part.txt")));
     ASSERT_EQ(boxes.shown().size(), 1);
-    const size_t missing = kFixtureParameterRows - read;
+    const size_t missing = kTestParameterRows - read;
     EXPECT_TRUE(boxes.shown()[0].startsWith(QString("Save: The last DownLoad did not read every parameter (it was "
                                                     "stopped or cancelled, or reads failed): %1 of the 11 parameters "
                                                     "hold no value").arg(missing)))

@@ -1,6 +1,6 @@
 // The parameter page on real widgets (offscreen): list rows, groups, mouse zones, Reset, files,
 // and DownLoad through the progress dialog against the drive simulator.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "page_fixture.h"
 #include "download_reads.h"
 #include "simulated_drive.h"
@@ -282,7 +282,7 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     drive.sim().set_reg(0xF00A, 6000);
     drive.sim().clear_request_log();
     Gui_list_download(process_session());
-    EXPECT_EQ(first_reads(drive.sim().request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive.sim().request_log()).size(), kTestParameterRows);
     EXPECT_EQ(active_transfer_dialog(), nullptr);
     EXPECT_EQ(tempData[3].CurrentString, "60.00");
     EXPECT_EQ(list_cell(0, 1), "");  // header rows show no value
@@ -296,12 +296,12 @@ TEST_F(ListPage, DownLoadShowsValuesAndUpLoadFollowsTheEepromBox)
     chk->setChecked(false);
     boxes.answer_with(QMessageBox::Yes);  // UpLoad asks before it writes
     Gui_list_upload(process_session(), chk);
-    EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows - 2);  // PP.00 and PP.01 skipped
+    EXPECT_EQ(drive.sim().request_log().size(), kTestParameterRows - 2);  // PP.00 and PP.01 skipped
     EXPECT_EQ(drive.sim().request_log().front().address, 0x0001);
     drive.sim().clear_request_log();
     chk->setChecked(true);
     Gui_list_upload(process_session(), chk);
-    EXPECT_EQ(drive.sim().request_log().size(), kFixtureParameterRows);
+    EXPECT_EQ(drive.sim().request_log().size(), kTestParameterRows);
     EXPECT_EQ(drive.sim().request_log().front().address, 0xF001);
     chk->setChecked(false);
 }
@@ -328,7 +328,7 @@ TEST_F(ListPage, CancelDuringDownLoadKeepsTheRowsAlreadyRead)
     const size_t sent = first_reads(drive.sim().request_log()).size();
     EXPECT_TRUE(dialog_was_modal);
     EXPECT_GE(sent, 3u);
-    EXPECT_LT(sent, kFixtureParameterRows);
+    EXPECT_LT(sent, kTestParameterRows);
     size_t valid = 0, shown = 0;
     for (size_t i = 0; i < tempData.size(); ++i) {
         valid += ZOLT_data_main.ZOLT_code[i].CurrentValueValid;
@@ -525,7 +525,7 @@ protected:
     void SetUp() override
     {
         ListPage::SetUp();
-        // Both drives serve the fixture, which is active only now.
+        // Both drives serve the test catalogue, which is active only now.
         first.emplace(serving_active_catalogue());
         second.emplace(serving_active_catalogue());
         ASSERT_TRUE(first->ok());

@@ -1,5 +1,5 @@
 // Row texts of the parameter list and the visible-row mapping, without a window.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "base/diag.h"
 #include "catalog/limits.h"
@@ -95,7 +95,7 @@ TEST(LimitAndUnitTexts, FollowTheKindAndTheReferenceEncoding)
 
 TEST(Rebuild, FillsTextsCollapsesGroupsLeavesValuesAndTimesItself)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     data.ZOLT_code[3].CurrentValue = 5000;
     data.ZOLT_code[3].CurrentValueValid = true;
     std::vector<TTempItem> items(3);
@@ -134,7 +134,7 @@ TEST(Rebuild, EmptyCatalogueGivesAnEmptyListAndTimingLineEndingInZero)
 
 TEST(Reset, CollapsesEmptiesAndInvalidatesEveryRow)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     std::vector<TTempItem> items;
     rebuild_list_rows(data.ZOLT_code, items);
     for (ZOLT_code& row : data.ZOLT_code) {
@@ -155,7 +155,7 @@ TEST(Reset, CollapsesEmptiesAndInvalidatesEveryRow)
 
 TEST(RefreshCurrentStrings, ShowsValidValuesOnlyAndIgnoresAForeignList)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     std::vector<TTempItem> items;
     rebuild_list_rows(data.ZOLT_code, items);
     items[5].CurrentString = "stale";
@@ -174,10 +174,10 @@ TEST(RefreshCurrentStrings, ShowsValidValuesOnlyAndIgnoresAForeignList)
     EXPECT_EQ(shorter[3].CurrentString, "50.00");
 }
 
-// Visible rows of the fixture: headers at 0, 7, 10, 12; groups of 6, 2, 1 and 2 parameters.
+// Visible rows of the test catalogue: headers at 0, 8, 11, 13; groups of 7, 2, 1 and 3 parameters.
 class VisibleRows : public ::testing::Test {
 protected:
-    void SetUp() override { rebuild_list_rows(activate_fixture().ZOLT_code, items); }
+    void SetUp() override { rebuild_list_rows(activate_test_catalogue().ZOLT_code, items); }
     std::vector<TTempItem> items;
 };
 

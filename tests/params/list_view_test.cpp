@@ -1,6 +1,6 @@
 // The parameter list as a technician meets it: scroll bar only when needed, the double-clicked
 // header stays where it was, cut texts in full as a tooltip, and the file dialogs.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "eventually.h"
 #include "page_fixture.h"
 

@@ -1,6 +1,6 @@
 // What a DownLoad says when it stops because of the link rather than a row: a drive that never
 // answered, and a connection that broke midway, over Modbus TCP and over a serial line.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "simulated_drive.h"
 
 #include "base/diag.h"
@@ -12,7 +12,7 @@
 
 TEST(LostLink, ADownLoadThatGotNoAnswerAtAllSaysTheDriveDidNotAnswer)
 {
-    activate_fixture();
+    activate_test_catalogue();
     SimulatedDrive drive(serving_active_catalogue());
     ASSERT_TRUE(drive.ok());
     drive.sim().set_silent(true);

@@ -1,7 +1,7 @@
 // Where a value came from stays in view: every value not read from the drive of this connection
 // is marked in the list (grey italics; blue italics for a typed one), its tooltip names its
 // origin, and a legend under the list says what each mark means.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "page_fixture.h"
 #include "simulated_drive.h"
 #include "message_box_catcher.h"

@@ -1,6 +1,6 @@
 #include "page_fixture.h"
 
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "app/gui_windows.h"
 #include "editor/gui_setValue.h"
@@ -31,7 +31,7 @@ QWidget* parameter_page_window()
 void reset_page_to_fixture()
 {
     parameter_page_window();
-    activate_fixture();
+    activate_test_catalogue();
     Gui_list_new_connection(process_session());  // each test starts as on a new connection, with no DownLoad
     Gui_list_update();
     ValueSetForm->hide();

@@ -1,6 +1,6 @@
 // The parameter page's search box, compare dialog, Fast DownLoad and UpLoad, and changed-only
 // UpLoad on real widgets (offscreen), against the drive simulator where the drive takes part.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "page_fixture.h"
 #include "download_reads.h"
 #include "simulated_drive.h"
@@ -263,7 +263,7 @@ TEST_F(PageTools, FastDownLoadShowsTheSameListAsANormalOne)
     expand_all_groups();
     Gui_list_download(process_session());
     const std::vector<QString> normal = all_cells();
-    EXPECT_EQ(first_reads(drive->sim().request_log()).size(), kFixtureParameterRows);
+    EXPECT_EQ(first_reads(drive->sim().request_log()).size(), kTestParameterRows);
 
     answer_next_message_box(QMessageBox::Yes);  // the values read are not saved: Reset asks first
     Gui_list_reset(process_session());

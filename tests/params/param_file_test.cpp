@@ -1,5 +1,5 @@
 // Parameter file writer and reader, and the files on disk.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "base/diag.h"
 #include "params/list_rows.h"
@@ -19,7 +19,7 @@ namespace {
 
 TEST(ParamFileWriter, ModelLineThenValidParametersInCatalogueOrder)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     EXPECT_EQ(param_file_text(data.ZOLT_code, "EVRO"), "model=EVRO\r\n");  // nothing valid: the model line alone
     // Rows of no model say ARVO, as every file did before files named their model.
     EXPECT_EQ(param_file_text(data.ZOLT_code, ""), "model=ARVO\r\n");
@@ -48,7 +48,7 @@ class ParamFileReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ParamFileReader, LoadsOnlyExactEntries)
 {
-    activate_fixture();
+    activate_test_catalogue();
     set_row_value(0xF0, 0x01, 77);
     ZOLT_code& p001 = row_at(0xF0, 0x01);
     apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries(GetParam().text));
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParamFileReaderRows, HeaderAddressAndUnknownKeysLoadNothing)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     // 0xF000 is the address of the group header's position, not a parameter row.
     EXPECT_EQ(apply_param_entries(data.ZOLT_code, parse_param_entries("model=ARVO\r\n0xF000=5\r\n0xF0FF=1\r\n")), 0u);
     for (const ZOLT_code& row : data.ZOLT_code)
@@ -98,7 +98,7 @@ TEST(ParamFileReaderRows, HeaderAddressAndUnknownKeysLoadNothing)
 
 TEST(ParamFileReaderRows, RowsWithoutEntryKeepTheirValue)
 {
-    ZOLT_data& data = activate_fixture();
+    ZOLT_data& data = activate_test_catalogue();
     set_row_value(0xF0, 0x0A, 6000);
     set_row_value(0xA5, 0x00, 100);
     EXPECT_EQ(apply_param_entries(data.ZOLT_code, parse_param_entries("0xA500=200\r\n")), 1u);
@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        activate_fixture();
+        activate_test_catalogue();
     }
     QString path(const char* name) const { return dir.filePath(name); }
     QTemporaryDir dir;

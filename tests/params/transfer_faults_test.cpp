@@ -1,6 +1,6 @@
 // DownLoad and UpLoad against a drive that misbehaves (a fault slave on a pseudo-terminal), and
 // the text that tells the user what did not get done.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "fault_slave.h"
 #include "pty_pair.h"
 
@@ -38,7 +38,7 @@ void expect_no_row_holds_another_value()
 
 TEST(TransferFaults, BytesFoundBeforeARequestLeaveNoRowWithAnotherValue)
 {
-    activate_fixture();
+    activate_test_catalogue();
     FaultSlave slave;
     ASSERT_TRUE(slave.ok());
     slave.start();
@@ -60,15 +60,15 @@ TEST(TransferFaults, BytesFoundBeforeARequestLeaveNoRowWithAnotherValue)
     const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1, control);
     EXPECT_TRUE(summary.complete());
     expect_no_row_holds_another_value();
-    // Every row was read a second time to prove it: the fixture's rows of consecutive addresses
+    // Every row was read a second time to prove it: the test catalogue's rows of consecutive addresses
     // in one request each.
     EXPECT_GT(slave.reads_of_more_than_one(), 0u);
-    EXPECT_GE(summary.requests, 2 * kFixtureParameterRows - slave.reads_of_more_than_one());
+    EXPECT_GE(summary.requests, 2 * kTestParameterRows - slave.reads_of_more_than_one());
 }
 
 TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)
 {
-    activate_fixture();
+    activate_test_catalogue();
     FaultSlave::Faults faults;
     faults.exception = 2;
     FaultSlave slave(faults);
@@ -76,8 +76,8 @@ TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)
     slave.start();
     auto link = open_link(slave);
     const TransferSummary summary = download_parameters(ZOLT_data_main.ZOLT_code, link.get(), 1);
-    EXPECT_EQ(summary.sent, kFixtureParameterRows);
-    EXPECT_EQ(summary.failed, kFixtureParameterRows);
+    EXPECT_EQ(summary.sent, kTestParameterRows);
+    EXPECT_EQ(summary.failed, kTestParameterRows);
     EXPECT_TRUE(summary.stopped_at.empty());
     for (const ZOLT_code& row : ZOLT_data_main.ZOLT_code)
         EXPECT_EQ(row.ReadFailed, !row.FirstMenu) << row.Name;
@@ -87,7 +87,7 @@ TEST(TransferFaults, ExceptionsDoNotCountAsADeadDrive)
 // exchanges without an answer, says where, and keeps what was done.
 TEST(TransferFaults, ADeadDriveStopsDownLoadAndUpLoadAndKeepsWhatWasDone)
 {
-    activate_fixture();
+    activate_test_catalogue();
     for (ZOLT_code& row : ZOLT_data_main.ZOLT_code) {
         row.CurrentValue = 1;
         row.CurrentValueValid = !row.FirstMenu;
@@ -148,7 +148,7 @@ class TransferReport : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(TransferReport, SaysWhatWasNotDone)
 {
-    activate_fixture();
+    activate_test_catalogue();
     EXPECT_EQ(transfer_report(GetParam().verb, GetParam().summary, ZOLT_data_main.ZOLT_code), GetParam().text);
 }
 

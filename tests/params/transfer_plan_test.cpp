@@ -1,6 +1,6 @@
 // Planning block reads and block writes over catalogue gaps, and choosing the rows of a
 // changed-only UpLoad.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "params/transfer_plan.h"
 
@@ -38,7 +38,7 @@ class FixturePlan : public ::testing::TestWithParam<PlanCase> {};
 // (headers between groups; gaps inside group F0).
 TEST_P(FixturePlan, BlocksFollowRunsOfConsecutiveAddresses)
 {
-    activate_fixture();
+    activate_test_catalogue();
     EXPECT_EQ(shape(plan_reads(ZOLT_data_main.ZOLT_code, GetParam().block_size)), GetParam().expected);
 }
 
@@ -107,7 +107,7 @@ TEST(ReadPlan, EveryRowOfARealCatalogueIsReadOnceAtItsOwnAddress)
     }
 }
 
-// Block writes over the fixture: at the RAM addresses (group 0x1F has none and is in no run) or
+// Block writes over the test catalogue: at the RAM addresses (group 0x1F has none and is in no run) or
 // at the parameter addresses, over every parameter row or only the chosen ones.
 struct WritePlanCase {
     const char* name;
@@ -123,7 +123,7 @@ class FixtureWritePlan : public ::testing::TestWithParam<WritePlanCase> {};
 
 TEST_P(FixtureWritePlan, RunsFollowTheAddressesWrittenTo)
 {
-    activate_fixture();
+    activate_test_catalogue();
     const WritePlanCase& c = GetParam();
     std::vector<size_t> chosen;
     for (size_t i = 0; i < ZOLT_data_main.ZOLT_code.size(); ++i) {
@@ -220,7 +220,7 @@ TEST(WritePlan, EveryRowOfARealCatalogueIsWrittenOnceAtItsOwnAddress)
 
 TEST(ChangedOnly, WritesDifferencesAndUnknownsUnlessTheseAreSkipped)
 {
-    activate_fixture();
+    activate_test_catalogue();
     auto set = [](uint16_t g, uint16_t s, std::optional<uint16_t> value, std::optional<uint16_t> drive) {
         ZOLT_code& r = row_at(g, s);
         r.CurrentValueValid = value.has_value();

@@ -1,5 +1,5 @@
 // DownLoad and UpLoad against the drive simulator over a pseudo-terminal.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 #include "download_reads.h"
 #include "simulated_drive.h"
 
@@ -35,7 +35,7 @@ class Transfers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        activate_fixture();
+        activate_test_catalogue();
         drive = std::make_unique<SimulatedDrive>(serving_active_catalogue());
         ASSERT_TRUE(drive->ok());
         drive->sim().clear_request_log();
@@ -54,14 +54,14 @@ TEST_F(Transfers, DownLoadReadsEveryParameterOnceInCatalogueOrder)
     const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1);
 
     const auto log = first_reads(sim().request_log());
-    ASSERT_EQ(log.size(), kFixtureParameterRows);
+    ASSERT_EQ(log.size(), kTestParameterRows);
     EXPECT_EQ(addresses_of(log, kRead), parameter_addresses());  // catalogue order, not address order
     for (const SimRequest& r : log) {
         EXPECT_EQ(r.function, kRead);
         EXPECT_EQ(r.value_or_quantity, 1);
         EXPECT_EQ(r.slave, 1);
     }
-    EXPECT_EQ(summary.sent, kFixtureParameterRows);
+    EXPECT_EQ(summary.sent, kTestParameterRows);
     EXPECT_EQ(summary.failed, 0u);
     for (const ZOLT_code& row : rows()) {
         if (row.FirstMenu) {
@@ -91,7 +91,7 @@ TEST_F(Transfers, SilentRowsKeepTheirStateWithALogLinePerRead)
     diag::Capture capture;
     const TransferSummary summary = download_parameters(rows(), drive->connection().get(), 1);
 
-    EXPECT_EQ(summary.sent, kFixtureParameterRows);
+    EXPECT_EQ(summary.sent, kTestParameterRows);
     EXPECT_EQ(summary.failed, 2u);
     EXPECT_EQ(p010.CurrentValue, 777);
     EXPECT_TRUE(p010.CurrentValueValid);

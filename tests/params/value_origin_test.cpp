@@ -1,6 +1,6 @@
 // Where the rows' values came from: a DownLoad, a new connection, Save's choice of rows, and
 // what a changed-only UpLoad then compares against.
-#include "fixture_catalogue.h"
+#include "test_catalogue.h"
 
 #include "params/param_file.h"
 #include "params/row_values.h"
@@ -27,7 +27,7 @@ void read_from_drive(ZOLT_code& row, uint16_t value)
 
 TEST(ValueOrigin, AfterADownLoadOnlyWhatTheDriveHoldsCountsAsRead)
 {
-    activate_fixture();
+    activate_test_catalogue();
     ZOLT_code& read = row_at(0xF0, 0x0A);
     ZOLT_code& not_reached = row_at(0xF0, 0x0F);   // from a file, never read
     ZOLT_code& failed = row_at(0xF0, 0x10);        // read failed, keeps its value
@@ -61,7 +61,7 @@ TEST(ValueOrigin, AfterADownLoadOnlyWhatTheDriveHoldsCountsAsRead)
 
 TEST(ValueOrigin, ANewConnectionForgetsTheDriveButKeepsTheValues)
 {
-    activate_fixture();
+    activate_test_catalogue();
     ZOLT_code& read = row_at(0xF0, 0x0A);
     ZOLT_code& typed = row_at(0xF0, 0x0F);
     ZOLT_code& failed = row_at(0xF0, 0x10);
@@ -112,7 +112,7 @@ TEST(ValueOrigin, EveryModelForgetsItsDrive)
 
 TEST(ValueOrigin, AFileGivesItsRowsTheOriginFile)
 {
-    activate_fixture();
+    activate_test_catalogue();
     read_from_drive(row_at(0xF0, 0x0A), 6000);
     const size_t loaded = apply_param_entries(ZOLT_data_main.ZOLT_code, parse_param_entries("0xF00A=5000\r\n"));
     EXPECT_EQ(loaded, 1u);
@@ -125,7 +125,7 @@ TEST(ValueOrigin, AFileGivesItsRowsTheOriginFile)
 // drive confirms it (an UpLoad), or holds the same, it is no longer told apart.
 TEST(ValueOrigin, AFileValueOverAnotherDriveValueIsNotRead)
 {
-    activate_fixture();
+    activate_test_catalogue();
     ZOLT_code& other = row_at(0xF0, 0x0A);
     ZOLT_code& same = row_at(0xF0, 0x0F);
     ZOLT_code& never_read = row_at(0xA5, 0x00);

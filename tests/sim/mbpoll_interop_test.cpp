@@ -44,12 +44,12 @@ TEST_F(Mbpoll, ReadsAndWritesRegisters)
     EXPECT_EQ(status.exit_code, 0) << status.out.toStdString();
     EXPECT_TRUE(status.out.contains("[12288]: \t3")) << status.out.toStdString();
 
-    auto write = mbpoll(sim->device_path(), 0x0011, 321);  // RAM address of P0.17
+    auto write = mbpoll(sim->device_path(), 0x000F, 123);  // RAM address of P0.15
     EXPECT_EQ(write.exit_code, 0) << write.out.toStdString();
-    EXPECT_EQ(sim->reg(0xF011), 321);
+    EXPECT_EQ(sim->reg(0xF00F), 123);
 
-    auto read = mbpoll(sim->device_path(), 0xF011);
-    EXPECT_TRUE(read.out.contains("[61457]: \t321")) << read.out.toStdString();
+    auto read = mbpoll(sim->device_path(), 0xF00F);
+    EXPECT_TRUE(read.out.contains("[61455]: \t123")) << read.out.toStdString();
 
     auto block = mbpoll(sim->device_path(), 0x1000, std::nullopt, 3);
     EXPECT_EQ(block.exit_code, 0) << block.out.toStdString();
@@ -63,7 +63,7 @@ TEST_F(Mbpoll, ReadsAndWritesRegisters)
     const auto log = sim->request_log();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[1].function, 6);
-    EXPECT_EQ(log[1].address, 0x0011);
+    EXPECT_EQ(log[1].address, 0x000F);
     EXPECT_EQ(log[4].answer, "exception 3");
 }
 

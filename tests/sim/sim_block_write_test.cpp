@@ -11,9 +11,9 @@ namespace {
 
 using BlockWrites = SimFixture;
 
-// The test catalogue's parameters with a value of their own, and what each holds now.
-const std::vector<uint16_t> kParameters = {0xF002, 0xF003, 0xF00A, 0xF00C, 0xF00E, 0xF011,
-                                           0xF015, 0xF500, 0xF501, 0x1F01, 0xA104};
+// The served catalogue's parameters with a value of their own, and what each holds now.
+const std::vector<uint16_t> kParameters = {0xF001, 0xF002, 0xF003, 0xF00A, 0xF00C, 0xF00E, 0xF00F,
+                                           0xF010, 0xF705, 0xF706, 0xF707, 0x1F00, 0x1F01, 0xA500};
 
 struct BlockCase {
     const char* name;
@@ -41,7 +41,7 @@ TEST_P(BlockWriteAnswers, WritesEveryValueOrRefusesTheWholeBlock)
         for (size_t k = 0; k < c.values.size(); ++k) {
             const uint16_t address = uint16_t(c.address + k);
             const ZOLT_code* row = nullptr;
-            for (const ZOLT_code& r : test_catalogue().ZOLT_code)
+            for (const ZOLT_code& r : test_catalogue_with_limit_rows().ZOLT_code)
                 if (!r.FirstMenu && (parameter_address(r) == address || ram_address(r.GroupAddr, r.SerialAddr) == address))
                     row = &r;
             ASSERT_NE(row, nullptr) << std::hex << address;
@@ -64,13 +64,13 @@ TEST_P(BlockWriteAnswers, WritesEveryValueOrRefusesTheWholeBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockWriteAnswers, ::testing::Values(
-    BlockCase {"two_options_at_the_parameter_address", 0xF002, {2, 9}, 0},
-    BlockCase {"two_options_at_the_ram_address", 0x0002, {1, 5}, 0},
-    BlockCase {"digits_and_bits", 0xF500, {12, 3}, 0},
-    BlockCase {"one_register_without_ram_address", 0x1F01, {4321}, 0},
-    BlockCase {"an_option_of_none_keeps_the_first_value_out_too", 0xF002, {1, 10}, 3},
-    BlockCase {"a_bit_beyond_the_fields", 0xF500, {12, 4}, 3},
-    BlockCase {"range_starts_before_the_parameters", 0xF001, {0, 0}, 2},
+    BlockCase {"two_options_at_the_parameter_address", 0xF001, {1, 2}, 0},
+    BlockCase {"two_options_at_the_ram_address", 0x0001, {1, 1}, 0},
+    BlockCase {"bits_digits_and_bits", 0xF705, {0x00A5, 11, 3}, 0},
+    BlockCase {"one_register_without_ram_address", 0x1F00, {4321}, 0},
+    BlockCase {"an_option_of_none_keeps_the_first_value_out_too", 0xF001, {1, 3}, 3},
+    BlockCase {"a_bit_beyond_the_fields", 0xF706, {11, 4}, 3},
+    BlockCase {"range_starts_before_the_parameters", 0xF000, {0, 0}, 2},
     BlockCase {"range_runs_past_the_parameters", 0xF003, {1, 50}, 2},
     BlockCase {"group_without_ram_address", 0x0F01, {1}, 2},
     BlockCase {"the_command_register_is_no_parameter", 0x2000, {1}, 2},

@@ -89,7 +89,8 @@ TEST_F(Drive, UnknownCommandWordIsRefused)
 
 TEST_F(Drive, AcceptsThePollersStartWrites)
 {
-    // The test catalogue's command and frequency source: RAM addresses of P0.02 and P0.03.
+    // The test catalogue's command source (RAM address of P0.02) and frequency source (a plain
+    // register: the catalogue has no row for it).
     EXPECT_TRUE(master->write(0x0002, 2).ok);
     EXPECT_TRUE(master->write(0x0003, 9).ok);
     EXPECT_EQ(read1(0xF002), 2);
@@ -122,8 +123,8 @@ TEST_F(Drive, AnswerGivesWhatTheLineCarries)
         {"read of an address the drive lacks", {1, 3, 0x01, 0x00, 0x00, 0x01}},
         {"read of no register", {1, 3, 0xF0, 0x0A, 0x00, 0x00}},
         {"function the drive lacks", {1, 4, 0xF0, 0x0A, 0x00, 0x01}},
-        {"write inside the limits", {1, 6, 0xA1, 0x04, 0x00, 0x2A}},
-        {"write above the limit", {1, 6, 0xA1, 0x04, 0x00, 0x65}},
+        {"write inside the limits", {1, 6, 0xA5, 0x00, 0x00, 0x2A}},
+        {"write above the limit", {1, 6, 0xA5, 0x00, 0x05, 0xDD}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,15 +135,15 @@ TEST_F(Drive, AnswerGivesWhatTheLineCarries)
         rtu::append_crc(frame);
         EXPECT_EQ(sim->answer(frame), over_the_line);
     }
-    EXPECT_EQ(sim->reg(0xA104), 0x2A);
+    EXPECT_EQ(sim->reg(0xA500), 0x2A);
     // Frames for another slave, and broadcasts, get no answer.
     std::vector<uint8_t> other {2, 3, 0xF0, 0x0A, 0x00, 0x01};
     rtu::append_crc(other);
     EXPECT_TRUE(sim->answer(other).empty());
-    std::vector<uint8_t> broadcast {0, 6, 0xA1, 0x04, 0x00, 0x07};
+    std::vector<uint8_t> broadcast {0, 6, 0xA5, 0x00, 0x00, 0x07};
     rtu::append_crc(broadcast);
     EXPECT_TRUE(sim->answer(broadcast).empty());
-    EXPECT_EQ(sim->reg(0xA104), 7);
+    EXPECT_EQ(sim->reg(0xA500), 7);
 }
 
 // The registers the tool relies on exist for every model, whatever its catalogue lists.

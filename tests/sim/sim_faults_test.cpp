@@ -39,8 +39,8 @@ TEST_F(Faults, SilenceTimesOutUntilLifted)
     auto r = master->read(reg::RunStatus);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, ETIMEDOUT);
-    EXPECT_FALSE(master->write(0x0011, 99).ok);
-    EXPECT_EQ(sim->reg(0xF011), 50) << "an unheard write changed a value";
+    EXPECT_FALSE(master->write(0x000F, 99).ok);
+    EXPECT_EQ(sim->reg(0xF00F), 5) << "an unheard write changed a value";
     sim->set_silent(false);
     EXPECT_EQ(read1(reg::RunStatus), reg::RunStatusStopped);
     const auto log = sim->request_log();

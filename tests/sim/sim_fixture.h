@@ -1,40 +1,27 @@
-// A drive simulator serving the test catalogue on a pseudo-terminal, and a libmodbus
-// master connected to it.
+// A simulated drive serving the test catalogue with its limit rows on a pseudo-terminal, and a
+// libmodbus master of our own (not the tool's connection) talking to it.
 #pragma once
 
 #include "eventually.h"
 #include "rtu_master.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "test_catalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 class SimFixture : public ::testing::Test {
 protected:
-    virtual SimulatorOptions options()
-    {
-        SimulatorOptions o;
-        o.catalogue = &test_catalogue();
-        return o;
-    }
+    virtual SimulatorOptions options() { return serving(test_catalogue_with_limit_rows()); }
     void SetUp() override
     {
-        sim = std::make_unique<DriveSimulator>(options());
-        auto err = sim->start();
-        ASSERT_FALSE(err) << *err;
-        master = std::make_unique<RtuMaster>(sim->device_path());
-        ASSERT_TRUE(master->connected()) << sim->device_path();
+        ASSERT_TRUE(drive.start(options(), SimulatedDrive::Master::Other));
+        sim = &drive.sim();
+        master = std::make_unique<RtuMaster>(drive.port_name());
+        ASSERT_TRUE(master->connected()) << drive.port_name();
     }
-    void TearDown() override
-    {
-        master.reset();
-        sim.reset();
-    }
+    void TearDown() override { master.reset(); }
     uint16_t read1(uint16_t address)
     {
         auto r = master->read(address);
@@ -42,6 +29,7 @@ protected:
         return r.ok ? r.values[0] : 0xDEAD;
     }
 
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
+    DriveSimulator* sim = nullptr;
     std::unique_ptr<RtuMaster> master;
 };

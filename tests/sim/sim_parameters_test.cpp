@@ -17,10 +17,10 @@ TEST_F(Parameters, ReadsDefaultsAtTheParameterAddress)
 {
     EXPECT_EQ(read1(0xF00A), 5000);  // max. frequency set up for 50 Hz
     EXPECT_EQ(read1(0xF00C), 5000);  // upper limit kept at or below the max. frequency
-    EXPECT_EQ(read1(0xF011), 50);    // 5.0 s
+    EXPECT_EQ(read1(0xF00F), 5);     // no factory setting: the lower limit, 0.5 KHz
     EXPECT_EQ(read1(0xF002), 0);     // first option
-    EXPECT_EQ(read1(0xF500), 0);
-    EXPECT_EQ(read1(0xA104), 0);
+    EXPECT_EQ(read1(0xF706), 0);
+    EXPECT_EQ(read1(0xA500), 1500);  // a frequency limit set up for 50 Hz, kept within its 15.00 Hz
 }
 
 TEST_F(Parameters, WritesAtEitherAddressFormReachTheSameValue)
@@ -29,11 +29,11 @@ TEST_F(Parameters, WritesAtEitherAddressFormReachTheSameValue)
         uint16_t parameter, written_at, value;
     };
     const Case cases[] = {
-        {0xF011, 0xF011, 123},   // EEPROM form
-        {0xF011, 0x0011, 456},   // RAM form of group F0
-        {0xA104, 0x4104, 77},    // RAM form of group A1
-        {0xF015, 0x0015, uint16_t(-250)},
-        {0x1F01, 0x1F01, 65535}, // group without RAM address
+        {0xF00F, 0xF00F, 123},   // EEPROM form
+        {0xF00F, 0x000F, 145},   // RAM form of group F0
+        {0xA500, 0x4500, 77},    // RAM form of group A5
+        {0xF010, 0x0010, uint16_t(-250)},
+        {0x1F00, 0x1F00, 65535}, // group without RAM address
     };
     for (const auto& c : cases) {
         auto w = master->write(c.written_at, c.value);
@@ -52,12 +52,12 @@ TEST_F(Parameters, WritesOutsideTheLimitsAnswerIllegalDataValue)
     };
     const Case cases[] = {
         {0xF00A, 4999, false}, {0xF00A, 5000, true}, {0xF00A, 32000, true}, {0xF00A, 32001, false},
-        {0x0015, uint16_t(-1000), true}, {0x0015, uint16_t(-1001), false},   // signed row
-        {0x0015, 1000, true}, {0x0015, 1001, false}, {0x0015, 0xFFFF, true},
-        {0x4104, 101, false}, {0xA104, 100, true},
+        {0x0010, uint16_t(-1000), true}, {0x0010, uint16_t(-1001), false},   // signed row
+        {0x0010, 1000, true}, {0x0010, 1001, false}, {0x0010, 0xFFFF, true},
+        {0x4500, 1501, false}, {0xA500, 1500, true},
         {0xF002, 2, true}, {0xF002, 3, false},                               // Hex: only its options
-        {0xF500, 12, true}, {0xF500, 13, false}, {0xF500, 102, false},       // Dec: each digit
-        {0xF501, 3, true}, {0xF501, 4, false},                               // Bit: only its bits
+        {0xF706, 11, true}, {0xF706, 12, false}, {0xF706, 101, false},       // Dec: each digit
+        {0xF707, 3, true}, {0xF707, 4, false},                               // Bit: only its bits
     };
     for (const auto& c : cases) {
         const uint16_t before = *sim->reg(c.address);
@@ -117,14 +117,14 @@ TEST_F(Parameters, OtherFunctionsAnswerIllegalFunction)
     EXPECT_EQ(errno, EMBXILFUN);
     const uint8_t two[] = {1, 0};
     errno = 0;
-    EXPECT_EQ(modbus_write_bits(master->context(), 0xF011, 2, two), -1);  // function 15, whose length its frame tells
+    EXPECT_EQ(modbus_write_bits(master->context(), 0xF00F, 2, two), -1);  // function 15, whose length its frame tells
     EXPECT_EQ(errno, EMBXILFUN);
     // A function whose frame length only the silence after it tells.
     auto r = master->raw({0x01, 0x11});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.values[1], 0x91);
     EXPECT_EQ(r.values[2], 1);
-    EXPECT_EQ(sim->reg(0xF011), 50) << "a refused write changed a value";
+    EXPECT_EQ(sim->reg(0xF00F), 5) << "a refused write changed a value";
 }
 
 TEST_F(Parameters, RequestsForAnotherSlaveGetNoAnswer)
@@ -145,7 +145,7 @@ TEST_F(Parameters, RequestsForAnotherSlaveGetNoAnswer)
 TEST_F(Parameters, RequestLogRecordsWhatWasAsked)
 {
     master->read(0xF00A, 1);
-    master->write(0x0011, 80);
+    master->write(0x000F, 80);
     master->write(0xF00A, 1);
     master->read(0x1000, 3);
     const auto log = sim->request_log();
@@ -154,7 +154,7 @@ TEST_F(Parameters, RequestLogRecordsWhatWasAsked)
         return r.slave == 1 && r.function == f && r.address == a && r.value_or_quantity == v && r.answer == answer;
     };
     EXPECT_TRUE(same(log[0], 3, 0xF00A, 1, "ok"));
-    EXPECT_TRUE(same(log[1], 6, 0x0011, 80, "ok"));
+    EXPECT_TRUE(same(log[1], 6, 0x000F, 80, "ok"));
     EXPECT_TRUE(same(log[2], 6, 0xF00A, 1, "exception 3"));
     EXPECT_TRUE(same(log[3], 3, 0x1000, 3, "ok"));
     sim->clear_request_log();
@@ -177,14 +177,14 @@ TEST_F(ShortLog, KeepsTheLatestRequestsAndCountsThemAll)
 {
     const uint16_t values[] = {121, 122, 123, 124, 125};
     for (uint16_t v : values)
-        ASSERT_TRUE(master->write(0xF011, v).ok);
+        ASSERT_TRUE(master->write(0xF00F, v).ok);
     const auto log = sim->request_log();
     ASSERT_EQ(log.size(), 3u);
     for (size_t i = 0; i < log.size(); ++i)
         EXPECT_EQ(log[i].value_or_quantity, values[2 + i]) << i;
     EXPECT_EQ(sim->requests_received(), 5u);
     sim->clear_request_log();
-    ASSERT_TRUE(master->write(0xF011, 126).ok);
+    ASSERT_TRUE(master->write(0xF00F, 126).ok);
     ASSERT_EQ(sim->request_log().size(), 1u);
     EXPECT_EQ(sim->request_log()[0].value_or_quantity, 126);
     EXPECT_EQ(sim->requests_received(), 6u);

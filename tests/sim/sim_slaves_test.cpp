@@ -14,11 +14,11 @@
 
 namespace {
 
-// Every parameter address of the test catalogue.
+// Every parameter address of the catalogue the fixture serves.
 std::vector<uint16_t> slaves_test_parameters()
 {
     std::vector<uint16_t> addresses;
-    for (const ZOLT_code& row : test_catalogue().ZOLT_code)
+    for (const ZOLT_code& row : test_catalogue_with_limit_rows().ZOLT_code)
         if (!row.FirstMenu)
             addresses.push_back(parameter_address(row));
     return addresses;
@@ -43,7 +43,7 @@ protected:
 TEST_F(SimSlaves, EachAddressIsADriveWithValuesItAccepts)
 {
     EXPECT_EQ(sim->slaves(), (std::vector<int> {5, 2, 7}));
-    DriveSimulator lone({.catalogue = &test_catalogue()});
+    DriveSimulator lone({.catalogue = &test_catalogue_with_limit_rows()});
     const std::vector<uint16_t> parameters = slaves_test_parameters();
     bool second_differs = false, third_differs = false, second_and_third_differ = false;
     for (uint16_t address : parameters) {
@@ -67,22 +67,22 @@ TEST_F(SimSlaves, EachAddressIsADriveWithValuesItAccepts)
     EXPECT_TRUE(second_differs);
     EXPECT_TRUE(third_differs);
     EXPECT_TRUE(second_and_third_differ);
-    EXPECT_FALSE(sim->slave_reg(9, 0xA104).has_value());
+    EXPECT_FALSE(sim->slave_reg(9, 0xA500).has_value());
 }
 
 TEST_F(SimSlaves, WritesReachOnlyTheirOwnDriveAndOtherAddressesGetNoAnswer)
 {
-    const uint16_t before5 = *sim->slave_reg(5, 0xA104), before7 = *sim->slave_reg(7, 0xA104);
+    const uint16_t before5 = *sim->slave_reg(5, 0xA500), before7 = *sim->slave_reg(7, 0xA500);
     master->set_slave(2);
-    const uint16_t value = uint16_t(*sim->slave_reg(2, 0xA104) == 42 ? 43 : 42);
-    ASSERT_TRUE(master->write(0xA104, value).ok);
-    EXPECT_EQ(sim->slave_reg(2, 0xA104), value);
-    EXPECT_EQ(sim->slave_reg(5, 0xA104), before5);
-    EXPECT_EQ(sim->slave_reg(7, 0xA104), before7);
+    const uint16_t value = uint16_t(*sim->slave_reg(2, 0xA500) == 42 ? 43 : 42);
+    ASSERT_TRUE(master->write(0xA500, value).ok);
+    EXPECT_EQ(sim->slave_reg(2, 0xA500), value);
+    EXPECT_EQ(sim->slave_reg(5, 0xA500), before5);
+    EXPECT_EQ(sim->slave_reg(7, 0xA500), before7);
 
     for (int unserved : {1, 9}) {
         master->set_slave(unserved);
-        const MasterResult r = master->read(0xA104);
+        const MasterResult r = master->read(0xA500);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, ETIMEDOUT) << "slave " << unserved;
     }
@@ -95,11 +95,11 @@ TEST_F(SimSlaves, WritesReachOnlyTheirOwnDriveAndOtherAddressesGetNoAnswer)
 TEST_F(SimSlaves, ABroadcastIsCarriedOutByEveryDriveAndLoggedOnce)
 {
     sim->clear_request_log();
-    std::vector<uint8_t> broadcast {0, 6, 0xA1, 0x04, 0x00, 0x21};
+    std::vector<uint8_t> broadcast {0, 6, 0xA5, 0x00, 0x00, 0x21};
     rtu::append_crc(broadcast);
     EXPECT_TRUE(sim->answer(broadcast).empty());
     for (int slave : {5, 2, 7})
-        EXPECT_EQ(sim->slave_reg(slave, 0xA104), 0x21) << "slave " << slave;
+        EXPECT_EQ(sim->slave_reg(slave, 0xA500), 0x21) << "slave " << slave;
     const std::vector<SimRequest> log = sim->request_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log.front().answer, "broadcast");
@@ -114,18 +114,18 @@ TEST(SimSlavesOverTcp, TheUnitIdChoosesTheDrive)
     options.tcp = SimTcpAddress {};
     DriveSimulator sim(options);
     ASSERT_FALSE(sim.start());
-    sim.set_slave_reg(1, 0xA104, 11);
-    sim.set_slave_reg(2, 0xA104, 22);
+    sim.set_slave_reg(1, 0xA500, 11);
+    sim.set_slave_reg(2, 0xA500, 22);
     Modbusinis settings;
     settings.Address = sim.device_path();
     ModbusConnection link(settings);
     ASSERT_FALSE(link.open());
     for (auto [slave, expected] : {std::pair {1, 11}, std::pair {2, 22}}) {
-        const ReadResult r = link.read_registers(uint8_t(slave), 0xA104, 1);
+        const ReadResult r = link.read_registers(uint8_t(slave), 0xA500, 1);
         ASSERT_TRUE(r.ok()) << r.error->text;
         EXPECT_EQ(r.values, (std::vector<uint16_t> {uint16_t(expected)})) << "unit " << slave;
     }
-    EXPECT_FALSE(link.read_registers(3, 0xA104, 1).ok());
+    EXPECT_FALSE(link.read_registers(3, 0xA500, 1).ok());
 }
 
 } // namespace

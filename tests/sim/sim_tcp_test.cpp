@@ -2,7 +2,7 @@
 // by raw sockets that send what a careless master might.
 #include "eventually.h"
 #include "link/modbus.h"
-#include "sim/drive_simulator.h"
+#include "simulated_drive.h"
 #include "test_catalogue.h"
 
 #include <QProcess>
@@ -30,19 +30,15 @@ class SimOverTcp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SimulatorOptions options;
-        options.catalogue = &test_catalogue();
-        options.slave = 1;
-        options.tcp = SimTcpAddress {};  // 127.0.0.1, a free port
-        sim = std::make_unique<DriveSimulator>(options);
-        const auto error = sim->start();
-        ASSERT_FALSE(error) << *error;
-        const std::string name = sim->device_path();
+        ASSERT_TRUE(drive.start(over_tcp(serving(test_catalogue())), SimulatedDrive::Master::Other));
+        sim = &drive.sim();
+        const std::string name = drive.port_name();
         ASSERT_EQ(name.rfind("tcp://127.0.0.1:", 0), 0u) << name;
         port = std::stoi(name.substr(name.rfind(':') + 1));
         ASSERT_GT(port, 0);
     }
-    std::unique_ptr<DriveSimulator> sim;
+    SimulatedDrive drive;
+    DriveSimulator* sim = nullptr;
     int port = 0;
 };
 
@@ -112,50 +108,50 @@ Bytes read_answer(uint16_t transaction, uint8_t unit, uint16_t value)
 
 TEST_F(SimOverTcp, AnswersEachRequestWithItsTransactionIdInOrder)
 {
-    sim->set_reg(0xF011, 0x0111);
-    sim->set_reg(0xF015, 0x0155);
+    sim->set_reg(0xF00F, 0x0111);
+    sim->set_reg(0xF010, 0x0155);
     RawClient client(port);
     ASSERT_TRUE(client.connected);
 
     // Two requests in one piece, then one dribbled in byte by byte.
-    Bytes both = read_request(0xA001, 1, 0xF011);
-    const Bytes second = read_request(0xA002, 1, 0xF015);
+    Bytes both = read_request(0xA001, 1, 0xF00F);
+    const Bytes second = read_request(0xA002, 1, 0xF010);
     both.insert(both.end(), second.begin(), second.end());
     client.send(both);
     EXPECT_EQ(client.receive(11), read_answer(0xA001, 1, 0x0111));
     EXPECT_EQ(client.receive(11), read_answer(0xA002, 1, 0x0155));
-    for (uint8_t b : read_request(0xA003, 1, 0xF011)) {
+    for (uint8_t b : read_request(0xA003, 1, 0xF00F)) {
         client.send({b});
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_EQ(client.receive(11), read_answer(0xA003, 1, 0x0111));
 
     // Another unit: no answer, and the next request is answered as usual.
-    client.send(read_request(0xA004, 2, 0xF011));
+    client.send(read_request(0xA004, 2, 0xF00F));
     EXPECT_TRUE(client.receive(1, 300ms).empty());
-    client.send(read_request(0xA005, 1, 0xF015));
+    client.send(read_request(0xA005, 1, 0xF010));
     EXPECT_EQ(client.receive(11), read_answer(0xA005, 1, 0x0155));
 }
 
 TEST_F(SimOverTcp, SeveralMastersAtOnceEachGetTheirOwnAnswers)
 {
-    sim->set_reg(0xF011, 0x0111);
-    sim->set_reg(0xF015, 0x0155);
+    sim->set_reg(0xF00F, 0x0111);
+    sim->set_reg(0xF010, 0x0155);
     RawClient first(port), second(port);
     ASSERT_TRUE(first.connected && second.connected);
-    first.send(read_request(1, 1, 0xF011));
-    second.send(read_request(1, 1, 0xF015));
+    first.send(read_request(1, 1, 0xF00F));
+    second.send(read_request(1, 1, 0xF010));
     EXPECT_EQ(first.receive(11), read_answer(1, 1, 0x0111));
     EXPECT_EQ(second.receive(11), read_answer(1, 1, 0x0155));
 
     // One hangs up in the middle of a request; the other is still served, and so is a new one.
     first.send({0x00, 0x02, 0x00});
     first.hang_up();
-    second.send(read_request(2, 1, 0xF011));
+    second.send(read_request(2, 1, 0xF00F));
     EXPECT_EQ(second.receive(11), read_answer(2, 1, 0x0111));
     RawClient third(port);
     ASSERT_TRUE(third.connected);
-    third.send(read_request(3, 1, 0xF015));
+    third.send(read_request(3, 1, 0xF010));
     EXPECT_EQ(third.receive(11), read_answer(3, 1, 0x0155));
 }
 
@@ -171,7 +167,7 @@ public:
         thread_ = std::thread([this] {
             Bytes batch;
             for (uint16_t t = 0; t < 100; ++t) {
-                const Bytes one = read_request(t, 1, 0xF011);
+                const Bytes one = read_request(t, 1, 0xF00F);
                 batch.insert(batch.end(), one.begin(), one.end());
             }
             size_t offset = 0;
@@ -219,8 +215,8 @@ private:
 
 TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
 {
-    sim->set_reg(0xF011, 0x0111);
-    sim->set_reg(0xF015, 0x0155);
+    sim->set_reg(0xF00F, 0x0111);
+    sim->set_reg(0xF010, 0x0155);
     Flooder flooder(port);
     ASSERT_TRUE(flooder.connected());
     // The flood goes on until its unread answers have filled every socket buffer on the way
@@ -236,7 +232,7 @@ TEST_F(SimOverTcp, AMasterThatNeverReadsItsAnswersHoldsUpNoOtherAndIsDropped)
     const auto error = link.open();
     ASSERT_FALSE(error) << error->text;
     for (int i = 0; i < 40; ++i) {
-        const ReadResult r = link.read_registers(1, i % 2 ? 0xF015 : 0xF011, 1);
+        const ReadResult r = link.read_registers(1, i % 2 ? 0xF010 : 0xF00F, 1);
         ASSERT_TRUE(r.ok()) << "read " << i << ": " << r.error->text;
         EXPECT_EQ(r.values, std::vector<uint16_t> {uint16_t(i % 2 ? 0x0155 : 0x0111)});
     }
@@ -266,23 +262,23 @@ TEST_F(SimOverTcp, MasterSendingABadHeaderIsDisconnectedAndLogged)
 
 TEST_F(SimOverTcp, FaultsShowOverTcpToo)
 {
-    sim->set_reg(0xF011, 0x0111);
+    sim->set_reg(0xF00F, 0x0111);
     RawClient client(port);
     ASSERT_TRUE(client.connected);
 
     sim->set_exception(uint8_t {4});
-    client.send(read_request(1, 1, 0xF011));
+    client.send(read_request(1, 1, 0xF00F));
     EXPECT_EQ(client.receive(9), (Bytes {0, 1, 0, 0, 0, 3, 1, 0x83, 4}));
     sim->set_exception(std::nullopt);
 
     sim->delay_next_reply(600ms);
     const auto sent = std::chrono::steady_clock::now();
-    client.send(read_request(2, 1, 0xF011));
+    client.send(read_request(2, 1, 0xF00F));
     EXPECT_EQ(client.receive(11), read_answer(2, 1, 0x0111));
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 550ms);
 
     sim->set_silent(true);
-    client.send(read_request(3, 1, 0xF011));
+    client.send(read_request(3, 1, 0xF00F));
     EXPECT_TRUE(client.receive(1, 300ms).empty());
 }
 
@@ -315,11 +311,11 @@ TEST_F(SimOverTcp, MbpollReadsAndWritesRegisters)
     EXPECT_EQ(status, 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[12288]: \t3")) << out.toStdString();
 
-    out = mbpoll_write(0x0011, 321, &status);  // RAM address of the acceleration time
+    out = mbpoll_write(0x000F, 123, &status);  // RAM address of the carrier frequency
     EXPECT_EQ(status, 0) << out.toStdString();
-    EXPECT_EQ(sim->reg(0xF011), 321);
-    out = mbpoll({"-r", "61457"}, &status);
-    EXPECT_TRUE(out.contains("[61457]: \t321")) << out.toStdString();
+    EXPECT_EQ(sim->reg(0xF00F), 123);
+    out = mbpoll({"-r", "61455"}, &status);
+    EXPECT_TRUE(out.contains("[61455]: \t123")) << out.toStdString();
 
     out = mbpoll_write(0xF00A, 1, &status);  // below the maximum frequency's limit
     EXPECT_NE(status, 0);
@@ -334,15 +330,15 @@ TEST_F(SimOverTcp, PymodbusClientReadsAndWritesRegisters)
     int status = -1;
     const QString out = run(QStringLiteral("/usr/bin/python3"),
                             {QStringLiteral(ZOLT_SOURCE_DIR "/tests/sim/pymodbus_tcp_client.py"), QString::number(port),
-                             "1", "read:0x1000:2", "write:0xF011:4321", "read:0xF011:1", "write:0xF00A:1",
+                             "1", "read:0x1000:2", "write:0xF00F:150", "read:0xF00F:1", "write:0xF00A:1",
                              "read:0x7FFF:1"},
                             &status);
     EXPECT_EQ(status, 0) << out.toStdString();
     EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
-              (QStringList {"read 4096 2570 2827", "write 61457 ok", "read 61457 4321", "write 61450 exception 3",
+              (QStringList {"read 4096 2570 2827", "write 61455 ok", "read 61455 150", "write 61450 exception 3",
                             "read 32767 exception 2"}))
         << out.toStdString();
-    EXPECT_EQ(sim->reg(0xF011), 4321);
+    EXPECT_EQ(sim->reg(0xF00F), 150);
 }
 
 } // namespace
