@@ -2,7 +2,7 @@
 // quantity-1 and block reads alike. The fault slave gives every register a value of its own, so a
 // row holding another register's value fails the check; every row of the transfer is checked,
 // not only the one the fault hit.
-#include "fault_slave.h"
+#include "fault_line.h"
 
 #include "link/modbus_connection.h"
 #include "catalog/register_map.h"
@@ -148,11 +148,10 @@ TEST_P(ShiftedAnswer, NoRowTakesAnotherRegistersValue)
     std::vector<ZOLT_code> rows = case_rows(c);
     const std::vector<ReadBlock> plan = plan_reads(rows, c.block);
     ASSERT_GT(plan.size(), 2u);
-    FaultSlave slave(case_faults(c, plan));
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, case_timeouts(c));
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(case_faults(c, plan), case_timeouts(c));
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& link = line.connection;
 
     const TransferSummary summary = download_parameters(rows, &link, 1, {}, c.block);
     const bool may_stop = (c.fault == Fault::Late && c.delay >= 2500ms) || repeated(c);
@@ -171,11 +170,9 @@ TEST_P(ShiftedDriveValues, NoDriveValueTakesAnotherRegistersValue)
     const ShiftCase& c = GetParam();
     std::vector<ZOLT_code> rows = case_rows(c);
     const std::vector<ReadBlock> plan = plan_reads(rows, c.block);
-    FaultSlave slave(case_faults(c, plan));
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1}, case_timeouts(c));
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(case_faults(c, plan), case_timeouts(c));
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& link = line.connection;
     const TransferSummary summary = read_drive_values(rows, &link, 1, {}, c.block);
     size_t known = 0;
     for (const ZOLT_code& row : rows) {
@@ -237,11 +234,9 @@ TEST(ShiftedAnswerDriveValues, ADuplicateLeavesNoDriveValueInAnotherRow)
     FaultSlave::Faults faults;
     faults.duplicate_at = 0xF003;
     faults.duplicate_gap = 20ms;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    ModbusConnection& link = line.connection;
     const TransferSummary summary = read_drive_values(rows, &link, 1);
     EXPECT_TRUE(summary.complete());
     for (const ZOLT_code& row : rows) {
@@ -262,11 +257,10 @@ TEST(ShiftedAnswerLine, EveryAnswerTwiceStopsTheTransferSoon)
     faults.duplicate_every_read = true;
     faults.duplicate_gap = 20ms;
     faults.line_baud = 19200;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection link(Modbusinis {slave.path(), 9600, 8, "N", 1, 1});
-    ASSERT_FALSE(link.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& link = line.connection;
     const TransferSummary summary = download_parameters(rows, &link, 1);
     EXPECT_FALSE(summary.complete());
     EXPECT_FALSE(summary.stop_reason.empty());

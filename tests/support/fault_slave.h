@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modbus/rtu_frame.h"
+#include "pty_pair.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +20,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 struct FaultSlaveFaults {
@@ -86,32 +85,21 @@ public:
 
     using Faults = FaultSlaveFaults;
 
-    explicit FaultSlave(Faults faults = {}, uint8_t slave = 1) : faults_(std::move(faults)), slave_(slave)
+    explicit FaultSlave(Faults faults = {}, uint8_t slave = 1)
+        : faults_(std::move(faults)), slave_(slave), master_(line_.master())
     {
-        char name[128] = {};
-        int peer = -1;
-        if (::openpty(&master_, &peer, name, nullptr, nullptr) != 0)
-            return;
-        termios raw {};
-        ::tcgetattr(peer, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(peer, TCSANOW, &raw);
-        ::close(peer);  // the connection opens its own descriptor by path
-        path_ = name;
     }
     ~FaultSlave()
     {
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
-        if (master_ >= 0)
-            ::close(master_);
     }
     FaultSlave(const FaultSlave&) = delete;
     FaultSlave& operator=(const FaultSlave&) = delete;
 
-    bool ok() const { return master_ >= 0 && !path_.empty(); }
-    const std::string& path() const { return path_; }
+    bool ok() const { return line_.ok(); }
+    const std::string& path() const { return line_.path(); }
 
     // Puts bytes on the line now, asked for or not (for example an answer before the port opens).
     void put_on_line(const std::vector<uint8_t>& bytes) { write_all(bytes); }
@@ -396,10 +384,10 @@ private:
         }
     }
 
+    PtyPair line_;  // the connection opens the device end by path; the slave plays the far end
     Faults faults_;
     const uint8_t slave_;
-    int master_ = -1;
-    std::string path_;
+    const int master_;
     std::thread thread_;
     std::atomic<bool> stop_ {false};
     mutable std::mutex mutex_;
