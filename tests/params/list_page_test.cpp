@@ -20,6 +20,7 @@
 #include "params/gui_transfer_progress.h"
 #include "params/list_rows.h"
 #include "test_files.h"
+#include "params/row_values.h"
 #include "params/session.h"
 
 #include <QCheckBox>
@@ -225,6 +226,10 @@ TEST_F(ListPage, CommandsWorkOnTheSessionTheyAreHanded)
 {
     Session other;
     ASSERT_TRUE(activate_model(other.catalogue, "ARVO"));
+    // A catalogue's rows are the model's own: they keep what earlier tests of this process left
+    // in them, as the window keeps a model's values from an earlier connection.
+    for (ZOLT_code& row : other.catalogue.ZOLT_code)
+        row_values::fresh(row);
     rebuild_list_rows(other.catalogue.ZOLT_code, other.rows);
     std::span<ZOLT_code> rows = other.catalogue.ZOLT_code;
     const auto p001 = std::find_if(rows.begin(), rows.end(), [](const ZOLT_code& row) {
