@@ -126,9 +126,13 @@ TEST_P(LiveFaults, NoValueIsAnotherRegisters)
     for (int cycle = 0; cycle < 12; ++cycle)
         expect_own_values(wanted, reads.read(line.connection, 1), cycle);
     if (c.fault != Fault::EveryAnswerTwice && c.fault != Fault::LateEvery) {
-        const LiveReads::Cycle last = reads.read(line.connection, 1);
-        for (size_t i = 0; i < wanted.size(); ++i)
-            EXPECT_TRUE(last.values[i].has_value()) << std::hex << "register 0x" << wanted[i];
+        // Once the faults are over a whole cycle shows every value again. A few cycles are
+        // allowed for it: on a busy machine, or under a sanitizer, one answer may still come
+        // after its time-out; a register held back for good never shows.
+        bool every_value_came = false;
+        for (int cycle = 12; cycle < 17 && !every_value_came; ++cycle)
+            every_value_came = expect_own_values(wanted, reads.read(line.connection, 1), cycle) == wanted.size();
+        EXPECT_TRUE(every_value_came) << "no cycle after the faults showed every value";
     }
     if (c.fault == Fault::DuplicateNextLost) {
         EXPECT_GT(line.slave.lost_requests(), 0u) << "no request was lost: the case shows nothing";

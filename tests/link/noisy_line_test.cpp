@@ -41,7 +41,10 @@ TEST(NoisyLine, ReadsFailQuicklyAndSendNothingIntoTheNoise)
 {
     FaultSlave::Faults faults;
     faults.noise_for = kForever;
-    const LinkTimeouts waits = short_waits();
+    // A limit far above the quiet time, so that a later read that waits the limit again stands
+    // apart from one that waits the quiet time also on a busy machine, whose noise comes late.
+    LinkTimeouts waits = short_waits();
+    waits.quiet_line_limit = 1500ms;
     FaultLine line(faults, waits);
     ASSERT_TRUE(line.ok());
     FaultSlave& slave = line.slave;
@@ -55,7 +58,7 @@ TEST(NoisyLine, ReadsFailQuicklyAndSendNothingIntoTheNoise)
         EXPECT_NE(read.error->message().find("never quiet"), std::string::npos) << read.error->message();
         // The first read finds the line never quiet within the limit; later ones need only the
         // quiet time to see that it still is not.
-        const auto bound = i == 0 ? waits.quiet_line_limit + 300ms : waits.quiet_line_limit - 100ms;
+        const auto bound = i == 0 ? waits.quiet_line_limit + 500ms : waits.quiet_line_limit - 500ms;
         EXPECT_LT(took, bound) << "read " << i;
     }
     EXPECT_TRUE(slave.requests().empty()) << slave.requests().size() << " requests were sent into the noise";

@@ -35,7 +35,8 @@ protected:
         dialog->bauds_box()->setText(QStringLiteral("9600,19200"));
         dialog->slaves_box()->setText(QStringLiteral("6-8"));
         dialog->parities_box()->setText(QStringLiteral("N"));
-        dialog->timeout_box()->setValue(60);
+        // Room for the simulated drive to answer on a busy machine; the silent addresses wait it out.
+        dialog->timeout_box()->setValue(250);
         const PortSetSelectors& s = setform_selectors;
         saved = {s.port->currentIndex(), s.baud->currentIndex(), s.parity->currentIndex(), s.stop_bits->currentIndex(),
                  s.slave->currentIndex()};
@@ -147,6 +148,7 @@ TEST_F(FindDriveTest, FindsTheSimulatedDriveTheToolProvides)
 TEST_F(FindDriveTest, AScanThatFindsNothingSaysSoAndSuggestsALongerTimeOut)
 {
     dialog->slaves_box()->setText(QStringLiteral("1-2"));
+    dialog->timeout_box()->setValue(60);
     ASSERT_TRUE(dialog->start());
     ASSERT_TRUE(eventually([&] { return !dialog->scanning(); }, 30s));
     EXPECT_EQ(dialog->finds_table()->rowCount(), 0);
