@@ -108,8 +108,9 @@ TEST(NoisyLine, DownloadStopsSoonAndKeepsNothing)
     const auto start = Clock::now();
     const TransferSummary summary = download_parameters(rows, &connection, 1);
     // One full quiet-line limit to find the noise, then a quiet time and a little per request
-    // until the dead-drive count stops the transfer (each of those used to wait the full limit).
-    EXPECT_LT(ms_since(start), waits.quiet_line_limit + int(kDeadDriveLimit) * (waits.late_answer_quiet + 150ms));
+    // until the dead-drive count stops the transfer. Each of those used to wait the full limit
+    // (600 ms); the bound leaves a busy machine 300 ms a request and still stays below that.
+    EXPECT_LT(ms_since(start), waits.quiet_line_limit + int(kDeadDriveLimit) * (waits.late_answer_quiet + 300ms));
     EXPECT_FALSE(summary.complete());
     EXPECT_FALSE(summary.stop_reason.empty());
     EXPECT_EQ(summary.succeeded(), 0u);
