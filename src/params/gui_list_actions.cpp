@@ -186,7 +186,8 @@ void Gui_list_new_connection(Session& session)
 
 bool Gui_list_save_file(Session& session, const QString& path)
 {
-    std::span<const ZOLT_code> rows = rows_of_command_thread(session);
+    const std::span<ZOLT_code> all_rows = rows_of_command_thread(session);
+    std::span<const ZOLT_code> rows = all_rows;  // the rows to save: all, or only those read
     const std::string model = copy_under_lock(session).model;
     std::vector<ZOLT_code> only_read;
     SaveFacts facts;
@@ -213,7 +214,7 @@ bool Gui_list_save_file(Session& session, const QString& path)
         return false;
     QString error;
     if (keep_copy_of_file(path, &error) && save_param_file(path, rows, model, &error)) {
-        remember_saved_values(rows_of_command_thread(session), rows);
+        remember_saved_values(all_rows, rows);
         show_outcome("Save", saved_outcome(path, saved));
         return true;
     }

@@ -5,6 +5,7 @@
 #include "diagnostics/traffic_decoder.h"
 #include "link/exchange_monitor.h"
 #include "link/modbus_connection.h"
+#include "fault_line.h"
 #include "fault_slave.h"
 #include "loopback.h"
 #include "pty_pair.h"
@@ -181,11 +182,10 @@ TEST_P(BlockWriteEcho, CountsOnlyWhenItRepeatsAddressAndQuantity)
     FaultSlave::Faults faults;
     faults.bad_echo_address_at = GetParam().bad_address_at;
     faults.bad_echo_quantity_at = GetParam().bad_quantity_at;
-    FaultSlave slave(faults);
-    ASSERT_TRUE(slave.ok());
-    slave.start();
-    ModbusConnection connection(line_settings_for(slave.path()));
-    ASSERT_FALSE(connection.open().has_value());
+    FaultLine line(faults);
+    ASSERT_TRUE(line.ok());
+    FaultSlave& slave = line.slave;
+    ModbusConnection& connection = line.connection;
 
     const std::optional<ModbusError> error = connection.write_registers(1, 0x0040, std::vector<uint16_t> {7, 8, 9});
     EXPECT_EQ(!error.has_value(), GetParam().confirmed) << (error ? error->message() : "confirmed");

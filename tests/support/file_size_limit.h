@@ -1,4 +1,4 @@
-// A limit on the size of files this process writes, for tests of what a failed write leaves.
+// Tests of what a failed write leaves behind.
 #pragma once
 
 #include <csignal>
